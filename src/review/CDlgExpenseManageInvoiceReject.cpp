@@ -44,6 +44,8 @@ const QSize kStepButtonSize(24, 48);
 constexpr int kReasonEditOverlap = 10;
 // A reason box narrower than this many Chinese characters of its font is no use for typing in.
 constexpr int kReasonBoxCharacters = 20;
+// The side of the turn and zoom pictures at the display scale 1, as 发票详情 draws them.
+constexpr int kToolPictureSide = 30;
 
 // The fonts the count and the detail text ask for, where their column holds them.
 QFont CountFont()
@@ -266,13 +268,26 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     c[DetailEdit] = QRect(left, top + a + 5, column, bottom - top - a - 10);
     c[DetailArea] = QRect(left, top + a, column - 5, bottom - top - a - 5);
 
-    const int side = int(0.9 * a);
+    // The turn and zoom pictures grow with the window's share of the screen only up to the size
+    // 发票详情 draws the same pictures at, which keeps to the text's scale: on a wide window (a
+    // large screen, scaled or not) they stood four times as high as the words beside them.
+    const int side = std::min(int(0.9 * a), int(kToolPictureSide * scale));
     const int x0 = left + column + 5;
-    c[RotateLeft] = QRect(x0, top, side, side);
-    c[RotateRight] = QRect(x0 + 5 + a, top, side, side);
-    c[ZoomIn] = QRect(x0 + 15 + 2 * a, top, side, side);
-    c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
-    c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
+    if (side == int(0.9 * a)) {
+        c[RotateLeft] = QRect(x0, top, side, side);
+        c[RotateRight] = QRect(x0 + 5 + a, top, side, side);
+        c[ZoomIn] = QRect(x0 + 15 + 2 * a, top, side, side);
+        c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
+        c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
+    } else {
+        // Held smaller, they keep 发票详情's spacing, in the middle of their row's height.
+        const int toolTop = top + (a - side) / 2;
+        int x = x0;
+        for (const auto control : {RotateLeft, RotateRight, ZoomIn, ZoomOut, Reset}) {
+            c[control] = QRect(x, toolTop, side, side);
+            x += side + 10;
+        }
+    }
 
     const int h = int(18 * scale);
     const int b = int(1.4 * h);

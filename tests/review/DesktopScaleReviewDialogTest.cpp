@@ -7,6 +7,7 @@
 #include "ReviewColumns.h"
 
 #include "foundation/BillStates.h"
+#include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -380,4 +381,34 @@ TEST_F(DesktopScaleReviewDialog, TheGreyedButtonsWordsStandAtLeastThreeToOneOffT
         EXPECT_LT(std::max({face.red(), face.green(), face.blue()}) - std::min({face.red(), face.green(), face.blue()}), 6)
             << face.name().toStdString();
     }
+}
+// The turn and zoom pictures over the invoice keep to the words' scale as 发票详情's do: on a wide
+// window (a 2880 x 1800 screen at 150 %, tests/CMakeLists.txt runs it there too) they stood about
+// four times as high as the lists' words while the buttons' words stood at the program's size.
+TEST_F(DesktopScaleReviewDialog, TheTurnAndZoomPicturesStandAtMostTwoAndAHalfTimesAsHighAsTheListsWords)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    const qreal ratio = dialog->devicePixelRatioF();
+    const double listInk = testsupport::WrittenInkHeight(QStringLiteral("驳回"), uikit::ScaledListFont(theCommonTool.GetDpiScale()), ratio);
+    ASSERT_GT(listInk, 0);
+    for (const auto control : {Dialog::RotateLeft, Dialog::RotateRight, Dialog::ZoomIn, Dialog::ZoomOut, Dialog::Reset}) {
+        SCOPED_TRACE(int(control));
+        QWidget& button = *dialog->Widget(control);
+        ASSERT_TRUE(button.isVisible());
+        const QImage shown = button.grab().toImage();
+        const QRect picture =
+            testsupport::InkBox(shown, [](QRgb pixel) { return QColor(pixel).hsvSaturation() > 100; }, 0, shown.width(), 0, shown.height());
+        ASSERT_FALSE(picture.isEmpty());
+        const double height = picture.height() / ratio;
+        EXPECT_LE(height, 2.5 * listInk) << "a picture " << height << " px high beside the lists' words " << listInk << " px high";
+        EXPECT_GE(height, listInk) << "a picture " << height << " px high beside the lists' words " << listInk << " px high";
+        // Apart from each other and inside the row over the picture.
+        EXPECT_FALSE(button.geometry().intersects(dialog->Widget(Dialog::CountLabel)->geometry()));
+    }
+    const auto place = [&](int control) { return dialog->Widget(control)->geometry(); };
+    EXPECT_LT(place(Dialog::RotateLeft).right(), place(Dialog::RotateRight).left());
+    EXPECT_LT(place(Dialog::RotateRight).right(), place(Dialog::ZoomIn).left());
+    EXPECT_LT(place(Dialog::ZoomIn).right(), place(Dialog::ZoomOut).left());
+    EXPECT_LT(place(Dialog::ZoomOut).right(), place(Dialog::Reset).left());
+    EXPECT_LE(place(Dialog::Reset).bottom(), dialog->Viewer()->mapTo(dialog, QPoint(0, 0)).y());
 }

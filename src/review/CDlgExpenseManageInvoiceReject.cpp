@@ -44,6 +44,8 @@ const QSize kStepButtonSize(24, 48);
 constexpr int kReasonEditOverlap = 10;
 // A reason box narrower than this many Chinese characters of its font is no use for typing in.
 constexpr int kReasonBoxCharacters = 20;
+// The side of the turn and zoom pictures at the display scale 1, as 发票详情 draws them.
+constexpr int kToolPictureSide = 30;
 
 // The fonts the count and the detail text ask for, where their column holds them.
 QFont CountFont()
@@ -248,7 +250,8 @@ QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
 CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
                                                                                      const QSize& labelExtent,
                                                                                      int reasonBoxHeight, int reasonBoxWidth,
-                                                                                     const QSize& stepButton, int checkStripWidth)
+                                                                                     const QSize& stepButton, int checkStripWidth,
+                                                                                     int checkStripHeight)
 {
     Layout layout;
     auto& c = layout.controls;
@@ -265,13 +268,26 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     c[DetailEdit] = QRect(left, top + a + 5, column, bottom - top - a - 10);
     c[DetailArea] = QRect(left, top + a, column - 5, bottom - top - a - 5);
 
-    const int side = int(0.9 * a);
+    // The turn and zoom pictures grow with the window's share of the screen only up to the size
+    // 发票详情 draws the same pictures at, which keeps to the text's scale: on a wide window (a
+    // large screen, scaled or not) they stood four times as high as the words beside them.
+    const int side = std::min(int(0.9 * a), int(kToolPictureSide * scale));
     const int x0 = left + column + 5;
-    c[RotateLeft] = QRect(x0, top, side, side);
-    c[RotateRight] = QRect(x0 + 5 + a, top, side, side);
-    c[ZoomIn] = QRect(x0 + 15 + 2 * a, top, side, side);
-    c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
-    c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
+    if (side == int(0.9 * a)) {
+        c[RotateLeft] = QRect(x0, top, side, side);
+        c[RotateRight] = QRect(x0 + 5 + a, top, side, side);
+        c[ZoomIn] = QRect(x0 + 15 + 2 * a, top, side, side);
+        c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
+        c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
+    } else {
+        // Held smaller, they keep 发票详情's spacing, in the middle of their row's height.
+        const int toolTop = top + (a - side) / 2;
+        int x = x0;
+        for (const auto control : {RotateLeft, RotateRight, ZoomIn, ZoomOut, Reset}) {
+            c[control] = QRect(x, toolTop, side, side);
+            x += side + 10;
+        }
+    }
 
     const int h = int(18 * scale);
     const int b = int(1.4 * h);
@@ -332,9 +348,16 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     // The proportion of a VAT invoice; where the band is stacked, a client too low for it and the
     // band takes height off the picture.
     int imageHeight = int(0.75 * width * 140 / 240);
+    // The check strip stands beside the picture as high as its row: results and a reason that need
+    // more make the row higher, the window with it where the screen has room.
+    const int rowHeight = std::max(imageHeight, checkStripHeight - a);
     if (!besideTheButtons) {
-        layout.neededHeight = top + imageHeight + 10 + stackedBand + 10;
-        imageHeight = std::max(stepButton.height(), std::min(imageHeight, client.height() - 10 - stackedBand - 10 - top));
+        layout.neededHeight = top + rowHeight + 10 + stackedBand + 10;
+        imageHeight = std::max(stepButton.height(), std::min(rowHeight, client.height() - 10 - stackedBand - 10 - top));
+    } else if (rowHeight > imageHeight) {
+        const int besideBand = 10 + std::max(h + b, (b - boxHeight) / 2 + 2 * boxHeight + 4) + 5;
+        layout.neededHeight = top + rowHeight + besideBand;
+        imageHeight = std::max(imageHeight, std::min(rowHeight, client.height() - besideBand - top));
     }
     layout.checkStripShare = int(0.25 * width) - 10;
     const int stripWidth = std::max(layout.checkStripShare, checkStripWidth);
@@ -389,20 +412,33 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
     const QSize labelExtent(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale));
     const int reasonBoxWidth = kReasonBoxCharacters * m_reason->fontMetrics().horizontalAdvance(QChar(0x4E2D));
-    m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
-                             m_checkStripWidth);
-    // A stacked bottom band makes the window higher, as far as the screen's free area lets it.
-    if (m_layout.neededHeight > height()) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const int room = screen ? screen->availableGeometry().height() : m_layout.neededHeight;
-        resize(width(), std::max(height(), std::min(m_layout.neededHeight, room)));
-        m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
-                                 m_checkStripWidth);
+    const auto layoutAt = [&](int clientHeight) {
+        return ComputeLayout(QSize(width(), clientHeight), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth,
+                             kStepButtonSize, m_checkStripWidth, m_checkStripHeight);
+    };
+    // From the planned height each time: an invoice with fewer results gives the height back.
+    if (m_plannedHeight <= 0) m_plannedHeight = height();
+    int wanted = m_plannedHeight;
+    m_layout = layoutAt(wanted);
+    // A stacked bottom band or a tall check strip makes the window higher, as far as the
+    // screen's free area lets it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (m_layout.neededHeight > wanted) {
+        wanted = std::max(wanted, room.isValid() ? std::min(m_layout.neededHeight, room.height()) : m_layout.neededHeight);
+        m_layout = layoutAt(wanted);
+    }
+    if (wanted != height()) {
+        resize(width(), wanted);
+        // Grown while open, it keeps its bottom on the screen.
+        if (isVisible() && room.isValid() && frameGeometry().bottom() > room.bottom())
+            move(x(), std::max(room.top(), y() - (frameGeometry().bottom() - room.bottom())));
     }
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }
     m_picture->Page().setGeometry(m_layout.controls.at(PictureViewer));
+    PlaceDetailText(m_nExpanded);
     FitColumnFonts();
 }
 

@@ -98,9 +98,11 @@ public:
     // take rows of their own under the picture and the buttons wrap onto as many rows as they
     // need; the picture then gives up height only when the client is lower than neededHeight.
     // A check strip whose results need more than its share of the width (checkStripWidth) takes
-    // the rest from the picture's area.
+    // the rest from the picture's area; one whose results and reason need more height than the
+    // picture's row gives it (checkStripHeight) makes that row higher, and neededHeight with it.
     static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, int reasonBoxHeight,
-                                int reasonBoxWidth, const QSize& stepButton, int checkStripWidth = 0);
+                                int reasonBoxWidth, const QSize& stepButton, int checkStripWidth = 0,
+                                int checkStripHeight = 0);
 
     // ---- what the dialog does -------------------------------------------------------------------
     void BuildCheckResultPanel(std::vector<CheckInfo> checks);
@@ -157,7 +159,16 @@ protected:
 private:
     CGdipButton* AddImageButton(enum Control control, unsigned picture, const char* tip);
     void ApplyLayout();
+    // The strip's width and height that the shown results and the reason under them need.
+    QSize CheckStripNeeds(const QString& reason, bool ignorable) const;
+    // Places the reason under the results, and 忽略 beside its first line where it is offered.
+    void PlaceReason(const QString& reason, bool ignorable);
+    // The reason's and 忽略's fonts in the strip as the last Show laid it out.
+    QFont ReasonFont() const;
+    QFont IgnoreLinkFont() const;
     void FitColumnFonts();
+    // The detail text and 更多信息 in the detail area, in the short (0) or the whole (1) form.
+    void PlaceDetailText(int expanded);
     void CentreOnScreen();
     // Fetches the image of the group entry.
     void FetchImage(int index, bool stepped);
@@ -196,7 +207,9 @@ private:
     std::vector<InvoiceInfo> m_vecImages;
     int m_nCurImage = 0;
     Layout m_layout;
-    int m_checkStripWidth = 0;  // what the shown results need of the strip's width
+    int m_checkStripWidth = 0;   // what the shown results need of the strip's width
+    int m_checkStripHeight = 0;  // and of its height, with the reason under them
+    int m_plannedHeight = 0;     // the window's height before a strip or a stacked band grew it
     int m_nExpanded = 0;
     int m_nReviewMode = 0;
     bool m_bChanged = false;

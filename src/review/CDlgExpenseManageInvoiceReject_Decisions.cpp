@@ -37,50 +37,110 @@ constexpr int kSuspectedWrong = 5;
 
 void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo> checks)
 {
+    CheckResultPanel::Reason reason = CheckResultPanel::ReasonOf(checks);
+    if (reason.warning) reason.text = ThreeLineWarning(reason.text);
+    reason.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_failureReason->setText(reason.text);
+    const bool ignorable = reason.warning && m_nReviewMode == kBrowseReview;
+
     m_checkPanel->Show(checks, false);
     // A caption wider than the strip (a narrow window: a laptop screen, a scaled desktop) widens
-    // the strip into the picture's area, so each row lies whole inside its frame; the next
-    // invoice's narrower captions give the picture its width back.
-    m_checkStripWidth = m_checkPanel->WidestResult() + m_checkGroup->width() - m_checkPanel->Area().width();
-    if (std::max(m_layout.checkStripShare, m_checkStripWidth) != m_checkGroup->width()) {
+    // the strip into the picture's area, so each row lies whole inside its frame; rows and a reason
+    // higher than the strip make the picture's row higher. The next invoice's fewer or narrower
+    // results give the room back.
+    const QSize needs = CheckStripNeeds(reason.text, ignorable);
+    if (needs != QSize(m_checkStripWidth, m_checkStripHeight)) {
+        m_checkStripWidth = needs.width();
+        m_checkStripHeight = needs.height();
         ApplyLayout();
         m_checkPanel->Show(checks, false);
     }
+    PlaceReason(reason.text, ignorable);
+    update();
+}
+
+QFont CDlgExpenseManageInvoiceReject::ReasonFont() const
+{
+    // In the share of the box the rows give, never below the captions' readable size.
+    const QFont planned = uikit::FontByCellHeight(QStringLiteral("黑体"), m_checkPanel->Area().height() / 21 / 2);
+    return QFontInfo(planned).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize() ? m_checkPanel->CaptionFont()
+                                                                                                : planned;
+}
+
+QFont CDlgExpenseManageInvoiceReject::IgnoreLinkFont() const
+{
+    // A link the reviewer must read and hit: no smaller than the results' words.
+    QFont font = uikit::FontByCellHeight(QStringLiteral("黑体"), m_checkPanel->Area().height() / 18 / 2);
+    if (QFontInfo(font).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize()) font = m_checkPanel->CaptionFont();
+    font.setUnderline(true);
+    return font;
+}
+
+namespace {
+
+QSize IgnoreLinkSize(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(QStringLiteral("忽略")) + 2, metrics.height());
+}
+
+// The height of the reason's lines, wrapped to that width; at least a row.
+int ReasonHeight(const QFont& font, const QString& reason, int width, int row)
+{
+    return std::max(row, QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, reason).height());
+}
+
+}  // namespace
+
+QSize CDlgExpenseManageInvoiceReject::CheckStripNeeds(const QString& reason, bool ignorable) const
+{
+    const QRect area = m_checkPanel->Area();
+    const QRect box = m_checkGroup->geometry();
+    const int sides = box.width() - area.width();
+    const QFont font = ReasonFont();
+    const QSize link = IgnoreLinkSize(IgnoreLinkFont());
+    int width = m_checkPanel->WidestResult() + sides;
+    if (ignorable) {
+        // The warning's short lines beside 忽略, unwrapped where the strip can widen half its
+        // share again for them.
+        int widestLine = 0;
+        for (const QString& line : reason.split(QLatin1Char('\n'))) widestLine = std::max(widestLine, QFontMetrics(font).horizontalAdvance(line));
+        width = std::max(width, std::min(widestLine + 5 + link.width() + sides, m_layout.checkStripShare * 3 / 2));
+    }
+    if (reason.isEmpty()) return QSize(width, 0);
+    const int areaWidth = std::max(m_layout.checkStripShare, width) - sides;
+    const int r = m_checkPanel->RowHeight();
+    const int lines = ignorable ? r / 4 + ReasonHeight(font, reason, areaWidth - link.width() - 5, r)
+                                : ReasonHeight(font, reason, areaWidth, r);
+    return QSize(width, box.height() - area.height() + m_checkPanel->RowsUsed() * r + lines);
+}
+
+void CDlgExpenseManageInvoiceReject::PlaceReason(const QString& reason, bool ignorable)
+{
     const QRect area = m_checkPanel->Area();
     const int r = m_checkPanel->RowHeight();
-    const int rows = m_checkPanel->RowsUsed();
-
-    CheckResultPanel::Reason reason = CheckResultPanel::ReasonOf(checks);
-    if (reason.warning) reason.text = ThreeLineWarning(reason.text);
-    m_failureReason->setText(reason.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    // In the share of the box the rows give, never below the captions' readable size.
-    QFont reasonFont = uikit::FontByCellHeight(QStringLiteral("黑体"), area.height() / 21 / 2);
-    if (QFontInfo(reasonFont).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize())
-        reasonFont = m_checkPanel->CaptionFont();
-    m_failureReason->setFont(reasonFont);
-    // A reason wider than the strip wraps, the line as high as its lines need.
-    const auto reasonHeightIn = [&](int width) {
-        return std::max(r, QFontMetrics(reasonFont).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
-                                                                 reason.text).height());
-    };
-
-    if (reason.warning && m_nReviewMode == kBrowseReview) {
-        // Measured from the top of the window, below the rows the results took.
-        m_ignoreLink->setGeometry(area.left() + area.width() - int(0.2 * area.width()) - 2, int((rows + 1.3) * r + 5),
-                                  int(0.2 * area.width()) - 5, r);
-        QFont linkFont = uikit::FontByCellHeight(QStringLiteral("黑体"), area.height() / 18 / 2);
-        linkFont.setUnderline(true);
-        m_ignoreLink->setFont(linkFont);
-        m_ignoreLink->show();
-        const int width = int(0.8 * area.width());
-        m_failureReason->setGeometry(area.left(), (rows + 1) * r + 5, width,
-                                     std::max(int(1.5 * r), reasonHeightIn(width)));
-    } else {
+    const QFont font = ReasonFont();
+    m_failureReason->setFont(font);
+    if (!ignorable) {
         m_ignoreLink->hide();
-        const int height = reasonHeightIn(area.width());
+        // A reason wider than the strip wraps, the line as high as its lines need.
+        const int height = ReasonHeight(font, reason, area.width(), r);
         m_failureReason->setGeometry(area.left(), area.top() + area.height() - height, area.width(), height);
+        return;
     }
-    update();
+    // Under the rows the results took, counted from the strip's own top: counted from the
+    // window's top (as rows of the planned height) the lines fell onto the last results wherever
+    // the rows had to be raised to a readable height. 忽略 stands right of the reason's first line.
+    const QFont linkFont = IgnoreLinkFont();
+    m_ignoreLink->setFont(linkFont);
+    const QSize link = IgnoreLinkSize(linkFont);
+    const int top = area.top() + m_checkPanel->RowsUsed() * r + r / 4;
+    const int width = area.width() - link.width() - 5;
+    const int firstLine = QFontMetrics(font).height();
+    m_ignoreLink->setGeometry(area.left() + area.width() - link.width(), top + std::max(0, (firstLine - link.height()) / 2),
+                              link.width(), link.height());
+    m_ignoreLink->show();
+    m_failureReason->setGeometry(area.left(), top, width, ReasonHeight(font, reason, width, r));
 }
 
 // ---- decisions -----------------------------------------------------------------------------------
@@ -210,6 +270,11 @@ void CDlgExpenseManageInvoiceReject::FillDetailText(int expanded)
 {
     const QString text = ReviewDetailText(m_invoice, expanded != 0, theConfig.m_vecInvType);
     m_detailEdit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    PlaceDetailText(expanded);
+}
+
+void CDlgExpenseManageInvoiceReject::PlaceDetailText(int expanded)
+{
     const QRect area = m_layout.controls.at(DetailArea);
     const int b = m_layout.buttonHeight;
     if (expanded == 0) {

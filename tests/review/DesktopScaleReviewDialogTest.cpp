@@ -7,6 +7,7 @@
 #include "ReviewColumns.h"
 
 #include "foundation/BillStates.h"
+#include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -18,6 +19,7 @@
 #include "support/EnlargedPicture.h"
 #include "support/GroupBoxFrame.h"
 #include "support/JpegBytes.h"
+#include "support/TextInk.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CImageButton.h"
@@ -27,6 +29,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 
 using Dialog = CDlgExpenseManageInvoiceReject;
@@ -155,6 +158,80 @@ TEST_F(DesktopScaleReviewDialog, EveryCheckRowLiesBetweenTheStripsFrameLinesAndL
     EXPECT_TRUE(dialog->rect().contains(strip->geometry()));
     for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit, Dialog::Reject, Dialog::Pass,
                                Dialog::PrevInvoice, Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
+        SCOPED_TRACE(int(control));
+        EXPECT_FALSE(dialog->Widget(control)->geometry().intersects(strip->geometry()));
+        EXPECT_TRUE(dialog->rect().contains(dialog->Widget(control)->geometry()));
+    }
+}
+
+// The walk's suspected wrong invoice: the print check warns, its message read as three lines under
+// the check rows beside the link 忽略. At 1366 x 768 and 150 % those lines lay over the last check
+// row and 忽略 was written about 6 pixels high: every line of the box stands clear of the others,
+// inside the box's frame, and 忽略 is written at least as large as the check rows' words.
+TEST_F(DesktopScaleReviewDialog, AWarningsLinesAndItsIgnoreLinkStandClearOfTheCheckRowsAtTheirTextSize)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    InvoiceInfo warned;
+    warned.invId = 3;
+    warned.bid = 7;
+    warned.imgPath = QStringLiteral("/img/vat.jpg");
+    warned.reimbursementStateCode = billstate::kWaitingState;
+    warned.examineStateCode = 5;
+    warned.linkInfo = BlacklistedSellerChecks();
+    warned.linkInfo[4] = Check(1, "企业黑名单检测");
+    warned.linkInfo[8] = Check(6, "套打发票检测", "疑似错票，票面金额657.20元，超出限额525.00元");
+    ReimbBillInfo bill;
+    bill.bid = 7;
+    bill.userName = QStringLiteral("赵磊");
+    bill.reimbursementStateCode = billstate::kWaitingState;
+    bill.invoices = {warned};
+    list->SetBill(bill, {warned});
+    list->OnStartBrowseReview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    waitForImage();
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 3);
+
+    const auto* strip = qobject_cast<QGroupBox*>(dialog->Widget(Dialog::CheckGroup));
+    ASSERT_NE(strip, nullptr);
+    const auto lines = testsupport::FrameLinesOf(*strip);
+    ASSERT_TRUE(lines.has_value());
+    auto* reason = qobject_cast<QLabel*>(dialog->Widget(Dialog::FailureReason));
+    auto* ignore = qobject_cast<QLabel*>(dialog->Widget(Dialog::IgnoreLink));
+    ASSERT_TRUE(reason && ignore);
+    ASSERT_EQ(reason->text(), QStringLiteral("疑似错票\n票面金额657.20元\n超出限额525.00元"));
+    ASSERT_TRUE(ignore->isVisible());
+    // Where the words are drawn: the reason's lines from its top, 忽略 in its label's middle.
+    const QRect reasonLines = reason->fontMetrics().boundingRect(PlaceIn(dialog, reason), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                                  reason->text());
+    const QString link = QStringLiteral("忽略");
+    const QFontMetrics linkMetrics(ignore->font());
+    const QRect linkWords = QStyle::alignedRect(Qt::LeftToRight, ignore->alignment(),
+                                                QSize(linkMetrics.horizontalAdvance(link), linkMetrics.height()), PlaceIn(dialog, ignore));
+    for (const auto& [name, place] : {std::pair{"the reason", reasonLines}, std::pair{"忽略", linkWords}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(lines->inside.contains(place)) << place.y() << "+" << place.height() << " between " << lines->inside.top() << " and "
+                                                   << lines->inside.bottom();
+        for (const auto& button : dialog->CheckPanel().Buttons()) {
+            EXPECT_FALSE(PlaceIn(dialog, button.get()).intersects(place))
+                << "over " << button->text().toStdString() << " at " << button->y() << "+" << button->height() << ": " << place.y() << "+"
+                << place.height();
+        }
+    }
+    EXPECT_FALSE(reasonLines.intersects(linkWords)) << reasonLines.right() << " reaches " << linkWords.left();
+    // The reason's lines show whole in their label.
+    EXPECT_GE(reason->height(), reasonLines.height());
+    EXPECT_GE(reason->width(), reasonLines.width());
+    EXPECT_TRUE(PlaceIn(dialog, ignore).contains(linkWords));
+
+    // 忽略 as the reviewer sees it: its blue words' ink as high as the check rows' words write.
+    const qreal ratio = dialog->devicePixelRatioF();
+    const double captionInk = testsupport::WrittenInkHeight(link, dialog->CheckPanel().CaptionFont(), ratio);
+    const double linkInk = testsupport::DrawnInkHeight(*ignore, [](QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 60; });
+    EXPECT_GE(linkInk, captionInk - 1.0 / ratio) << "忽略 written " << linkInk << " px high beside rows written " << captionInk << " px high";
+    // The strip, grown or not, keeps clear of the controls under it.
+    EXPECT_TRUE(dialog->rect().contains(strip->geometry()));
+    for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit, Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice,
+                               Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
         SCOPED_TRACE(int(control));
         EXPECT_FALSE(dialog->Widget(control)->geometry().intersects(strip->geometry()));
         EXPECT_TRUE(dialog->rect().contains(dialog->Widget(control)->geometry()));
@@ -304,4 +381,34 @@ TEST_F(DesktopScaleReviewDialog, TheGreyedButtonsWordsStandAtLeastThreeToOneOffT
         EXPECT_LT(std::max({face.red(), face.green(), face.blue()}) - std::min({face.red(), face.green(), face.blue()}), 6)
             << face.name().toStdString();
     }
+}
+// The turn and zoom pictures over the invoice keep to the words' scale as 发票详情's do: on a wide
+// window (a 2880 x 1800 screen at 150 %, tests/CMakeLists.txt runs it there too) they stood about
+// four times as high as the lists' words while the buttons' words stood at the program's size.
+TEST_F(DesktopScaleReviewDialog, TheTurnAndZoomPicturesStandAtMostTwoAndAHalfTimesAsHighAsTheListsWords)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    const qreal ratio = dialog->devicePixelRatioF();
+    const double listInk = testsupport::WrittenInkHeight(QStringLiteral("驳回"), uikit::ScaledListFont(theCommonTool.GetDpiScale()), ratio);
+    ASSERT_GT(listInk, 0);
+    for (const auto control : {Dialog::RotateLeft, Dialog::RotateRight, Dialog::ZoomIn, Dialog::ZoomOut, Dialog::Reset}) {
+        SCOPED_TRACE(int(control));
+        QWidget& button = *dialog->Widget(control);
+        ASSERT_TRUE(button.isVisible());
+        const QImage shown = button.grab().toImage();
+        const QRect picture =
+            testsupport::InkBox(shown, [](QRgb pixel) { return QColor(pixel).hsvSaturation() > 100; }, 0, shown.width(), 0, shown.height());
+        ASSERT_FALSE(picture.isEmpty());
+        const double height = picture.height() / ratio;
+        EXPECT_LE(height, 2.5 * listInk) << "a picture " << height << " px high beside the lists' words " << listInk << " px high";
+        EXPECT_GE(height, listInk) << "a picture " << height << " px high beside the lists' words " << listInk << " px high";
+        // Apart from each other and inside the row over the picture.
+        EXPECT_FALSE(button.geometry().intersects(dialog->Widget(Dialog::CountLabel)->geometry()));
+    }
+    const auto place = [&](int control) { return dialog->Widget(control)->geometry(); };
+    EXPECT_LT(place(Dialog::RotateLeft).right(), place(Dialog::RotateRight).left());
+    EXPECT_LT(place(Dialog::RotateRight).right(), place(Dialog::ZoomIn).left());
+    EXPECT_LT(place(Dialog::ZoomIn).right(), place(Dialog::ZoomOut).left());
+    EXPECT_LT(place(Dialog::ZoomOut).right(), place(Dialog::Reset).left());
+    EXPECT_LE(place(Dialog::Reset).bottom(), dialog->Viewer()->mapTo(dialog, QPoint(0, 0)).y());
 }

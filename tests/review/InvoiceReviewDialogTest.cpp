@@ -882,7 +882,8 @@ TEST_F(InvoiceReviewDialogTest, EveryBottomControlLiesInsideTheDialogAndTakesThe
 
 // Where the button row leaves the reason boxes room beside it (1600 and 1920 pixel wide screens
 // unscaled), every control lies where it lay before narrow screens got a layout of their own; the
-// viewer lies between 《 and 》 at the picture area's sides.
+// viewer lies between 《 and 》 at the picture area's sides; the turn and zoom pictures are held
+// at 发票详情's size, in the middle of their row.
 TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButtons)
 {
     const std::map<int, std::map<int, QRect>> before = {
@@ -898,14 +899,14 @@ TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButto
           {Dialog::ReasonEdit, QRect(315, 571, 249, 22)},
           {Dialog::DetailEdit, QRect(5, 54, 222, 534)},
           {Dialog::CountLabel, QRect(5, 5, 222, 44)},
-          {Dialog::RotateLeft, QRect(232, 5, 39, 39)},
-          {Dialog::RotateRight, QRect(281, 5, 39, 39)},
+          {Dialog::RotateLeft, QRect(232, 12, 30, 30)},
+          {Dialog::RotateRight, QRect(272, 12, 30, 30)},
           {Dialog::NextImage, QRect(812, 267, 24, 48)},
           {Dialog::PrevImage, QRect(234, 267, 24, 48)},
           {Dialog::PictureViewer, QRect(260, 49, 550, 485)},
-          {Dialog::ZoomIn, QRect(335, 5, 39, 39)},
-          {Dialog::ZoomOut, QRect(389, 5, 39, 39)},
-          {Dialog::Reset, QRect(443, 5, 39, 39)},
+          {Dialog::ZoomIn, QRect(312, 12, 30, 30)},
+          {Dialog::ZoomOut, QRect(352, 12, 30, 30)},
+          {Dialog::Reset, QRect(392, 12, 30, 30)},
           {Dialog::CheckGroup, QRect(843, 10, 267, 529)},
           {Dialog::SaveAs, QRect(973, 562, 80, 25)},
           {Dialog::Print, QRect(888, 562, 80, 25)},
@@ -923,14 +924,14 @@ TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButto
           {Dialog::ReasonEdit, QRect(359, 678, 429, 22)},
           {Dialog::DetailEdit, QRect(5, 63, 266, 630)},
           {Dialog::CountLabel, QRect(5, 5, 266, 53)},
-          {Dialog::RotateLeft, QRect(276, 5, 47, 47)},
-          {Dialog::RotateRight, QRect(334, 5, 47, 47)},
+          {Dialog::RotateLeft, QRect(276, 16, 30, 30)},
+          {Dialog::RotateRight, QRect(316, 16, 30, 30)},
           {Dialog::NextImage, QRect(980, 325, 24, 48)},
           {Dialog::PrevImage, QRect(278, 325, 24, 48)},
           {Dialog::PictureViewer, QRect(304, 58, 674, 583)},
-          {Dialog::ZoomIn, QRect(397, 5, 47, 47)},
-          {Dialog::ZoomOut, QRect(460, 5, 47, 47)},
-          {Dialog::Reset, QRect(523, 5, 47, 47)},
+          {Dialog::ZoomIn, QRect(356, 16, 30, 30)},
+          {Dialog::ZoomOut, QRect(396, 16, 30, 30)},
+          {Dialog::Reset, QRect(436, 16, 30, 30)},
           {Dialog::CheckGroup, QRect(1011, 10, 323, 636)},
           {Dialog::SaveAs, QRect(1197, 669, 80, 25)},
           {Dialog::Print, QRect(1112, 669, 80, 25)},

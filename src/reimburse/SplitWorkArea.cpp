@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 SplitWorkArea::SplitWorkArea(CParvaneSysAgentDoc* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
@@ -49,6 +51,7 @@ void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
     connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] {
         m_navigatorDragged = m_pSplitterMain->sizes().value(0);
         m_navigatorDraggedWithBill = BillSplitter() != nullptr;
+        m_navigatorMoving = true;
     });
 }
 
@@ -82,6 +85,9 @@ QSplitter* SplitWorkArea::NewRightSplitter()
         m_pSplitterMain->replaceWidget(1, m_pSplitterRight);
     else
         m_pSplitterMain->addWidget(m_pSplitterRight);
+    // The release of the navigator's edge tells when a drag of it ended.
+    if (QSplitterHandle* edge = m_pSplitterMain->handle(1))
+        edge->installEventFilter(this);
     return m_pSplitterRight;
 }
 
@@ -162,6 +168,17 @@ bool SplitWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == BillSplitter()) {
         m_draggedBill.Restore(BillSplitter());
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_pSplitterMain && watched == m_pSplitterMain->handle(1)) {
+        // While the edge moves, the splitter gives the bill's forms all the room the navigator
+        // frees or takes, whatever the bill's orientation and shares: once the drag ended (a
+        // splitter that moves only at the release moves after this event), they are planned
+        // for the new column, the navigator staying where it was dragged.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!std::exchange(m_navigatorMoving, false) || !BillSplitter())
+                return;
+            PlanBillAgain();
+        }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

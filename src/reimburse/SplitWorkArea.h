@@ -5,7 +5,8 @@
 // (BillPanesRule), worked out from the page's size as it is now whenever the page is resized or
 // a layout built. The page builds itself at its first showing; a layout's old panes go once
 // control is back in the event loop. The splits the user drags are kept: the navigator's width
-// (one dragged over the month's list of bills gives way beside a bill as the opened one does),
+// (one dragged over the month's list of bills gives way beside a bill as the opened one does;
+// once a drag of it ends beside a bill, the bill's panes are planned again for the new column),
 // and the bill's lists beside or over its forms, which come back with the next bill.
 
 #include "reimburse/BillPanesRule.h"
@@ -67,10 +68,14 @@ protected:
     virtual void MeasureBill(BillPanesNeeds& needs) const = 0;
     // The bill's splitter was given its orientation and sizes: the page sets its parts for them.
     virtual void BillPlaced(const BillPanesPlan& plan) = 0;
+    // The bill's panes planned again for the column a drag of the navigator left them, as a
+    // layout plans them (a page whose forms fit themselves to their panes fits them again).
+    virtual void PlanBillAgain() { LayOutPanes(false); }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // The bill's splitter resized: the split the user dragged keeps its proportions.
+    // The bill's splitter resized: the split the user dragged keeps its proportions. A drag of the
+    // navigator's edge ended beside a bill: the bill's panes are planned again.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CParvaneSysAgentDoc* m_document = nullptr;
@@ -85,5 +90,6 @@ private:
     // The navigator's width the user dragged it to; 0 while the rule sizes it.
     int m_navigatorDragged = 0;
     bool m_navigatorDraggedWithBill = false;  // the drag was made beside a bill's panes
+    bool m_navigatorMoving = false;           // the navigator's edge moved in the drag going on
     bool m_layingOut = false;
 };

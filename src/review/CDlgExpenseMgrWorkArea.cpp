@@ -327,6 +327,12 @@ void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)
     m_pSplitterRightColumn->setSizes({form, std::max(detailLeast, room - form)});
 }
 
+void CDlgExpenseMgrWorkArea::PlanBillAgain()
+{
+    LayOutPanes(false);
+    FitForms();
+}
+
 bool CDlgExpenseMgrWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == m_pFormsPane)

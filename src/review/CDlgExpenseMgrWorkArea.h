@@ -92,6 +92,7 @@ protected:
     QSplitter* BillSplitter() const override { return m_pSplitterMiddle; }
     void MeasureBill(BillPanesNeeds& needs) const override;
     void BillPlaced(const BillPanesPlan& plan) override;
+    void PlanBillAgain() override;
 
 private:
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.

@@ -391,6 +391,47 @@ TEST_F(DesktopScaleBillPane, ANavigatorDraggedOverTheListOfBillsGivesWayAndOneDr
     }
 }
 
+// A navigator dragged beside a bill, narrower or wider, leaves the bill's panes as the next bill
+// plans them beside it: the list and the form in the same places, the form's sheet writing no
+// larger (on a large screen at 150 % a narrower navigator gave all its room to the form, whose
+// sheet grew above the list's text while the list stayed a sliver showing one column).
+TEST_F(DesktopScaleBillPane, TheBillsPanesArePlannedAgainOnceTheNavigatorIsDraggedBesideIt)
+{
+    struct Seen {
+        Qt::Orientation lists;
+        QSize list, form;
+        int sheetLine;
+    };
+    const auto seen = [this] {
+        QCoreApplication::processEvents();
+        CPageBillinputReimMain& sheet = *area->FormView()->MainPage();
+        RecordingFaceCanvas canvas;
+        sheet.DrawGeneralForm(canvas, sheet.SheetRect());
+        return Seen{area->m_pSplitterBill->orientation(), area->InvoiceList()->size(), Scroll()->size(),
+                    testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).smallestLine};
+    };
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    // Wider first, so that the way back narrower is open whatever the navigator opened at.
+    for (const int towards : {1, -1, -1}) {
+        DragNavigatorTo(nav(), nav()->width() + towards * area->width() / 8);
+        const int dragged = nav()->width();
+        const Seen afterDrag = seen();
+        openBillAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        const Seen planned = seen();
+        SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + ", the navigator dragged " + (towards < 0 ? "narrower" : "wider") +
+                     " to " + std::to_string(dragged));
+        ASSERT_NEAR(nav()->width(), dragged, 1);
+        EXPECT_EQ(afterDrag.lists, planned.lists) << "the list beside (1) or over (2) the form";
+        EXPECT_NEAR(afterDrag.list.width(), planned.list.width(), 2) << "the list's width";
+        EXPECT_NEAR(afterDrag.list.height(), planned.list.height(), 2) << "the list's height";
+        EXPECT_NEAR(afterDrag.form.width(), planned.form.width(), 2) << "the form's width";
+        EXPECT_NEAR(afterDrag.form.height(), planned.form.height(), 2) << "the form's height";
+        EXPECT_LE(afterDrag.sheetLine, planned.sheetLine + 1) << "the sheet's totals' line";
+    }
+}
+
 // The invoice's picture and its frame stand beside the review area, clear of 审核人's and
 // 审核信息反馈's boxes, each box whole with room for a name.
 TEST_F(DesktopScaleBillPane, ThePictureStandsBesideTheReviewArea)

@@ -237,8 +237,11 @@ TEST_F(DesktopScaleBillShares, ThePictureFillsItsPlaceOnceTheSplitterMoved)
     ASSERT_TRUE(picture.SetImage(path, 0, 0, 0, 1.0));
     const QSize before = picture.ClientRect().size();
 
-    // The navigator's edge dragged right narrows the column the form lies in.
-    DragHandle(*area->m_pSplitterMain, 1, area->width() / 8);
+    // The form narrowed: under the list by the navigator's edge dragged right; beside the list by
+    // the list's edge (a navigator dragged there takes its room from the list first, the form
+    // keeping what it was planned).
+    const bool beside = area->m_pSplitterBill->orientation() == Qt::Horizontal;
+    DragHandle(beside ? *area->m_pSplitterBill : *area->m_pSplitterMain, 1, area->width() / 8);
     const QRect client = picture.ClientRect();
     ASSERT_NE(client.size(), before) << "the picture's place kept its size";
     // The picture shown fills its place across one side, and lies inside it.

@@ -707,4 +707,49 @@ TEST_F(DesktopScaleReviewBillPanes, ANavigatorDraggedOverTheListOfBillsGivesWayF
     }
 }
 
+// A navigator dragged beside a bill, narrower or wider, leaves the bill's panes as the next bill
+// plans them beside it: the invoices and the forms in the same places, the form's sheet writing
+// no larger (on a large screen at 150 % a navigator dragged beside a bill left the invoices over
+// the forms, with a blank band under the invoices and the forms in two scrolled panes, until a
+// decision planned the page again).
+TEST_F(DesktopScaleReviewBillPanes, TheBillsPanesArePlannedAgainOnceTheNavigatorIsDraggedBesideIt)
+{
+    struct Seen {
+        Qt::Orientation lists;
+        QSize left, forms, form;
+        int sheetLine;
+    };
+    const auto seen = [this] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        CPageBillinputReimMain& sheet = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        sheet.DrawGeneralForm(canvas, sheet.SheetRect());
+        return Seen{review->m_pSplitterMiddle->orientation(), review->m_pSplitterLeftColumn->size(),
+                    review->m_pFormsPane->size(), review->MainTable()->size(),
+                    testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).smallestLine};
+    };
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    // Wider first, so that the way back narrower is open whatever the navigator opened at.
+    for (const int towards : {1, -1, -1}) {
+        testsupport::DragSplitterHandle(*review->m_pSplitterMain, 1, towards * review->width() / 8);
+        const int dragged = review->Navigator()->width();
+        const Seen afterDrag = seen();
+        showBill(QStringLiteral("2024-5"), 0);
+        ASSERT_FALSE(HasFatalFailure());
+        const Seen planned = seen();
+        SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", the navigator dragged " +
+                     (towards < 0 ? "narrower" : "wider") + " to " + std::to_string(dragged));
+        ASSERT_NEAR(review->Navigator()->width(), dragged, 1);
+        EXPECT_EQ(afterDrag.lists, planned.lists) << "the invoices beside (1) or over (2) the forms";
+        EXPECT_NEAR(afterDrag.left.width(), planned.left.width(), 2) << "the invoices' width";
+        EXPECT_NEAR(afterDrag.left.height(), planned.left.height(), 2) << "the invoices' height";
+        EXPECT_NEAR(afterDrag.forms.width(), planned.forms.width(), 2) << "the forms' pane's width";
+        EXPECT_NEAR(afterDrag.forms.height(), planned.forms.height(), 2) << "the forms' pane's height";
+        EXPECT_NEAR(afterDrag.form.height(), planned.form.height(), 2) << "the form's height";
+        EXPECT_LE(afterDrag.sheetLine, planned.sheetLine + 1) << "the sheet's totals' line";
+    }
+}
+
 }  // namespace

@@ -83,6 +83,16 @@ protected:
         ASSERT_NE(review->CheckResult(), nullptr);
         QCoreApplication::processEvents();
     }
+    // How many pixels of the form's 金额小写 row stand in what its page shows across, and the row's width.
+    std::pair<int, int> FiguresShownAcross() const
+    {
+        CPageBillinputReimMain& form = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        form.DrawGeneralForm(canvas, form.SheetRect());
+        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
+        const QRect shown = form.viewport()->visibleRegion().boundingRect();
+        return {std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1, figures.width()};
+    }
     // The strip's own painting in its logical pixels, without its buttons.
     static QImage StripPixels(CViewExpenseManageTitle& strip)
     {
@@ -622,15 +632,7 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorAndTheFormKeepTheirWidthsOverADe
         return bill.replace(bill.find(waiting), waiting.size(), now);
     };
     // What the form shows across of its 金额小写 row, in its sheet's coordinates.
-    const auto figuresShownAcross = [this] {
-        CPageBillinputReimMain& form = *review->MainTable()->Page();
-        RecordingFaceCanvas canvas;
-        form.DrawGeneralForm(canvas, form.SheetRect());
-        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
-        const QRect shown = form.viewport()->visibleRegion().boundingRect();
-        return QRect(std::max(figures.left(), shown.left()), 0,
-                     std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1, 1).width();
-    };
+    const auto figuresShownAcross = [this] { return FiguresShownAcross().first; };
     const auto settle = [this] {
         waitForReviewLoads();
         QCoreApplication::processEvents();
@@ -676,14 +678,7 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorAndTheFormKeepTheirWidthsOverADe
 // at the right, "¥ 6 8 3 1 7").
 TEST_F(DesktopScaleReviewBillPanes, ANavigatorDraggedOverTheListOfBillsGivesWayForTheForm)
 {
-    const auto figuresShownAcross = [this] {
-        CPageBillinputReimMain& form = *review->MainTable()->Page();
-        RecordingFaceCanvas canvas;
-        form.DrawGeneralForm(canvas, form.SheetRect());
-        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
-        const QRect shown = form.viewport()->visibleRegion().boundingRect();
-        return double(std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1) / figures.width();
-    };
+    const auto figuresShownAcross = [this] { return double(FiguresShownAcross().first) / FiguresShownAcross().second; };
     openBill();
     ASSERT_FALSE(HasFatalFailure());
     const double asOpened = figuresShownAcross();

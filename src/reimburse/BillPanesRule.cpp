@@ -22,12 +22,16 @@ BillPanesPlan BillPanesRule::PlanPage(const BillPanesNeeds& needs)
     const int H = needs.page.height();
     BillPanesPlan plan;
     plan.titleHeight = static_cast<int>(kTitleShare * H);
-    if (needs.navigatorDragged > 0) {
+    if (needs.navigatorDragged > 0 && !needs.navigatorDraggedElsewhere) {
         plan.navigatorWidth = needs.navigatorDragged;
     } else {
         const int opened = std::max(static_cast<int>(kNavigatorShare * W),
                                     std::min(needs.navigatorNames, static_cast<int>(kNavigatorMostShare * W)));
         plan.navigatorWidth = std::max(opened, needs.navigatorLeast);
+        // A width dragged over the month's list of bills stands beside a bill no wider than the
+        // page opens the navigator: widened for the list, it left the bill's invoices one column.
+        if (needs.navigatorDragged > 0)
+            plan.navigatorWidth = std::min(plan.navigatorWidth, needs.navigatorDragged);
     }
     plan.navigatorWidth = std::clamp(plan.navigatorWidth, 1, std::max(1, W - needs.handle - 1));
     return plan;

@@ -368,6 +368,7 @@ TEST_F(DesktopScaleBillPane, ANavigatorDraggedOverTheListOfBillsGivesWayAndOneDr
     openBill();
     ASSERT_FALSE(HasFatalFailure());
     const double asOpened = figuresShownAcross();
+    const int listAsOpened = area->InvoiceList()->width();
     for (const int towards : {-1, 1}) {
         openPage();
         DragNavigatorTo(nav(), towards < 0 ? 0 : area->width());
@@ -377,6 +378,11 @@ TEST_F(DesktopScaleBillPane, ANavigatorDraggedOverTheListOfBillsGivesWayAndOneDr
         SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + ", the navigator dragged to " + std::to_string(dragged) +
                      " over the list, " + std::to_string(nav()->width()) + " beside the bill");
         EXPECT_GE(figuresShownAcross(), asOpened - 0.01) << "the share of the form's figures in sight";
+        // Widened over the list, the navigator takes no room from the bill's invoices either (on a
+        // large screen at 150 % they were left one column beside a whole form).
+        if (towards > 0) {
+            EXPECT_GE(area->InvoiceList()->width(), listAsOpened - 2) << "the invoice list's width";
+        }
     }
     for (const int towards : {-1, 1}) {
         openBill();

@@ -118,7 +118,13 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
         if (m_sheetsWhole || page == m_pageMain)
             LayoutControls();
     };
-    connect(m_tabCtrl, &QTabWidget::currentChanged, this, [sheetSizeChanged] { sheetSizeChanged(nullptr); });
+    connect(m_tabCtrl, &QTabWidget::currentChanged, this, [this, sheetSizeChanged] {
+        sheetSizeChanged(nullptr);
+        // The other sheet is read from its head: where the pane was scrolled in this one (its
+        // foot, say) showed nothing of the next but the review area.
+        if (m_pane)
+            m_pane->verticalScrollBar()->setValue(0);
+    });
     for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
         connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, [sheetSizeChanged, page] { sheetSizeChanged(page); });
     // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell

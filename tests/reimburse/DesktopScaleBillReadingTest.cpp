@@ -639,6 +639,50 @@ bool ShownUnderTheStrip(CViewExpenseShowTable& view, QWidget& sight, const PartI
            QRegion(shown).subtracted(ShownRegion(*part.widget)).isEmpty();
 }
 
+// The other tab's sheet shows from its head under the strip, wherever the pane was scrolled in the
+// one before: switched at the foot of the form, 报销明细表 showed only the review area, its table
+// out of sight above.
+TEST_F(DesktopScaleBillReading, TheOtherTabsSheetShowsFromItsHead)
+{
+    const QSize full = PageSize();
+    int switched = 0;
+    for (const int tenths : {10, 7}) {
+        area.reset();
+        openPage(full * tenths / 10);
+        for (const int bill : {0, 1}) {
+            chooseBill(bill);
+            CViewExpenseShowTable& view = *area->FormView();
+            auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+            if (!pane)
+                continue;  // the sheet scrolls in its page, under the tabs
+            QWidget& sight = *pane->viewport();
+            if (sight.height() < view.Tabs()->y() + 2 * view.Tabs()->tabBar()->height())
+                continue;  // a window too small to show the strip and a line of the sheet
+            QScrollBar& down = *pane->verticalScrollBar();
+            for (const int from : {0, 1}) {
+                view.Tabs()->setCurrentIndex(from);
+                QCoreApplication::processEvents();
+                pane->horizontalScrollBar()->setValue(0);
+                down.setValue(down.maximum());
+                QCoreApplication::processEvents();
+                if (down.value() == 0)
+                    continue;
+                view.Tabs()->setCurrentIndex(1 - from);
+                QCoreApplication::processEvents();
+                ++switched;
+                SCOPED_TRACE(Where() + (from == 0 ? ", to 报销明细表" : ", to 报销单表"));
+                EXPECT_EQ(down.value(), 0);
+                // The page's first lines, below the two of the tab frame's edge over its top.
+                auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+                EXPECT_TRUE(ShownUnderTheStrip(view, sight, PartInSight{page.viewport(), QRect(0, 2, 1, 10)}, false))
+                    << "the sheet's head under the strip ending at " << StripBottom(view, sight) << ", its page's top at "
+                    << page.viewport()->mapTo(&sight, QPoint(0, 0)).y();
+            }
+        }
+    }
+    std::cout << Where() << ": the tabs switched at the pane's foot " << switched << " times\n";
+}
+
 // Every part of a bill the form's pane scrolls (a laptop at 150 %, and windows too small for the
 // form) comes into sight whole under the strip that stays at the pane's top, both ways: the sheet's
 // last line and its rightmost text on either tab, 审核人, the feedback box and the picture. With

@@ -14,7 +14,7 @@ FaceFont FontFittingWidth(FaceCanvas& canvas, const QString& text, int width)
     FaceFont fitted = normal;
     int stretch = normal.stretch > 0 ? normal.stretch : 100;
     while (textWidth > width && stretch > kLeastFittedStretch) {
-        stretch = std::max(kLeastFittedStretch, std::min(stretch - 1, static_cast<int>(int64_t(stretch) * width / textWidth)));
+        stretch = NarrowerFittedStretch(stretch, width, textWidth);
         fitted.stretch = stretch;
         canvas.setFont(fitted);
         textWidth = canvas.textExtent(text).width();

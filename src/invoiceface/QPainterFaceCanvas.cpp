@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -31,7 +30,7 @@ QFont FontWithin(const QFont& font, const QString& text, QSize room)
     if (height <= room.height()) {
         int stretch = font.stretch() > 0 ? font.stretch() : 100;
         while (width > room.width() && stretch > kLeastFittedStretch) {
-            stretch = std::max(kLeastFittedStretch, std::min(stretch - 1, static_cast<int>(int64_t(stretch) * room.width() / width)));
+            stretch = NarrowerFittedStretch(stretch, room.width(), width);
             fitted.setStretch(stretch);
             width = QFontMetrics(fitted).horizontalAdvance(text);
         }

@@ -63,9 +63,7 @@ void CDlgExpenseMgrWorkArea::BoundTitle(int pageHeight)
 {
     if (!m_title)
         return;
-    BillPanesNeeds needs;
-    needs.page = QSize(width(), pageHeight);
-    const int planned = BillPanesRule::PlanPage(needs).titleHeight;
+    const int planned = static_cast<int>(BillPanesRule::kTitleShare * pageHeight);
     m_title->setMaximumHeight(std::max(m_title->minimumHeight(), planned));
 }
 

@@ -2,8 +2,12 @@
 // the program (imaging/PdfPageChild.h), one request after another as they come on standard
 // input, each answered on standard output (imaging/PdfPageRequests.h), until its input ends.
 // The files are hostile input: whatever Poppler does with one (runs out of the address space
-// this process limits itself to, draws for hours, faults) ends or stalls this process only; the
-// program kills it at its deadline and refuses the page.
+// this process limits itself to, draws for hours, faults) ends or stalls this process only. Each
+// request brings the CPU time it may take, and a check of a document's pages the time the whole
+// document may take: the kernel holds this process to it (RLIMIT_CPU, set anew per request) and
+// past it the process ends with pdfpages::kPastCpuBudget, which the program reads as a page too
+// complex to draw. CPU time is the same on a quiet and on a crowded machine, where a wall-clock
+// deadline stretches with the load; the program keeps one only against a starved machine.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <the program's process id>
 
 #include "app/HelperProcessStart.h"
@@ -17,10 +21,15 @@
 
 #include <GlobalParams.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +69,49 @@ bool WriteAll(int fd, const char* bytes, qint64 size)
     return true;
 }
 
+// This process's CPU time so far, user and system, of all its threads.
+qint64 CpuMsUsed()
+{
+    timespec used{};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0)
+        return 0;
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
+}
+
+extern "C" void EndPastCpuBudget(int)
+{
+    ::_exit(pdfpages::kPastCpuBudget);
+}
+
+// Past the soft CPU limit the kernel sends SIGXCPU: the process ends at once with its own status
+// (not a core dump, nor a status the program could take for a crash).
+bool EndOnCpuLimit()
+{
+    struct sigaction action{};
+    action.sa_handler = EndPastCpuBudget;
+    sigemptyset(&action.sa_mask);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, SIGXCPU);
+    return ::sigaction(SIGXCPU, &action, nullptr) == 0 && ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr) == 0;
+}
+
+// Allows this process ms more milliseconds of CPU time from now, rounded up to the kernel's whole
+// seconds (at most one second more). None left: it ends now, as it would at the limit.
+void AllowCpuMs(qint64 ms)
+{
+    if (ms <= 0)
+        EndPastCpuBudget(SIGXCPU);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0)
+        limit.rlim_max = RLIM_INFINITY;
+    rlim_t seconds = rlim_t((CpuMsUsed() + ms + 999) / 1000);
+    if (limit.rlim_max != RLIM_INFINITY)
+        seconds = std::min(seconds, limit.rlim_max);
+    limit.rlim_cur = seconds;
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
 class PageServer {
 public:
     explicit PageServer(int channel) : m_channel(channel) {}
@@ -89,7 +141,11 @@ private:
         QDataStream in(body);
         in.setVersion(pdfpages::kStreamVersion);
         quint8 kind = 0;
-        in >> kind;
+        qint32 cpuMs = 0;
+        in >> kind >> cpuMs;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        AllowCpuMs(cpuMs);
         switch (Request(kind)) {
         case Request::OpensWithPages: {
             QString path;
@@ -100,16 +156,21 @@ private:
             QString path;
             qint32 page = 0;
             bool drawn = false;
-            in >> path >> page >> drawn;
+            qint32 documentCpuMs = 0;
+            in >> path >> page >> drawn >> documentCpuMs;
             if (in.status() != QDataStream::Ok)
                 return false;
-            // Page 0 opens the document anew, as it is now; later pages go on with it.
-            if (page == 0 || !m_check || m_check->Path() != path)
+            // Page 0 opens the document anew, as it is now; later pages go on with it, within
+            // what is left of the document's time.
+            if (page == 0 || !m_check || m_check->Path() != path) {
+                m_documentBegan = CpuMsUsed();
                 m_check = std::make_unique<PdfPageDrawing::DocumentCheck>(path);
+            }
+            AllowCpuMs(std::min<qint64>(cpuMs, m_documentBegan + documentCpuMs - CpuMsUsed()));
             const qint32 count = m_check->PageCount();
-            bool tooComplex = false;
-            const bool whole = page >= 1 && m_check->PageWhole(page, tooComplex, drawn);
-            return Send(pdfpages::Message(count, whole, tooComplex));
+            CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
+            const bool whole = page >= 1 && m_check->PageWhole(page, why, drawn);
+            return Send(pdfpages::Message(count, whole, quint8(why)));
         }
         case Request::PageToImage: {
             QString pdf, image;
@@ -153,6 +214,7 @@ private:
 
     int m_channel;
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
+    qint64 m_documentBegan = 0;  // CPU ms used when the checked document was opened
 };
 
 }  // namespace
@@ -165,6 +227,8 @@ int main(int argc, char** argv)
         return helperstart::kBadArguments;
     if (const int failed = helperstart::Begin(parent, addressSpace))
         return failed;
+    if (!EndOnCpuLimit())
+        return helperstart::kNoLimit;
     // The answers go to the program alone: whatever a library prints goes where errors go.
     const int channel = ::dup(STDOUT_FILENO);
     if (channel < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
@@ -173,6 +237,9 @@ int main(int argc, char** argv)
     const GlobalParamsIniter popplerSettings([](ErrorCategory, Goffset, const char*) {});
     try {
         return PageServer(channel).Serve() ? 0 : kBadRequest;
+    } catch (const std::bad_alloc&) {
+        // The page asked for more than the address space this process is held to.
+        return pdfpages::kPastMemory;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talvorium-pdf-pages: a page failed: %s\n", e.what());
     } catch (...) {

@@ -24,6 +24,17 @@ const QString kBillCaption = QStringLiteral("报销单表");
 // A bill's PDF longer than this is no bill a person means to print whole without being asked.
 constexpr int kBillPagesPrintedWithoutAsking = 200;
 
+// What a page refused by its helper is called; otherwise for any other refusal.
+QString PageRefusal(CPdfPageRenderer::Outcome why, const QString& otherwise)
+{
+    switch (why) {
+    case CPdfPageRenderer::Outcome::TooComplex: return QStringLiteral("页面过于复杂");
+    case CPdfPageRenderer::Outcome::TooLarge: return QStringLiteral("图片过大");
+    case CPdfPageRenderer::Outcome::Failed: return QStringLiteral("页面无法绘制");
+    default: return otherwise;
+    }
+}
+
 // The bill's PDF as the service renders it, empty when it cannot be had: a refused request
 // says why at once, a failed download is listed.
 QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild& drawing, FailureReporter& failures)
@@ -46,12 +57,15 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild&
     }
     // Checked as every PDF from outside is before it is drawn: Poppler draws a damaged picture
     // with what it lacks left blank. A PDF that does not open at all is told apart below.
-    bool tooComplex = false;
-    if (drawing.OpensWithPages(file.Path(), fetcher.Stop()) && !drawing.PagePicturesWhole(file.Path(), &tooComplex, fetcher.Stop())) {
+    CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
+    const bool opens = drawing.OpensWithPages(file.Path(), fetcher.Stop());
+    if (!opens)
+        why = drawing.LastRefused() ? CPdfPageRenderer::Outcome::TooComplex
+                                    : drawing.LastLost() ? CPdfPageRenderer::Outcome::Failed : CPdfPageRenderer::Outcome::NoPage;
+    if ((!opens && why != CPdfPageRenderer::Outcome::NoPage) || (opens && !drawing.PagePicturesWhole(file.Path(), &why, fetcher.Stop()))) {
         if (fetcher.Stopped())
             return {};
-        failures.Add(QFileInfo(serverName).fileName(),
-                     tooComplex ? QStringLiteral("报销单PDF页面过于复杂,无法打印") : QStringLiteral("报销单PDF已损坏,无法打印"));
+        failures.Add(QFileInfo(serverName).fileName(), QStringLiteral("报销单PDF%1,无法打印").arg(PageRefusal(why, QStringLiteral("已损坏"))));
         return {};
     }
     return pdf;
@@ -143,8 +157,9 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
             picture.Free();
             if (stop.stop_requested())
                 break;
+            const QString reason = PageRefusal(drawn, QString());
             failures.Add(page == 1 ? kBillCaption : QStringLiteral("报销单明细表第%1页").arg(page - 1),
-                         drawn == CPdfPageRenderer::Outcome::TooComplex ? QStringLiteral("页面过于复杂,无法显示") : QStringLiteral("无法显示"));
+                         reason.isEmpty() ? QStringLiteral("无法显示") : reason + QStringLiteral(",无法显示"));
         }
         pages.PrintWholeArea(picture);
         StepExportProgress(progress, ++done, count);

@@ -138,6 +138,26 @@ void CImageViewerPage::ShowTooComplex(const QString& name, bool document)
     ShowRefused(TooComplexText(name, document));
 }
 
+QString CImageViewerPage::TooLargeText(const QString& name, bool document)
+{
+    return QStringLiteral("%1“%2”的页面图片过大，无法显示。").arg(KindOf(name, document), name);
+}
+
+void CImageViewerPage::ShowTooLarge(const QString& name, bool document)
+{
+    ShowRefused(TooLargeText(name, document));
+}
+
+QString CImageViewerPage::NotDrawnText(const QString& name, bool document)
+{
+    return QStringLiteral("%1“%2”的页面无法绘制，无法显示。").arg(KindOf(name, document), name);
+}
+
+void CImageViewerPage::ShowNotDrawn(const QString& name, bool document)
+{
+    ShowRefused(NotDrawnText(name, document));
+}
+
 void CImageViewerPage::ShowUndecodable(const QString& name, bool document)
 {
     ShowRefused(UndecodableText(name, document));

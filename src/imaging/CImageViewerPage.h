@@ -47,6 +47,13 @@ public:
     // The same for a PDF page that asks for more drawing than any page may.
     void ShowTooComplex(const QString& name, bool document = false);
     static QString TooComplexText(const QString& name, bool document = false);
+    // The same for a page larger than any picture the program draws.
+    void ShowTooLarge(const QString& name, bool document = false);
+    static QString TooLargeText(const QString& name, bool document = false);
+    // The same for a page whose drawing failed without a word of the page (its helper crashed,
+    // was killed from outside, or the machine starved it).
+    void ShowNotDrawn(const QString& name, bool document = false);
+    static QString NotDrawnText(const QString& name, bool document = false);
     // Whether a file of that name is a document (PDF or OFD) rather than a picture.
     static bool IsDocumentName(const QString& name);
     // The picture that says text in place of a picture that cannot be shown.

@@ -22,10 +22,10 @@ bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
     return helper.OpensWithPages(pdfPath);
 }
 
-bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath, bool* tooComplex)
+bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath, Outcome* why)
 {
     PdfPageChild helper;
-    return helper.PagePicturesWhole(pdfPath, tooComplex);
+    return helper.PagePicturesWhole(pdfPath, why);
 }
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,

@@ -1,7 +1,7 @@
 #pragma once
 // Renders one page of a PDF file into a 24-bit picture at 300 dpi on white (Poppler) and saves
 // it as a JPEG of quality 60. Every page is drawn and checked in the page helper process, within
-// its deadline and memory (PdfPageChild): a page past them is TooComplex, and a requested stop
+// its CPU time and memory (PdfPageChild): a page past them is TooComplex, and a requested stop
 // ends the drawing at once. Calls from several threads render side by side, each with a helper
 // of its own.
 
@@ -24,10 +24,13 @@ public:
     enum class Outcome {
         Rendered,       // the page is in the picture
         NoPage,         // not a PDF, damaged, locked, or no such page: nothing rendered
-        Failed,         // the page could not be rendered (too large, renderer failure, stopped)
-        TooComplex,     // the page asks for more drawing than any page may, or passed the helper's
-                        // deadline or memory: too complex to show
+        Failed,         // the page could not be drawn: the helper crashed, was killed from outside
+                        // or starved past its wall-clock backstop, the picture was not written, or
+                        // the caller stopped
+        TooComplex,     // the page asks for more drawing than any page may, or passed the CPU time
+                        // or memory the helper is given for it: too complex to show
         Damaged,        // a picture on the page is not whole
+        TooLarge,       // the page is larger than any picture the program draws (kMaxSide, kMaxBitmapBytes)
     };
 
     // 1 when the document was read to the end: pageCount holds its page count (0 for a file that
@@ -43,8 +46,8 @@ public:
     static bool OpensWithPages(const QString& pdfPath);
     // Whether every picture on every page holds its picture whole, whatever its encoding, size
     // and colours, and no page asks for more drawing than any page may; false also when the
-    // file does not open. tooComplex, when given, tells a page asking for too much drawing.
-    static bool PagePicturesWhole(const QString& pdfPath, bool* tooComplex = nullptr);
+    // file does not open. why, when given, tells why not (as PdfPageChild's call).
+    static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr);
 
     // The same rendering from bytes in memory, at any resolution, without saving, within the same
     // bound of drawing (TooComplex past it).

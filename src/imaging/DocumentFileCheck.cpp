@@ -29,22 +29,30 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
 
 DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper)
 {
-    // Read by the page helper, within its deadline and memory: past them the file is refused as
-    // too complex, whatever it is.
+    // Read by the page helper, within its CPU time and memory: past them the file is refused as
+    // too complex, whatever it is; a helper that crashed or was killed leaves it not drawn.
     const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return Verdict::Opens;
-    if (!pdf) {
-        if (helper.OfdOpens(path))
-            return Verdict::Opens;
-        return helper.LastRefused() ? Verdict::TooComplex : Verdict::Damaged;
-    }
+    const auto helperVerdict = [&helper](Verdict otherwise) {
+        return helper.LastRefused() ? Verdict::TooComplex : helper.LastLost() ? Verdict::NotDrawn : otherwise;
+    };
+    if (!pdf)
+        return helper.OfdOpens(path) ? Verdict::Opens : helperVerdict(Verdict::Damaged);
     if (!helper.OpensWithPages(path))
-        return helper.LastRefused() ? Verdict::TooComplex : Verdict::NotOpened;
-    bool tooComplex = false;
-    if (helper.PagePicturesWhole(path, &tooComplex, {}, true))
+        return helperVerdict(Verdict::NotOpened);
+    CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
+    if (helper.PagePicturesWhole(path, &why, {}, true))
         return Verdict::Opens;
-    return tooComplex ? Verdict::TooComplex : Verdict::Damaged;
+    switch (why) {
+    case CPdfPageRenderer::Outcome::TooComplex: return Verdict::TooComplex;
+    case CPdfPageRenderer::Outcome::TooLarge: return Verdict::TooLarge;
+    case CPdfPageRenderer::Outcome::Failed: return Verdict::NotDrawn;
+    case CPdfPageRenderer::Outcome::NoPage: return Verdict::NotOpened;
+    case CPdfPageRenderer::Outcome::Rendered:
+    case CPdfPageRenderer::Outcome::Damaged: break;
+    }
+    return Verdict::Damaged;
 }
 
 QString DocumentFileCheck::RefusalText(Verdict verdict)
@@ -56,6 +64,7 @@ QString DocumentFileCheck::RefusalText(Verdict verdict)
     case Verdict::TooComplex: return QStringLiteral("页面过于复杂");
     case Verdict::NotAPicture: return QStringLiteral("不是图片");
     case Verdict::TooLarge: return QStringLiteral("图片过大");
+    case Verdict::NotDrawn: return QStringLiteral("无法绘制");
     }
     return {};
 }

@@ -23,9 +23,11 @@ public:
     static bool Opens(const QString& path);
 
     // Why a file is refused: a PDF that does not open (no PDF, locked, no pages), a damaged
-    // picture or package, a page asking for more drawing than any page may; a picture file of no
-    // format the program reads, or larger than any picture it decodes.
-    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge };
+    // picture or package, a page asking for more drawing than any page may (past the helper's
+    // CPU time or memory for a page or for the whole document); a picture file of no format the
+    // program reads, or a picture or page larger than any picture it draws; a document the page
+    // helper could not draw (it crashed, was killed from outside, or the machine starved it).
+    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn };
     static Verdict Judge(const QString& path);
     // The same, read by a page helper the caller keeps for all the files it checks, so that a
     // batch pays for one helper's start instead of one per file.

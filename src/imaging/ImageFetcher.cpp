@@ -129,7 +129,8 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
     if (!rendered) {
         QFile::remove(picture);
         const bool told = !stop.stop_requested();
-        return {FailurePicture(), false, told, told && why == CPdfPageRenderer::Outcome::TooComplex};
+        return {FailurePicture(), false, told, told && why == CPdfPageRenderer::Outcome::TooComplex,
+                told && why == CPdfPageRenderer::Outcome::TooLarge, told && why == CPdfPageRenderer::Outcome::Failed};
     }
     return {picture, true};
 }

@@ -39,8 +39,13 @@ public:
         bool ok = false;  // false: path is the failure picture
         // The file arrived, but it was a PDF whose page could not be made a picture.
         bool undecodable = false;
-        // ... because the page asks for more drawing than any page may.
+        // ... because the page asks for more drawing than any page may,
         bool tooComplex = false;
+        // ... because the page is larger than any picture the program draws,
+        bool tooLarge = false;
+        // ... because its drawing failed without a word of the page (its helper crashed or was
+        // killed from outside).
+        bool notDrawn = false;
     };
 
     explicit ImageFetcher(QObject* parent = nullptr);

@@ -7,8 +7,12 @@
 #include <QDataStream>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <limits>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -17,10 +21,23 @@ using Outcome = CPdfPageRenderer::Outcome;
 
 std::atomic<int> g_deadlineMs{PdfPageChild::kDeadlineMs};
 std::atomic<qint64> g_addressSpaceBytes{PdfPageChild::kAddressSpaceBytes};
+std::atomic<int> g_checkPageCpuMs{PdfPageChild::kCheckPageCpuMs};
+std::atomic<int> g_checkDocumentCpuMs{PdfPageChild::kCheckDocumentCpuMs};
+std::atomic<int> g_drawPageCpuMs{PdfPageChild::kDrawPageCpuMs};
 
-platform::HelperProcess::Deadline DeadlineFromNow()
+// The backstop of a request allowed cpuMs of CPU time.
+platform::HelperProcess::Deadline DeadlineFromNow(int cpuMs)
 {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(g_deadlineMs.load());
+    const qint64 ms = std::max<qint64>(g_deadlineMs.load(), qint64(cpuMs) * PdfPageChild::kBackstopPerCpu);
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+// The CPU time of drawing a page at dpi: the road's allowance at 300 dpi, more by the share of
+// pixels of a finer drawing (print).
+int DrawCpuMs(double dpi)
+{
+    const double share = dpi > CPdfPageRenderer::kDpi ? (dpi / CPdfPageRenderer::kDpi) * (dpi / CPdfPageRenderer::kDpi) : 1.0;
+    return int(std::min(g_drawPageCpuMs.load() * std::min(share, 16.0), double(std::numeric_limits<int>::max())));
 }
 
 // Reads the answer's fields; false when the answer is not what the helper sends.
@@ -33,17 +50,28 @@ bool ReadAnswer(const QByteArray& body, Fields&... fields)
     return in.status() == QDataStream::Ok;
 }
 
+// Whether a helper's wait status tells that it passed the CPU time or memory it was given.
+bool PastItsBounds(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == pdfpages::kPastCpuBudget || WEXITSTATUS(status) == pdfpages::kPastMemory;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+}
+
 }  // namespace
 
 PdfPageChild::Bounds PdfPageChild::CurrentBounds()
 {
-    return {g_deadlineMs.load(), g_addressSpaceBytes.load()};
+    return {g_deadlineMs.load(), g_addressSpaceBytes.load(), g_checkPageCpuMs.load(), g_checkDocumentCpuMs.load(), g_drawPageCpuMs.load()};
 }
 
 void PdfPageChild::SetBounds(const Bounds& bounds)
 {
     g_deadlineMs.store(bounds.deadlineMs);
     g_addressSpaceBytes.store(bounds.addressSpaceBytes);
+    g_checkPageCpuMs.store(bounds.checkPageCpuMs);
+    g_checkDocumentCpuMs.store(bounds.checkDocumentCpuMs);
+    g_drawPageCpuMs.store(bounds.drawPageCpuMs);
 }
 
 QString PdfPageChild::HelperPath()
@@ -63,16 +91,38 @@ bool PdfPageChild::StartHelper()
     return false;
 }
 
-PdfPageChild::Answer PdfPageChild::Ask(const QByteArray& request, QByteArray& answer, const std::stop_token& stop,
-                                       platform::HelperProcess::Deadline& deadline)
+template <class... Fields>
+PdfPageChild::Answer PdfPageChild::Ask(quint8 kind, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+                                       platform::HelperProcess::Deadline& deadline, const Fields&... fields)
+{
+    return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, answer, stop, deadline);
+}
+
+PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
+{
+    const int status = m_helper.Kill();
+    if (timedOut) {
+        imaging::LogLine(QStringLiteral("PDF pages: the page helper did not answer within its backstop; the page was not drawn"));
+        return Answer::Lost;
+    }
+    if (PastItsBounds(status)) {
+        imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time or the helper's memory; refused").arg(cpuMs));
+        return Answer::Refused;
+    }
+    imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1); the page was not drawn").arg(status));
+    return Answer::Lost;
+}
+
+PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+                                        platform::HelperProcess::Deadline& deadline)
 {
     using Io = platform::HelperProcess::Io;
-    m_lastRefused = false;
-    deadline = DeadlineFromNow();
+    m_last = Answer::Got;
+    deadline = DeadlineFromNow(cpuMs);
     // A helper started by a thread that has ended since was ended with it: one more start.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!StartHelper())
-            return Answer::Unavailable;
+            return m_last = Answer::Unavailable;
         const Io sent = m_helper.Write(request, deadline, stop);
         if (sent == Io::Ended && attempt == 0) {
             m_helper.Kill();
@@ -89,60 +139,59 @@ PdfPageChild::Answer PdfPageChild::Ask(const QByteArray& request, QByteArray& an
             got = m_helper.Read(answer.data(), length, deadline, stop);
         }
         switch (got) {
-        case Io::Done: return Answer::Got;
-        case Io::Stopped: m_helper.Kill(); return Answer::Stopped;
+        case Io::Done: return m_last = Answer::Got;
+        case Io::Stopped: m_helper.Kill(); return m_last = Answer::Stopped;
         case Io::TimedOut:
         case Io::Ended: break;
         }
-        const int status = m_helper.Kill();
-        imaging::LogLine(got == Io::TimedOut ? QStringLiteral("PDF pages: a page took longer than %1 ms to draw; refused").arg(g_deadlineMs.load())
-                                             : QStringLiteral("PDF pages: the page helper ended on a page (status %1); refused").arg(status));
-        m_lastRefused = true;
-        return Answer::Refused;
+        return m_last = Ended(got == Io::TimedOut, cpuMs);
     }
-    return Answer::Unavailable;
+    return m_last = Answer::Unavailable;
 }
 
 bool PdfPageChild::OpensWithPages(const QString& pdfPath, std::stop_token stop)
 {
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    if (Ask(pdfpages::Message(quint8(pdfpages::Request::OpensWithPages), pdfPath), answer, stop, deadline) != Answer::Got)
+    if (Ask(quint8(pdfpages::Request::OpensWithPages), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath) != Answer::Got)
         return false;
     bool opens = false;
     return ReadAnswer(answer, opens) && opens;
 }
 
-bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, bool* tooComplex, std::stop_token stop, bool drawn)
+bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::stop_token stop, bool drawn)
 {
-    if (tooComplex)
-        *tooComplex = false;
-    // Page by page, each with a deadline of its own: a document of many real pages is no page
-    // that draws for long.
+    Outcome unused = Outcome::Rendered;
+    Outcome& outcome = why ? *why : unused;
+    outcome = Outcome::NoPage;
+    // Page by page, each within its own CPU time and all within the document's, which the
+    // helper keeps from the document's opening (page 0) on.
+    const qint32 documentCpuMs = g_checkDocumentCpuMs.load();
     qint32 count = 0;
     for (qint32 page = 0; page <= count; ++page) {
         QByteArray answer;
         platform::HelperProcess::Deadline deadline;
-        const Answer asked = Ask(pdfpages::Message(quint8(pdfpages::Request::CheckPage), pdfPath, page, drawn), answer, stop, deadline);
+        const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath, page, drawn,
+                                 documentCpuMs);
         if (asked != Answer::Got) {
-            if (tooComplex)
-                *tooComplex = asked == Answer::Refused;
+            outcome = asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
             return false;
         }
         qint32 pages = -1;
-        bool whole = false, overBudget = false;
-        if (!ReadAnswer(answer, pages, whole, overBudget) || pages < 0)
+        bool whole = false;
+        quint8 said = 0;
+        if (!ReadAnswer(answer, pages, whole, said) || pages < 0)
             return false;
         if (page == 0) {
             count = pages;
             continue;
         }
         if (!whole) {
-            if (tooComplex)
-                *tooComplex = overBudget;
+            outcome = Outcome(said);
             return false;
         }
     }
+    outcome = Outcome::Rendered;
     return true;
 }
 
@@ -154,8 +203,8 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     outcome = Outcome::Failed;
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    const Answer asked = Ask(pdfpages::Message(quint8(pdfpages::Request::PageToImage), pdfPath, imagePath, qint32(page)), answer, stop,
-                             deadline);
+    const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), DrawCpuMs(CPdfPageRenderer::kDpi), answer, stop, deadline, pdfPath,
+                             imagePath, qint32(page));
     if (asked != Answer::Got) {
         if (asked == Answer::Refused)
             outcome = Outcome::TooComplex;
@@ -175,7 +224,8 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
 {
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    const Answer asked = Ask(pdfpages::Message(quint8(pdfpages::Request::DrawPage), pdf, qint32(page), dpi), answer, stop, deadline);
+    const int cpuMs = DrawCpuMs(dpi);
+    const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, answer, stop, deadline, pdf, qint32(page), dpi);
     if (asked != Answer::Got)
         return asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
     quint8 drawn = 0;
@@ -200,11 +250,12 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     const Io rows = m_helper.Read(reinterpret_cast<char*>(picture.GetBits()), rowBytes * height, deadline, stop);
     if (rows != Io::Done) {
         picture.Free();
-        m_helper.Kill();
-        if (rows == Io::Stopped)
+        if (rows == Io::Stopped) {
+            m_helper.Kill();
             return Outcome::Failed;
-        m_lastRefused = true;
-        return Outcome::TooComplex;
+        }
+        m_last = Ended(rows == Io::TimedOut, cpuMs);
+        return m_last == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
     }
     picture.SetDpi(pictureDpi, pictureDpi);
     pageCount = count;
@@ -215,7 +266,7 @@ bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop)
 {
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    if (Ask(pdfpages::Message(quint8(pdfpages::Request::OfdOpens), path), answer, stop, deadline) != Answer::Got)
+    if (Ask(quint8(pdfpages::Request::OfdOpens), g_checkDocumentCpuMs.load(), answer, stop, deadline, path) != Answer::Got)
         return false;
     bool opens = false;
     return ReadAnswer(answer, opens) && opens;

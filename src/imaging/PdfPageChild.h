@@ -3,10 +3,14 @@
 // PDF files and checks OFD packages from outside: a page can ask Poppler for unbounded time or
 // memory inside one call (one clip path of 10^5 segments, a mesh of thousands of page-sized
 // triangles, a PostScript function of thousands of operators per pixel, a hair-thin dash), which
-// no check of the page's operators can foresee. The helper is held by the kernel to an address
-// space and by this object to a deadline for each request; past either it is killed (or ends)
-// and the request is refused as too complex to show. A stop the caller requests kills it at
-// once, so closing a picture never waits for a drawing.
+// no check of the page's operators can foresee. Each request is held by the kernel to the CPU
+// time this object allows it (and a document's check to one for the whole document) and to an
+// address space; past either the helper ends and the request is refused as too complex to show.
+// CPU time holds alike on a quiet and on a crowded machine, so a page gets the same verdict
+// whatever the load. A generous wall-clock deadline is kept only against a starved machine: a
+// helper past it, or one that crashed or was killed from outside, leaves the page not drawn,
+// which says nothing of the page. A stop the caller requests kills it at once, so closing a
+// picture never waits for a drawing.
 //
 // One object keeps one helper for its jobs' pages, started at its first request and again after
 // one was killed: a job of many pages pays for one start. Not for use by two threads at once.
@@ -24,18 +28,36 @@ class CRawImage;
 
 class PdfPageChild {
 public:
-    // The bounds of one request: the deadline of its answer and the helper's address space.
+    // The bounds of one request: the helper's CPU time, its address space, and a wall-clock
+    // backstop for its answer.
     struct Bounds {
         int deadlineMs;
         qint64 addressSpaceBytes;  // 0: no limit
+        // The capture's check of a document: each page, and the whole document.
+        int checkPageCpuMs = kCheckPageCpuMs;
+        int checkDocumentCpuMs = kCheckDocumentCpuMs;
+        // Drawing one page on a later road (viewer, exports, print), at 300 dpi.
+        int drawPageCpuMs = kDrawPageCpuMs;
     };
-    // Measured: the heaviest real page of the tests (a 2479 x 3508 scan that img2pdf laid on a
-    // 1859 x 2631 pt page, drawn at 300 dpi as 7746 x 10962 pixels) takes 3.2 s of CPU and
-    // 590 MB in pdftoppm, and 5 s of wall time on this 8-core machine at a load of 25; an invoice
-    // page of text and rules takes a tenth of a second. With the machine at a load of 45 (the
-    // suite beside seven builds), one road of that page passed a deadline of 60 s. The deadline
-    // leaves twice that, the address space three times the page's memory.
+    // Measured in the helper's CPU time on this machine (8 cores; the same pinned to one core
+    // beside a busy loop) on the heaviest real pages of the tests' writers: the check of a page
+    // (its pictures walked, then drawn at 300 dpi) takes at most 0.62 s (an img2pdf scan of
+    // 2479 x 3508 pixels laid on an odd page of 1859 x 2631 pt, drawn as 7746 x 10962 pixels);
+    // LibreOffice, Ghostscript, pdftocairo, Qt and libharu pages 0.02-0.25 s, a dense vector plan
+    // 0.3 s. The same pages drawn and written as a JPEG at 300 dpi take at most 1.9 s (that
+    // scan). A page may have about five times the heaviest check; a document about 12 times a
+    // page (a document of tens of real pages passes, 10^5 trivial pages are refused after about
+    // a thousand). A later road allows a page three times what the check allowed it, so a page
+    // the check passed draws there whatever the writing and encoding add, however loaded the
+    // machine; pages drawn finer than 300 dpi (print) are allowed more by their pixels' share.
+    static constexpr int kCheckPageCpuMs = 3'000;
+    static constexpr int kCheckDocumentCpuMs = 36'000;
+    static constexpr int kDrawPageCpuMs = 3 * kCheckPageCpuMs;
+    // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
+    // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;
+    static constexpr int kBackstopPerCpu = 10;
+    // Measured: that scan takes 590 MB in pdftoppm; three times that.
     static constexpr qint64 kAddressSpaceBytes = qint64(2) << 30;
     // The bounds every helper started from now on is held to: these defaults unless a test or
     // bench set others. The one place the program's bounds are kept.
@@ -45,13 +67,17 @@ public:
     PdfPageChild() = default;
     Q_DISABLE_COPY(PdfPageChild)
 
-    // As CPdfPageRenderer's calls of the same names. A page whose request was refused (the helper
-    // killed or ended by its bounds) is TooComplex, a document NotOpened as too complex.
+    // As CPdfPageRenderer's calls of the same names. A page whose request passed its CPU time or
+    // memory is TooComplex; one whose helper crashed, was killed or starved past the backstop is
+    // Failed. LastRefused() and LastLost() tell the same of a document that was not opened.
     bool OpensWithPages(const QString& pdfPath, std::stop_token stop = {});
     // drawn: each page is also drawn as the viewer draws it (the capture's check: a page that
     // passes it is shown, exported and printed later), else only walked for its pictures and
-    // its budget (a road that draws the pages next, within the same bounds).
-    bool PagePicturesWhole(const QString& pdfPath, bool* tooComplex = nullptr, std::stop_token stop = {}, bool drawn = false);
+    // its budget (a road that draws the pages next, within the same bounds). Held to the
+    // check's CPU time per page and for the whole document. why, when given, tells why not
+    // (Damaged, TooComplex, TooLarge, Failed; NoPage when the document does not open).
+    bool PagePicturesWhole(const QString& pdfPath, CPdfPageRenderer::Outcome* why = nullptr, std::stop_token stop = {},
+                           bool drawn = false);
     int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                        CPdfPageRenderer::Outcome* why = nullptr);
     CPdfPageRenderer::Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
@@ -65,16 +91,26 @@ public:
     // Whether the helper was started and has ended since without a request (killed from outside).
     bool HelperLost() { return m_helper.EndedMeanwhile(); }
 
-    // Whether the last request was refused because the helper passed its bounds (or ended).
-    bool LastRefused() const { return m_lastRefused; }
+    // Whether the last request was refused because the helper passed its CPU time or memory.
+    bool LastRefused() const { return m_last == Answer::Refused; }
+    // Whether the last request's helper crashed, was killed from outside or starved past the
+    // backstop: its file was not judged.
+    bool LastLost() const { return m_last == Answer::Lost; }
     // The helper's path.
     static QString HelperPath();
 
 private:
-    enum class Answer { Got, Refused, Stopped, Unavailable };
-    // Sends one request and reads its answer's body; the helper is killed unless Got.
-    Answer Ask(const QByteArray& request, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline);
+    enum class Answer { Got, Refused, Lost, Stopped, Unavailable };
+    // Sends one request (its kind, then its fields) allowed cpuMs of the helper's CPU time, and
+    // reads its answer's body; the helper is killed unless Got.
+    template <class... Fields>
+    Answer Ask(quint8 kind, int cpuMs, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline,
+               const Fields&... fields);
+    Answer Send(const QByteArray& request, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+                platform::HelperProcess::Deadline& deadline);
+    // Why the helper ended (killed now and reaped): past its CPU time or memory, else lost.
+    Answer Ended(bool timedOut, int cpuMs);
 
     platform::HelperProcess m_helper;
-    bool m_lastRefused = false;
+    Answer m_last = Answer::Got;
 };

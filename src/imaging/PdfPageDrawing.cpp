@@ -39,9 +39,11 @@ void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
 
 // The page's size in pixels at a resolution, a turned page turned; empty when the page is not
-// there or too large to render.
-QSize PageSize(PDFDoc& document, int page, double dpi)
+// there, has no size, or (tooLarge) is too large to render.
+QSize PageSize(PDFDoc& document, int page, double dpi, bool* tooLarge = nullptr)
 {
+    if (tooLarge)
+        *tooLarge = false;
     Page* found = document.getPage(page);
     if (!found)
         return {};
@@ -49,7 +51,12 @@ QSize PageSize(PDFDoc& document, int page, double dpi)
     const double width = turned ? found->getCropHeight() : found->getCropWidth();
     const double height = turned ? found->getCropWidth() : found->getCropHeight();
     const QSize size = CPdfPageRenderer::PixelSize(width, height, dpi);
-    return FitsInMemory(size) ? size : QSize();
+    if (FitsInMemory(size))
+        return size;
+    // A page at least a point each way that does not fit is larger than any picture drawn.
+    if (tooLarge)
+        *tooLarge = width >= 1 && height >= 1;
+    return {};
 }
 
 // The JPEG a scanned page of the rendered size is saved as (rendering would decode it and encode
@@ -175,9 +182,13 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
         return 1;
     }
     outcome = Outcome::Failed;
-    const QSize size = PageSize(document, page, CPdfPageRenderer::kDpi);
-    if (size.isEmpty())
+    bool tooLarge = false;
+    const QSize size = PageSize(document, page, CPdfPageRenderer::kDpi, &tooLarge);
+    if (size.isEmpty()) {
+        if (tooLarge)
+            outcome = Outcome::TooLarge;
         return 0;
+    }
     const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
                                                                  : ScannedJpeg::NotOne;
     if (scan == ScannedJpeg::Damaged) {
@@ -210,23 +221,20 @@ bool PdfPageDrawing::OpensWithPages(const QString& pdfPath)
     return document.isOk() && document.getNumPages() >= 1;
 }
 
-bool PdfPageDrawing::PagePicturesWhole(const QString& pdfPath, bool* tooComplex, bool drawn)
+bool PdfPageDrawing::PagePicturesWhole(const QString& pdfPath, Outcome* why, bool drawn)
 {
-    if (tooComplex)
-        *tooComplex = false;
+    Outcome unused = Outcome::Rendered;
+    Outcome& outcome = why ? *why : unused;
+    outcome = Outcome::NoPage;
     const GlobalParamsIniter popplerSettings(IgnorePopplerError);
     DocumentCheck check(pdfPath);
     const int count = check.PageCount();
     if (count < 0)
         return false;
-    for (int page = 1; page <= count; ++page) {
-        bool refusedAsTooComplex = false;
-        if (!check.PageWhole(page, refusedAsTooComplex, drawn)) {
-            if (tooComplex)
-                *tooComplex = refusedAsTooComplex;
+    for (int page = 1; page <= count; ++page)
+        if (!check.PageWhole(page, outcome, drawn))
             return false;
-        }
-    }
+    outcome = Outcome::Rendered;
     return true;
 }
 
@@ -244,28 +252,29 @@ int PdfPageDrawing::DocumentCheck::PageCount() const
     return m_check ? m_document->getNumPages() : -1;
 }
 
-bool PdfPageDrawing::DocumentCheck::PageWhole(int page, bool& tooComplex, bool drawn)
+bool PdfPageDrawing::DocumentCheck::PageWhole(int page, Outcome& why, bool drawn)
 {
-    tooComplex = false;
+    why = Outcome::NoPage;
     if (!m_check)
         return false;
     if (!m_check->PageWhole(page)) {
-        tooComplex = m_check->TooComplex();
+        why = m_check->TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
         return false;
     }
+    why = Outcome::Rendered;
     if (!drawn)
         return true;
     // The page drawn as the viewer will draw it: a scan kept as its JPEG was checked whole above.
-    const QSize size = PageSize(*m_document, page, CPdfPageRenderer::kDpi);
-    if (size.isEmpty())
+    bool tooLarge = false;
+    const QSize size = PageSize(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge);
+    if (size.isEmpty()) {
+        why = tooLarge ? Outcome::TooLarge : Outcome::Damaged;
         return false;
+    }
     QByteArray jpeg;
     if (FindScannedJpeg(*m_document, page, size, jpeg) == ScannedJpeg::Kept)
         return true;
-    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
-    const bool whole = DrawPage(*m_document, page, CPdfPageRenderer::kDpi, size, {}, outcome) != nullptr;
-    tooComplex = outcome == CPdfPageRenderer::Outcome::TooComplex;
-    return whole;
+    return DrawPage(*m_document, page, CPdfPageRenderer::kDpi, size, {}, why) != nullptr;
 }
 
 CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
@@ -287,9 +296,10 @@ CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int 
         pageCount = count;
         return Outcome::NoPage;
     }
-    const QSize size = PageSize(document, page, dpi);
+    bool tooLarge = false;
+    const QSize size = PageSize(document, page, dpi, &tooLarge);
     if (size.isEmpty())
-        return Outcome::Failed;
+        return tooLarge ? Outcome::TooLarge : Outcome::Failed;
     Outcome outcome = Outcome::Failed;
     const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, dpi, size, std::move(stop), outcome);
     if (!output)

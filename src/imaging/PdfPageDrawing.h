@@ -24,8 +24,9 @@ public:
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                               Outcome* why = nullptr);
     static bool OpensWithPages(const QString& pdfPath);
-    // drawn: each page is also drawn, as the viewer draws it, and refused when that fails.
-    static bool PagePicturesWhole(const QString& pdfPath, bool* tooComplex = nullptr, bool drawn = false);
+    // drawn: each page is also drawn, as the viewer draws it, and refused when that fails. why,
+    // when given, tells why not (NoPage: the document does not open).
+    static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr, bool drawn = false);
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop = {});
 
     // The pictures and the drawing of a document's pages checked one page at a time, the
@@ -40,8 +41,9 @@ public:
         const QString& Path() const { return m_path; }
         // The document's page count; -1 when it does not open.
         int PageCount() const;
-        // As PagePicturesWhole for one page (1-based); tooComplex tells a page asking for too much.
-        bool PageWhole(int page, bool& tooComplex, bool drawn);
+        // As PagePicturesWhole for one page (1-based); why tells why not (Damaged, TooComplex,
+        // TooLarge, or Failed when the drawing failed otherwise).
+        bool PageWhole(int page, Outcome& why, bool drawn);
 
     private:
         QString m_path;

@@ -14,7 +14,8 @@ namespace pdfpages {
 
 enum class Request : quint8 {
     OpensWithPages = 1,  // path -> bool
-    CheckPage = 2,       // path, page (0: open only), drawn too -> page count (-1: not opened), whole, too complex
+    CheckPage = 2,       // path, page (0: open only), drawn too, CPU ms for the whole document
+                         //   -> page count (-1: not opened), whole, outcome (CPdfPageRenderer::Outcome) when not
     PageToImage = 3,     // pdf path, image path, page -> result, page count, outcome
     DrawPage = 4,        // pdf bytes, page, dpi -> outcome, page count, width, height, dpi, rowBytes; then the rows
     OfdOpens = 5,        // path -> bool
@@ -23,6 +24,12 @@ enum class Request : quint8 {
 // A message larger than this is no message of the helper's: the largest is a request that
 // carries a PDF's bytes.
 inline constexpr quint32 kMostMessageBytes = quint32(1) << 30;
+
+// The exit status of a helper that spent the CPU time allowed for a request (or for its
+// document): the page asked for more than any page may.
+inline constexpr int kPastCpuBudget = 9;
+// ... that ran out of the address space it is held to.
+inline constexpr int kPastMemory = 10;
 
 inline constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 

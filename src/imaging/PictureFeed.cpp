@@ -100,6 +100,10 @@ void PictureFeed::Show(const ImageFetcher::Result& result)
             m_page.ShowUndecodable(m_shownName, true);
     } else if (result.tooComplex) {
         m_page.ShowTooComplex(m_shownName, m_document);
+    } else if (result.tooLarge) {
+        m_page.ShowTooLarge(m_shownName, m_document);
+    } else if (result.notDrawn) {
+        m_page.ShowNotDrawn(m_shownName, m_document);
     } else if (result.undecodable) {
         m_page.ShowUndecodable(m_shownName, m_document);
     } else {

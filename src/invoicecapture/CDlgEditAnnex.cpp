@@ -325,6 +325,10 @@ void CDlgEditAnnex::OnAnnexDownloaded(const ImageFetcher::Result& result)
     // Not "图片下载失败" for a PDF that arrived: the page says in place why it shows nothing.
     if (result.tooComplex)
         m_pageImage->ShowTooComplex(addedAs, true);
+    else if (result.tooLarge)
+        m_pageImage->ShowTooLarge(addedAs, true);
+    else if (result.notDrawn)
+        m_pageImage->ShowNotDrawn(addedAs, true);
     else if (result.undecodable)
         m_pageImage->ShowUndecodable(addedAs, true);
     else

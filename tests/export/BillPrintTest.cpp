@@ -258,7 +258,7 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
 // is refused at the helper's deadline when it is drawn for the printer: the rows still print.
 TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
 {
-    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     Store("img/a.jpg", Jpeg(QSize(1654, 2339), 200));
     BillPrintJob job;
     job.bid = 9;

@@ -15,7 +15,7 @@ using namespace fileexport;
 
 TEST_F(FileExportTest, AnOpenEndedStoredPageGivesTheFaceAndTheJobGoesOn)
 {
-    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     const ExportFileFetcher fetcher(document);
     std::vector<InvoiceInfo> invoices;
     for (const QString& pdf : testsupport::OpenEndedPdfPages()) {

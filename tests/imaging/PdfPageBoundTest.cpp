@@ -1,14 +1,20 @@
 // Every PDF page is drawn or refused within the bound of drawing the program sets for any page,
-// on every road that takes one: the capture's document check, the page picture the viewer and
-// the exports are given, and the page a bill's PDF is printed from. Small costly pages are run in
-// a child process, so that one that still draws for minutes fails the test instead of hanging it.
+// on every road that takes one: the capture's document check (also 关联附件's), the page picture
+// the viewer, 发票详情 and the exports are given, and the page a bill's PDF is printed from, after
+// its own check. Pages are run in a child process pinned to one core shared with a busy loop, as
+// on a crowded machine: the helper's CPU time, not the wall clock, decides, so the verdicts are
+// the same there, and a page that still draws for minutes fails the test instead of hanging it.
 
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
+#include "imaging/ImageFetcher.h"
+#include "imaging/PdfPageChild.h"
 #include "support/CostlyPdfPages.h"
+#include "support/CrowdedCore.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
+#include "support/OpenEndedPdfPages.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -16,46 +22,121 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <future>
+#include <optional>
+#include <thread>
+#include <sys/resource.h>
 
 namespace {
 
 using testsupport::Flated;
+using Outcome = CPdfPageRenderer::Outcome;
 
-constexpr char kCostlyFolder[] = "TALVORIUM_COSTLY_PAGES_FOLDER";
+constexpr char kPagesVariable[] = "TALVORIUM_BOUND_PAGES";
+constexpr char kShortBudgetsVariable[] = "TALVORIUM_BOUND_SHORT_BUDGETS";
 
-const char* OutcomeName(CPdfPageRenderer::Outcome outcome)
+const char* OutcomeName(Outcome outcome)
 {
     switch (outcome) {
-    case CPdfPageRenderer::Outcome::Rendered: return "drawn";
-    case CPdfPageRenderer::Outcome::NoPage: return "no-page";
-    case CPdfPageRenderer::Outcome::Failed: return "failed";
-    case CPdfPageRenderer::Outcome::TooComplex: return "too-complex";
-    case CPdfPageRenderer::Outcome::Damaged: return "damaged";
+    case Outcome::Rendered: return "drawn";
+    case Outcome::NoPage: return "no-page";
+    case Outcome::Failed: return "not-drawn";
+    case Outcome::TooComplex: return "too-complex";
+    case Outcome::Damaged: return "damaged";
+    case Outcome::TooLarge: return "too-large";
     }
     return "?";
 }
 
-// What each road says of one PDF: the capture's check, the page picture (viewer, exports) and
-// the printed page, which is drawn without the check.
-QByteArray RoadsSay(const QString& pdf)
+const char* VerdictName(DocumentFileCheck::Verdict verdict)
 {
-    bool tooComplex = false;
-    const bool whole = CPdfPageRenderer::PagePicturesWhole(pdf, &tooComplex);
-    const QByteArray check = DocumentFileCheck::Opens(pdf) ? "taken" : tooComplex ? "too-complex" : whole ? "?" : "damaged";
+    using Verdict = DocumentFileCheck::Verdict;
+    switch (verdict) {
+    case Verdict::Opens: return "taken";
+    case Verdict::NotOpened: return "not-opened";
+    case Verdict::Damaged: return "damaged";
+    case Verdict::TooComplex: return "too-complex";
+    case Verdict::NotAPicture: return "not-a-picture";
+    case Verdict::TooLarge: return "too-large";
+    case Verdict::NotDrawn: return "not-drawn";
+    }
+    return "?";
+}
+
+// The CPU time of this process's helpers that have ended and been reaped.
+qint64 EndedHelpersCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// What each road says of one PDF: the capture's check, the page picture (viewer, 发票详情,
+// exports) and the print, which checks the pictures and the budget of every page with one helper
+// (without drawing) and then draws the page. cpuMs gets the helpers' CPU time of each road.
+QByteArray RoadsSay(const QString& pdf, qint64 cpuMs[3] = nullptr)
+{
+    qint64 unused[3];
+    qint64* cpu = cpuMs ? cpuMs : unused;
+    qint64 before = EndedHelpersCpuMs();
+    const QByteArray check = VerdictName(DocumentFileCheck::Judge(pdf));
+    cpu[0] = EndedHelpersCpuMs() - before;
+
+    before = EndedHelpersCpuMs();
     int count = -1;
-    CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    QFile::remove(pdf + ".jpg");
-    CPdfPageRenderer::PdfPageToImage(pdf, pdf + ".jpg", count, 1, {}, &why);
-    CRawImage printed;
-    count = -1;
-    const CPdfPageRenderer::Outcome print = CPdfPageRenderer::RenderPage(testsupport::ReadAll(pdf), 1, 300, printed, count);
+    Outcome why = Outcome::Failed;
+    const QString picture = testsupport::FreshFolder(QStringLiteral("bound-picture")) + "/page.jpg";
+    CPdfPageRenderer::PdfPageToImage(pdf, picture, count, 1, {}, &why);
+    cpu[1] = EndedHelpersCpuMs() - before;
+
+    before = EndedHelpersCpuMs();
+    Outcome print = Outcome::NoPage;
+    {
+        PdfPageChild drawing;
+        if (!drawing.OpensWithPages(pdf))
+            print = drawing.LastRefused() ? Outcome::TooComplex : drawing.LastLost() ? Outcome::Failed : Outcome::NoPage;
+        else if (drawing.PagePicturesWhole(pdf, &print)) {
+            CRawImage printed;
+            count = -1;
+            print = drawing.RenderPage(testsupport::ReadAll(pdf), 1, CPdfPageRenderer::kDpi, printed, count);
+        }
+    }
+    cpu[2] = EndedHelpersCpuMs() - before;
     return "capture " + check + ", page " + OutcomeName(why) + ", print " + OutcomeName(print);
+}
+
+// The roads of each PDF as the child below says them, run pinned to one core beside a busy loop;
+// with shortBudgets at the tests' short budgets, else at the program's own. Each line "said NAME:
+// ROADS", and "cpu NAME: CAPTURE PAGE PRINT" in milliseconds of the helpers' CPU time.
+std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, QByteArray* cpu = nullptr)
+{
+    QProcessEnvironment added;
+    added.insert(QLatin1String(kPagesVariable), pdfs.join(u'\n'));
+    if (shortBudgets)
+        added.insert(QLatin1String(kShortBudgetsVariable), QStringLiteral("1"));
+    testsupport::CrowdedCore& core = testsupport::CrowdedCore::Shared();
+    EXPECT_TRUE(core.Crowded());
+    const testsupport::CrowdedCore::Run run = core.RunPinned(QStringLiteral("PdfPageBoundChild.SaysWhatEachRoadDoes"), added);
+    EXPECT_TRUE(run.ended) << "still drawing after " << testsupport::kPatientMs / 1000 << " s";
+    EXPECT_TRUE(run.normal) << run.err.right(400).constData();
+    QByteArray said;
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.startsWith("said "))
+            said += line.mid(5) + '\n';
+        else if (line.startsWith("cpu ") && cpu)
+            *cpu += line.mid(4) + '\n';
+    }
+    // The helpers' CPU time of each road, for the record.
+    std::printf("%s", run.out.constData());
+    return said.toStdString();
 }
 
 struct Costly {
@@ -79,45 +160,84 @@ std::vector<Costly> CostlyPages()
 
 }  // namespace
 
-// Run only as the child of the test below.
-TEST(PdfPageBoundChild, AnswersEachCostlyPage)
+// Run only as the child of the tests below.
+TEST(PdfPageBoundChild, SaysWhatEachRoadDoes)
 {
-    const QString folder = qEnvironmentVariable(kCostlyFolder);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "runs as a child of ACostlyPageIsRefusedAsTooComplexOnEveryRoad";
-    for (const Costly& page : CostlyPages()) {
-        std::printf("said %s: %s\n", page.name, RoadsSay(folder + "/" + page.name + ".pdf").constData());
+    const QString pdfs = qEnvironmentVariable(kPagesVariable);
+    if (pdfs.isEmpty())
+        GTEST_SKIP() << "runs as a child of the tests of the bound on a crowded core";
+    std::optional<testsupport::ScopedPageBounds> bounds;
+    if (qEnvironmentVariableIsSet(kShortBudgetsVariable))
+        bounds.emplace(testsupport::ShortPageBudgets());
+    for (const QString& pdf : pdfs.split(u'\n')) {
+        qint64 cpu[3] = {};
+        const QByteArray said = RoadsSay(pdf, cpu);
+        const QByteArray name = QFileInfo(pdf).completeBaseName().toUtf8();
+        std::printf("said %s: %s\ncpu %s: %lld %lld %lld\n", name.constData(), said.constData(), name.constData(), cpu[0], cpu[1], cpu[2]);
         std::fflush(stdout);
     }
 }
 
-// Each page is at most a few KB and would draw for minutes to hours: every road refuses it as too
-// complex to show, the print road too, which draws without the check.
+// Each page is at most a few KB and would draw for minutes to hours, and the document of 10^5
+// pages would be checked for hours: every road refuses each as too complex to show within its CPU
+// time (the print too, which draws without the capture's check), on one core shared with a busy
+// loop. The document's first page is a page like any other, which the page picture draws.
 TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("costly-pages"));
+    QStringList pdfs;
     QByteArray expected;
     for (const Costly& page : CostlyPages()) {
         EXPECT_LT(page.pdf.size(), 4096) << page.name;
         ASSERT_TRUE(testsupport::WriteWhole(folder + "/" + page.name + ".pdf", page.pdf));
-        expected += QByteArray(page.name) + ": capture too-complex, page too-complex, print too-complex\n";
+        pdfs << folder + "/" + page.name + ".pdf";
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kCostlyFolder), folder);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PdfPageBoundChild.AnswersEachCostlyPage")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool ended = child.waitForFinished(testsupport::kPatientMs);
-    if (!ended)
-        child.kill(), child.waitForFinished();
-    QByteArray said;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("said "))
-            said += line.mid(5) + '\n';
-    EXPECT_TRUE(ended) << "still drawing after " << testsupport::kPatientMs / 1000 << " s";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().right(400).constData();
-    EXPECT_EQ(said, expected);
+    pdfs << testsupport::OpenEndedPdfPages() << testsupport::ObjectStreamBombPdf();
+    for (const QString& pdf : pdfs)
+        expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
+    pdfs << testsupport::ManyPagesPdf();
+    expected += "pages-1e5: capture too-complex, page drawn, print too-complex\n";
+    QByteArray cpu;
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, true, &cpu), expected.toStdString());
+    // Within the budgets: a road's requests each end at their CPU time, rounded up to the
+    // kernel's whole second, the helper's start besides.
+    const PdfPageChild::Bounds budgets = testsupport::ShortPageBudgets();
+    const qint64 slack = 1500;
+    const qint64 most[3] = {budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + slack, budgets.drawPageCpuMs + slack,
+                            budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + budgets.drawPageCpuMs + slack};
+    for (const QByteArray& line : cpu.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 4)
+            continue;
+        for (int road = 0; road < 3; ++road)
+            EXPECT_LE(fields[road + 1].toLongLong(), most[road]) << line.constData() << " road " << road;
+    }
+}
+
+// The words say what happened: a page larger than any picture drawn (a sound poster of 5 m) is
+// too large on every road, not damaged; a helper killed from outside while it draws a costly page
+// leaves the page not drawn on every road, not too complex, whatever the page.
+TEST(PdfPageBound, EachRoadSaysWhetherAPageIsTooLargeOrItsHelperWasKilled)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("bound-words"));
+    const QString poster = folder + "/poster.pdf";
+    ASSERT_TRUE(testsupport::WriteWhole(poster, testsupport::PdfWithObjects({}, "<< >>", "0 0 1 rg 0 0 14173 14173 re f\n", 14173, 14173)));
+    EXPECT_EQ(RoadsSay(poster), "capture too-large, page too-large, print too-large");
+
+    // Budgets the mesh never reaches: only the kill ends its helpers.
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs, PdfPageChild::kAddressSpaceBytes, testsupport::kPatientMs,
+                                                testsupport::kPatientMs, testsupport::kPatientMs});
+    std::promise<void> done;
+    std::future<void> drawn = done.get_future();
+    std::thread killer([&drawn] {
+        while (drawn.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            for (const int helper : testsupport::PageHelpers())
+                ::kill(helper, SIGKILL);
+    });
+    const QByteArray said = RoadsSay(testsupport::OpenEndedPdfPages()[1]);
+    done.set_value();
+    killer.join();
+    EXPECT_EQ(said, "capture not-drawn, page not-drawn, print not-drawn");
 }
 
 // A picture drawn inside a Type 3 glyph is checked as a page's picture is: cut in half it is
@@ -139,10 +259,10 @@ TEST(PdfPageBound, APictureInsideAType3GlyphIsCheckedAsAPagePictureIs)
     EXPECT_TRUE(cutSaid.startsWith("capture damaged, page damaged, print ")) << cutSaid.constData();
 }
 
-// Pages from several writers (Qt's PDF writer, libharu, img2pdf, and cairo rewriting each;
-// LibreOffice, Ghostscript's pdfwrite, a dense vector drawing and a page of many transparency
-// groups, kept in tests/data/real-pages with the script that made them) are drawn on every road,
-// the bound taking none of them for too complex.
+// Pages from several writers (Qt's PDF writer, libharu, img2pdf at the scan's own odd page size,
+// and cairo rewriting each; LibreOffice, Ghostscript's pdfwrite, a dense vector drawing and a page
+// of many transparency groups, kept in tests/data/real-pages with the script that made them) are
+// drawn on every road within the program's own budgets, on one core shared with a busy loop.
 TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("bound-real-pages"));
@@ -168,6 +288,8 @@ TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
         ASSERT_TRUE(QFile::exists(kept + name)) << name;
         pdfs << kept + name;
     }
+    QByteArray expected;
     for (const QString& pdf : pdfs)
-        EXPECT_EQ(RoadsSay(pdf), "capture taken, page drawn, print drawn") << pdf.toStdString();
+        expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false), expected.toStdString());
 }

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
 {
-    const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    const ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     for (const QString& pdf : OpenEndedPdfPages()) {
         SCOPED_TRACE(pdf.toStdString());
         const QByteArray bytes = testsupport::ReadAll(pdf);
@@ -204,7 +204,7 @@ TEST_F(PdfPageHelper, OneHelperDrawsPageAfterPageAndStartsAgainAfterARefusal)
     testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
     PdfPageChild helper;
     {
-        const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+        const ScopedPageBounds bounds(testsupport::ShortPageBudgets());
         CRawImage picture;
         int count = -1;
         EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(OpenEndedPdfPages()[2]), 1, 72, picture, count), CPdfPageRenderer::Outcome::TooComplex);
@@ -217,9 +217,9 @@ TEST_F(PdfPageHelper, OneHelperDrawsPageAfterPageAndStartsAgainAfterARefusal)
         EXPECT_EQ(count, 1);
         EXPECT_GT(picture.GetWidth(), 0);
         EXPECT_FALSE(helper.LastRefused());
-        bool tooComplex = true;
-        EXPECT_TRUE(helper.PagePicturesWhole(real, &tooComplex, {}, true));
-        EXPECT_FALSE(tooComplex);
+        CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::TooComplex;
+        EXPECT_TRUE(helper.PagePicturesWhole(real, &why, {}, true));
+        EXPECT_EQ(why, CPdfPageRenderer::Outcome::Rendered);
     }
     EXPECT_EQ(testsupport::RunningPageHelpers(), 1);
 }
@@ -237,7 +237,7 @@ TEST_F(PdfPageHelper, OneHelperChecksABatchOfDocumentsAndStartsAgainAfterARefusa
     ASSERT_TRUE(testsupport::WriteWhole(cut, bytes.left(bytes.size() / 2)));
     const DocumentFileCheck::Verdict cutAlone = DocumentFileCheck::Judge(cut);
     ASSERT_NE(cutAlone, DocumentFileCheck::Verdict::Opens);
-    const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    const ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     PdfPageChild batch;
     ASSERT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
     const QList<int> first = testsupport::PageHelpers();
@@ -246,7 +246,7 @@ TEST_F(PdfPageHelper, OneHelperChecksABatchOfDocumentsAndStartsAgainAfterARefusa
     EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
     EXPECT_EQ(testsupport::PageHelpers(), first) << "one helper judged every file so far";
     EXPECT_EQ(DocumentFileCheck::Judge(OpenEndedPdfPages()[2], batch), DocumentFileCheck::Verdict::TooComplex);
-    EXPECT_TRUE(batch.LastRefused()) << "the open-ended page's helper was killed at the deadline";
+    EXPECT_TRUE(batch.LastRefused()) << "the open-ended page's helper ended past its CPU time";
     EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
     const QList<int> after = testsupport::PageHelpers();
     ASSERT_EQ(after.size(), 1);

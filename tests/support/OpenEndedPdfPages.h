@@ -1,8 +1,8 @@
 #pragma once
 // The small PDF pages of tests/data/costly-pages (written by the script kept there) that ask
 // Poppler for unbounded time or memory inside one call, and what the tests of the page helper
-// process use around them: shorter bounds for the helper while a test runs, and the helpers this
-// process has running.
+// process use around them: smaller CPU budgets for the helper while a test runs, and the helpers
+// this process has running.
 
 #include "imaging/PdfPageChild.h"
 #include "support/TestPaths.h"
@@ -23,6 +23,16 @@ inline QStringList OpenEndedPdfPages()
     return {folder + "clip-1e5.pdf", folder + "mesh-2e3.pdf", folder + "psfunction-4e3.pdf", folder + "dash-0.001.pdf"};
 }
 
+// The page kept 2 GB into a twice-flated object stream (4 KB), and a document of 10^5 pages.
+inline QString ObjectStreamBombPdf()
+{
+    return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/objstm-2g.pdf");
+}
+inline QString ManyPagesPdf()
+{
+    return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/pages-1e5.pdf");
+}
+
 // The page helper's bounds while it lives, the program's own afterwards.
 class ScopedPageBounds {
 public:
@@ -35,11 +45,12 @@ private:
     PdfPageChild::Bounds m_before;
 };
 
-// A deadline far below the open-ended pages' minutes and far above what the check of a real page
-// needs: the tests of refusals do not wait for the program's own.
-inline PdfPageChild::Bounds ShortPageDeadline()
+// CPU budgets far below the open-ended pages' minutes and above what a real page needs, in the
+// program's proportions (a road allows a page more than the check): the tests of refusals do not
+// spend the program's own.
+inline PdfPageChild::Bounds ShortPageBudgets()
 {
-    return {3000, PdfPageChild::kAddressSpaceBytes};
+    return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 1000, 4000, 2000};
 }
 
 // The page helpers this process has started, running or (with ended) ended and not yet reaped.

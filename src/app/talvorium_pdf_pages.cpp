@@ -4,8 +4,9 @@
 // The files are hostile input: whatever Poppler does with one (runs out of the address space
 // this process limits itself to, draws for hours, faults) ends or stalls this process only. Each
 // request brings the CPU time it may take, and a check of a document's pages the time the whole
-// document may take: the kernel holds this process to it (RLIMIT_CPU, set anew per request) and
-// past it the process ends with pdfpages::kPastCpuBudget, which the program reads as a page too
+// document may take: the kernel holds this process to it (a timer of its CPU clock, and
+// RLIMIT_CPU behind it, set anew per request) and past it the process ends with
+// pdfpages::kPastCpuBudget, which the program reads as a page too
 // complex to draw. CPU time is the same on a quiet and on a crowded machine, where a wall-clock
 // deadline stretches with the load; the program keeps one only against a starved machine.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <the program's process id>
@@ -83,8 +84,14 @@ extern "C" void EndPastCpuBudget(int)
     ::_exit(pdfpages::kPastCpuBudget);
 }
 
-// Past the soft CPU limit the kernel sends SIGXCPU: the process ends at once with its own status
-// (not a core dump, nor a status the program could take for a crash).
+// Times the requests' CPU time to the millisecond; the kernel's RLIMIT_CPU, in whole seconds,
+// stands behind it.
+timer_t g_cpuTimer{};
+bool g_cpuTimed = false;
+
+// Past the CPU time allowed the kernel sends SIGXCPU (from the timer, or from the soft CPU limit
+// a second later at most): the process ends at once with its own status (not a core dump, nor a
+// status the program could take for a crash).
 bool EndOnCpuLimit()
 {
     struct sigaction action{};
@@ -93,15 +100,27 @@ bool EndOnCpuLimit()
     sigset_t unblocked;
     sigemptyset(&unblocked);
     sigaddset(&unblocked, SIGXCPU);
-    return ::sigaction(SIGXCPU, &action, nullptr) == 0 && ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr) == 0;
+    if (::sigaction(SIGXCPU, &action, nullptr) != 0 || ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr) != 0)
+        return false;
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGXCPU;
+    g_cpuTimed = ::timer_create(CLOCK_PROCESS_CPUTIME_ID, &expiry, &g_cpuTimer) == 0;
+    return true;
 }
 
-// Allows this process ms more milliseconds of CPU time from now, rounded up to the kernel's whole
-// seconds (at most one second more). None left: it ends now, as it would at the limit.
+// Allows this process ms more milliseconds of CPU time from now. None left: it ends now, as it
+// would at the limit.
 void AllowCpuMs(qint64 ms)
 {
     if (ms <= 0)
         EndPastCpuBudget(SIGXCPU);
+    if (g_cpuTimed) {
+        itimerspec allowed{};
+        allowed.it_value.tv_sec = time_t(ms / 1000);
+        allowed.it_value.tv_nsec = long(ms % 1000) * 1'000'000;
+        ::timer_settime(g_cpuTimer, 0, &allowed, nullptr);
+    }
     rlimit limit{};
     if (::getrlimit(RLIMIT_CPU, &limit) != 0)
         limit.rlim_max = RLIM_INFINITY;

@@ -39,20 +39,20 @@ public:
         // Drawing one page on a later road (viewer, exports, print), at 300 dpi.
         int drawPageCpuMs = kDrawPageCpuMs;
     };
-    // Measured in the helper's CPU time on this machine (8 cores; the same pinned to one core
-    // beside a busy loop) on the heaviest real pages of the tests' writers: the check of a page
-    // (its pictures walked, then drawn at 300 dpi) takes at most 0.62 s (an img2pdf scan of
-    // 2479 x 3508 pixels laid on an odd page of 1859 x 2631 pt, drawn as 7746 x 10962 pixels);
-    // LibreOffice, Ghostscript, pdftocairo, Qt and libharu pages 0.02-0.25 s, a dense vector plan
-    // 0.3 s. The same pages drawn and written as a JPEG at 300 dpi take at most 1.9 s (that
-    // scan). A page may have about five times the heaviest check; a document about 12 times a
-    // page (a document of tens of real pages passes, 10^5 trivial pages are refused after about
-    // a thousand). A later road allows a page three times what the check allowed it, so a page
-    // the check passed draws there whatever the writing and encoding add, however loaded the
-    // machine; pages drawn finer than 300 dpi (print) are allowed more by their pixels' share.
-    static constexpr int kCheckPageCpuMs = 3'000;
-    static constexpr int kCheckDocumentCpuMs = 36'000;
-    static constexpr int kDrawPageCpuMs = 3 * kCheckPageCpuMs;
+    // Measured as the helpers' CPU time of each road (helper start included) on the tests' real
+    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of 35:
+    // the heaviest is an img2pdf scan of 2479 x 3508 pixels laid on its odd page of
+    // 1859 x 2631 pt, drawn at 300 dpi as 7746 x 10962 pixels: 4.3 s to check, 7.1 s to draw and
+    // write as a JPEG, 6.4 s to check and draw for print (pdftocairo's rewrite of it the same).
+    // Every other writer's page (Qt, libharu, pdftocairo, LibreOffice, Ghostscript, a dense
+    // vector plan, 200 transparency groups) takes at most 0.8 s to check and 1.4 s on a road. A
+    // checked page may take about twice the heaviest check; a later road allows two and a half
+    // times that, more than the 1.7 times the check that the heaviest page's road took, so a
+    // page the check passed draws there. A document may take what two and a half such pages
+    // may: tens of real pages pass, 10^5 trivial pages are refused within its 20 s.
+    static constexpr int kCheckPageCpuMs = 8'000;
+    static constexpr int kCheckDocumentCpuMs = 20'000;
+    static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 5 / 2;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;

@@ -255,7 +255,7 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
 
 // A bill PDF whose page draws for minutes inside one call of Poppler (a clip of 10^5 segments, a
 // mesh, a PostScript function, a hair-thin dash) passes the check of its pictures, and its page
-// is refused at the helper's deadline when it is drawn for the printer: the rows still print.
+// is refused past the helper's CPU time when it is drawn for the printer: the rows still print.
 TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
 {
     const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());

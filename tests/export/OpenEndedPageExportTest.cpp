@@ -1,5 +1,5 @@
 // An invoice whose stored PDF page draws for minutes inside one call of Poppler is exported and
-// printed with its face instead, once the page helper refused the page at its deadline: one
+// printed with its face instead, once the page helper refused the page past its CPU time: one
 // helper serves the job's pages, and the job goes on to the next invoice.
 
 #include "FileExportFixture.h"

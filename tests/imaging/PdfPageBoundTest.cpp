@@ -178,10 +178,12 @@ TEST(PdfPageBoundChild, SaysWhatEachRoadDoes)
     }
 }
 
-// Each page is at most a few KB and would draw for minutes to hours, and the document of 10^5
-// pages would be checked for hours: every road refuses each as too complex to show within its CPU
-// time (the print too, which draws without the capture's check), on one core shared with a busy
-// loop. The document's first page is a page like any other, which the page picture draws.
+// Each page is at most a few KB and would draw for minutes to hours: every road refuses each as
+// too complex to show within its CPU time (the print too, which draws without the capture's
+// check), on one core shared with a busy loop. The document of 10^4 pages would be drawn for
+// hours by the capture's check, which refuses it within the document's CPU time; its first page
+// is a page like any other, drawn for the picture and the print (whose check of every page's
+// pictures draws none).
 TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("costly-pages"));
@@ -196,13 +198,13 @@ TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
     pdfs << testsupport::ManyPagesPdf();
-    expected += "pages-1e5: capture too-complex, page drawn, print too-complex\n";
+    expected += "pages-1e4: capture too-complex, page drawn, print drawn\n";
     QByteArray cpu;
     EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, true, &cpu), expected.toStdString());
-    // Within the budgets: a road's requests each end at their CPU time, rounded up to the
-    // kernel's whole second, the helper's start besides.
+    // Within the budgets: a road's requests each end at their CPU time, the helper's start
+    // besides.
     const PdfPageChild::Bounds budgets = testsupport::ShortPageBudgets();
-    const qint64 slack = 1500;
+    const qint64 slack = 1000;
     const qint64 most[3] = {budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + slack, budgets.drawPageCpuMs + slack,
                             budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + budgets.drawPageCpuMs + slack};
     for (const QByteArray& line : cpu.split('\n')) {
@@ -278,7 +280,8 @@ TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
         pdfs << folder + "/img2pdf-scan.pdf";
     else
         ADD_FAILURE() << "python3-img2pdf writes a PDF";
-    for (const QString& pdf : QStringList(pdfs)) {
+    // cairo's rewrite of the scan on its odd page draws as the scan does: not drawn twice.
+    for (const QString& pdf : QStringList(pdfs).mid(0, 2)) {
         const QString rewritten = pdf.chopped(4) + "-cairo.pdf";
         ASSERT_EQ(QProcess::execute(QStringLiteral("pdftocairo"), {"-pdf", pdf, rewritten}), 0) << "pdftocairo rewrites " << pdf.toStdString();
         pdfs << rewritten;

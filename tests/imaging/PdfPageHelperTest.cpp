@@ -1,5 +1,5 @@
 // Pages of outside origin are drawn and checked in the page helper process, held to its memory
-// and its deadline: a small page that would draw for minutes, or grow past gigabytes, inside one
+// and its CPU time: a small page that would draw for minutes, or grow past gigabytes, inside one
 // call of Poppler is refused as too complex on the capture's check, the viewer's fetch and the
 // print, the program going on; closing a picture kills its drawing instead of waiting for it.
 
@@ -67,14 +67,15 @@ TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
     }
 }
 
-// The memory limit holds on its own: with a deadline the page never reaches, the clip page that
-// grows past gigabytes is refused once its helper runs out of address space.
+// The memory limit holds on its own: with CPU time and a deadline the page never reaches, the
+// clip page that grows past gigabytes is refused once its helper runs out of address space.
 TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's helper runs without a memory limit";
 #endif
-    const ScopedPageBounds bounds({testsupport::kPatientMs * 2, qint64(1) << 30});
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 2, qint64(1) << 30, testsupport::kPatientMs * 2, testsupport::kPatientMs * 2,
+                                   testsupport::kPatientMs * 2});
     const QString clip = OpenEndedPdfPages().front();
     CRawImage printed;
     int pageCount = -1;
@@ -90,7 +91,8 @@ TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 // does not wait for it, and no helper is left, neither the drawing's nor the spare kept beside it.
 TEST_F(PdfPageHelper, ClosingAPictureKillsItsDrawing)
 {
-    const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes, testsupport::kPatientMs * 4,
+                                   testsupport::kPatientMs * 4, testsupport::kPatientMs * 4});
     const QString mesh = OpenEndedPdfPages()[1];
     server.context().files.put("/img/mesh.pdf", testsupport::ReadAll(mesh).toStdString(), true);
     std::optional<ImageFetcher> fetcher(std::in_place);

@@ -23,14 +23,14 @@ inline QStringList OpenEndedPdfPages()
     return {folder + "clip-1e5.pdf", folder + "mesh-2e3.pdf", folder + "psfunction-4e3.pdf", folder + "dash-0.001.pdf"};
 }
 
-// The page kept 2 GB into a twice-flated object stream (4 KB), and a document of 10^5 pages.
+// The page kept 2 GB into a twice-flated object stream (4 KB), and a document of 10^4 pages.
 inline QString ObjectStreamBombPdf()
 {
     return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/objstm-2g.pdf");
 }
 inline QString ManyPagesPdf()
 {
-    return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/pages-1e5.pdf");
+    return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/pages-1e4.pdf");
 }
 
 // The page helper's bounds while it lives, the program's own afterwards.
@@ -50,7 +50,7 @@ private:
 // spend the program's own.
 inline PdfPageChild::Bounds ShortPageBudgets()
 {
-    return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 1000, 4000, 2000};
+    return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 500, 2000, 1250};
 }
 
 // The page helpers this process has started, running or (with ended) ended and not yet reaped.

@@ -225,7 +225,11 @@ private:
         case Request::OfdOpens: {
             QString path;
             in >> path;
-            return in.status() == QDataStream::Ok && Send(pdfpages::Message(DocumentFileCheck::OfdOpens(path)));
+            if (in.status() != QDataStream::Ok)
+                return false;
+            bool tooLarge = false;
+            const bool opens = DocumentFileCheck::OfdOpens(path, &tooLarge);
+            return Send(pdfpages::Message(opens, tooLarge));
         }
         }
         return false;

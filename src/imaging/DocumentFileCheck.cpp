@@ -37,8 +37,12 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
     const auto helperVerdict = [&helper](Verdict otherwise) {
         return helper.LastRefused() ? Verdict::TooComplex : helper.LastLost() ? Verdict::NotDrawn : otherwise;
     };
-    if (!pdf)
-        return helper.OfdOpens(path) ? Verdict::Opens : helperVerdict(Verdict::Damaged);
+    if (!pdf) {
+        bool tooLarge = false;
+        if (helper.OfdOpens(path, {}, &tooLarge))
+            return Verdict::Opens;
+        return tooLarge ? Verdict::TooLarge : helperVerdict(Verdict::Damaged);
+    }
     if (!helper.OpensWithPages(path))
         return helperVerdict(Verdict::NotOpened);
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
@@ -92,6 +96,7 @@ DocumentFileCheck::Verdict DocumentFileCheck::JudgePicture(const QString& path)
     case PictureBytesCheck::Verdict::Whole: return Verdict::Opens;
     case PictureBytesCheck::Verdict::Damaged: return Verdict::Damaged;
     case PictureBytesCheck::Verdict::NotJudged: return Verdict::NotAPicture;
+    case PictureBytesCheck::Verdict::TooLarge: return Verdict::TooLarge;
     }
     return Verdict::Opens;
 }
@@ -162,11 +167,14 @@ bool ReadXmlMember(const QString& member, const QByteArray& bytes, QSet<QString>
 
 // Whether a picture member is whole as the viewer decodes it (a cut BMP, GIF or JPEG is drawn
 // with its lower rows blank). Formats the viewer does not show are not judged.
-bool PictureWhole(const QString& member, const QByteArray& bytes, QString& error)
+// tooLarge tells a picture refused as larger than any the viewer decodes.
+bool PictureWhole(const QString& member, const QByteArray& bytes, QString& error, bool& tooLarge)
 {
-    if (PictureBytesCheck::Judge(bytes) != PictureBytesCheck::Verdict::Damaged)
+    const PictureBytesCheck::Verdict verdict = PictureBytesCheck::Judge(bytes);
+    if (verdict == PictureBytesCheck::Verdict::Whole || verdict == PictureBytesCheck::Verdict::NotJudged)
         return true;
-    error = QStringLiteral("%1: damaged picture").arg(member);
+    tooLarge = verdict == PictureBytesCheck::Verdict::TooLarge;
+    error = QStringLiteral("%1: %2").arg(member, tooLarge ? QStringLiteral("picture too large") : QStringLiteral("damaged picture"));
     return false;
 }
 
@@ -186,20 +194,23 @@ public:
         if (member.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
             return ReadXmlMember(member, bytes, m_declaredPictures, error);
         if (NamedAsPicture(member))
-            return PictureWhole(member, bytes, error);
+            return PictureWhole(member, bytes, error, m_tooLarge);
         // Whether the resources declare it a picture may be read only later in the package.
         m_undecided.insert(PackagePath(member), {member, bytes});
         return true;
     }
 
     // The members declared as pictures by the resources, once every member was read.
-    bool declaredPicturesWhole(QString& error) const
+    bool declaredPicturesWhole(QString& error)
     {
         for (auto it = m_undecided.cbegin(); it != m_undecided.cend(); ++it)
-            if (m_declaredPictures.contains(it.key()) && !PictureWhole(it->first, it->second, error))
+            if (m_declaredPictures.contains(it.key()) && !PictureWhole(it->first, it->second, error, m_tooLarge))
                 return false;
         return true;
     }
+
+    // Whether the picture refused was too large rather than damaged.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     std::set<QString> m_names;
@@ -207,20 +218,24 @@ private:
     // Members neither XML nor named as pictures, by package path: within the package's
     // inflation budget.
     QHash<QString, QPair<QString, QByteArray>> m_undecided;
+    bool m_tooLarge = false;
 };
 
 }  // namespace
 
-bool DocumentFileCheck::OfdOpens(const QString& path)
+bool DocumentFileCheck::OfdOpens(const QString& path, bool* tooLarge)
 {
     platform::ZipArchive package(kOfdInflateBudget);
     QString error;
     OfdMemberCheck members;
     // A page or picture whose data are damaged is as unreadable as a damaged main document, and
     // a zip's central directory, read at opening, tells nothing of its members' data.
-    return package.open(path, error) && package.contains(QStringLiteral("OFD.xml"))
+    const bool opens = package.open(path, error) && package.contains(QStringLiteral("OFD.xml"))
         && package.readEveryMember(error, [&](const QString& member, const QByteArray& bytes, QString& reason) {
                return members.check(member, bytes, reason);
            })
         && members.declaredPicturesWhole(error);
+    if (tooLarge)
+        *tooLarge = !opens && members.tooLarge();
+    return opens;
 }

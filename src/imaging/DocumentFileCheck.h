@@ -40,7 +40,9 @@ public:
     // data are cut or its reader refuses them, Opens when none of these holds.
     static Verdict JudgePicture(const QString& path);
 
-    static bool OfdOpens(const QString& path);
+    // tooLarge, when given, tells a package refused for a picture larger than any the viewer
+    // decodes.
+    static bool OfdOpens(const QString& path, bool* tooLarge = nullptr);
 
     // How many bytes the members of an OFD package may inflate to, all together, while it is
     // checked: reading stops with a refusal once they pass it.

@@ -262,12 +262,18 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     return Outcome::Rendered;
 }
 
-bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop)
+bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     if (Ask(quint8(pdfpages::Request::OfdOpens), g_checkDocumentCpuMs.load(), answer, stop, deadline, path) != Answer::Got)
         return false;
-    bool opens = false;
-    return ReadAnswer(answer, opens) && opens;
+    bool opens = false, large = false;
+    if (!ReadAnswer(answer, opens, large))
+        return false;
+    if (tooLarge)
+        *tooLarge = !opens && large;
+    return opens;
 }

@@ -40,19 +40,20 @@ public:
         int drawPageCpuMs = kDrawPageCpuMs;
     };
     // Measured as the helpers' CPU time of each road (helper start included) on the tests' real
-    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of 35:
-    // the heaviest is an img2pdf scan of 2479 x 3508 pixels laid on its odd page of
-    // 1859 x 2631 pt, drawn at 300 dpi as 7746 x 10962 pixels: 4.3 s to check, 7.1 s to draw and
-    // write as a JPEG, 6.4 s to check and draw for print (pdftocairo's rewrite of it the same).
-    // Every other writer's page (Qt, libharu, pdftocairo, LibreOffice, Ghostscript, a dense
-    // vector plan, 200 transparency groups) takes at most 0.8 s to check and 1.4 s on a road. A
-    // checked page may take about twice the heaviest check; a later road allows two and a half
-    // times that, more than the 1.7 times the check that the heaviest page's road took, so a
-    // page the check passed draws there. A document may take what two and a half such pages
-    // may: tens of real pages pass, 10^5 trivial pages are refused within its 20 s.
-    static constexpr int kCheckPageCpuMs = 8'000;
-    static constexpr int kCheckDocumentCpuMs = 20'000;
-    static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 5 / 2;
+    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of 35
+    // (CPU time grows somewhat on a crowded machine, its cores' caches shared): the heaviest is an
+    // img2pdf scan of 2479 x 3508 pixels laid on its odd page of 1859 x 2631 pt, drawn at 300 dpi
+    // as 7746 x 10962 pixels: 4.3-6.3 s to check, 7.1-7.4 s to draw and write as a JPEG,
+    // 6.4-7.5 s to check and draw for print (pdftocairo's rewrite of it the same). Every other
+    // writer's page (Qt, libharu, pdftocairo, LibreOffice, Ghostscript, a dense vector plan, 200
+    // transparency groups) takes at most 1.2 s on any road. A checked page may take about one
+    // and a half times the heaviest check; a later road allows a page twice that, more than the
+    // 1.2-1.7 times its check that the heaviest page's road took, so a page the check passed
+    // draws there. A document may take two and a half such pages: tens of real pages pass, 10^4
+    // or 10^5 trivial pages (each drawn whole by the check) are refused within its 25 s.
+    static constexpr int kCheckPageCpuMs = 10'000;
+    static constexpr int kCheckDocumentCpuMs = 25'000;
+    static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;
@@ -82,8 +83,8 @@ public:
                        CPdfPageRenderer::Outcome* why = nullptr);
     CPdfPageRenderer::Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
                                          std::stop_token stop = {});
-    // As DocumentFileCheck::OfdOpens.
-    bool OfdOpens(const QString& path, std::stop_token stop = {});
+    // As DocumentFileCheck::OfdOpens, held to the check's CPU time for a document.
+    bool OfdOpens(const QString& path, std::stop_token stop = {}, bool* tooLarge = nullptr);
 
     // Starts the helper now, on the calling thread (the helper ends with that thread), unless it
     // runs; false when it cannot start. A request starts it anyway when it is not running.

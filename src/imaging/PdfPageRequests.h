@@ -18,7 +18,7 @@ enum class Request : quint8 {
                          //   -> page count (-1: not opened), whole, outcome (CPdfPageRenderer::Outcome) when not
     PageToImage = 3,     // pdf path, image path, page -> result, page count, outcome
     DrawPage = 4,        // pdf bytes, page, dpi -> outcome, page count, width, height, dpi, rowBytes; then the rows
-    OfdOpens = 5,        // path -> bool
+    OfdOpens = 5,        // path -> opens, refused for a picture too large
 };
 
 // A message larger than this is no message of the helper's: the largest is a request that

@@ -298,5 +298,10 @@ PictureBytesCheck::Verdict PictureBytesCheck::Judge(const QByteArray& bytes)
     buffer.seek(0);
     QImageReader reader(&buffer, format);
     reader.setAllocationLimit(CDibRWQt::kAllocationLimitMB);
+    // Decoded pictures are held at up to four bytes a pixel: a sound picture past the reader's
+    // limit is too large, not damaged.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(CDibRWQt::kAllocationLimitMB) * 1024 * 1024)
+        return Verdict::TooLarge;
     return reader.read().isNull() ? Verdict::Damaged : Verdict::Whole;
 }

@@ -12,6 +12,7 @@ public:
         Whole,
         Damaged,    // cut short, or refused by its reader
         NotJudged,  // no format the viewer decodes
+        TooLarge,   // whole, but larger than any picture the viewer decodes
     };
     static Verdict Judge(const QByteArray& bytes);
 };

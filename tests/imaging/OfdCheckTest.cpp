@@ -56,6 +56,25 @@ QByteArray Png(int width, int height)
     return png;
 }
 
+// A sound PNG of width x height grey pixels, one bit each, made chunk by chunk: far larger than any
+// picture the viewer decodes, yet small.
+QByteArray HugePng(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray length(4, '\0'), crc(4, '\0');
+        qToBigEndian(quint32(data.size()), length.data());
+        qToBigEndian(Crc32(type + data), crc.data());
+        return length + type + data + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 1;  // one bit a pixel, grey, deflated, no interlace
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
+    const QByteArray zlib = qCompress(rows, 9).mid(4);  // Qt's length prefix, then a zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+}
+
 const QByteArray kNamespace = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
 
 // An invoice's OFD package as issuers write it: the main document, a page, the document's
@@ -139,6 +158,15 @@ TEST(OfdCheck, MembersAreJudgedByWhatThePackageSaysTheyAre)
         EXPECT_EQ(DocumentFileCheck::OfdOpens(path), c.opens);
         EXPECT_EQ(DocumentFileCheck::Opens(path), c.opens);
     }
+}
+
+// A whole picture larger than any the viewer decodes (30000 x 30000 pixels) is refused as too
+// large, not as damaged.
+TEST(OfdCheck, APictureLargerThanAnyDecodedIsTooLarge)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("ofd-too-large"));
+    const QString path = OfdPackage(folder + "/poster.ofd", {{"Doc_0/Res/image_5", HugePng(30000, 30000)}});
+    EXPECT_EQ(DocumentFileCheck::Judge(path), DocumentFileCheck::Verdict::TooLarge);
 }
 
 namespace {

@@ -10,8 +10,16 @@
 //
 // One object keeps one helper for its jobs' pages, started at its first request and again after
 // one was killed: a job of many pages pays for one start. Not for use by two threads at once.
+//
+// Each request takes its turn in the program's one memory budget for helpers
+// (platform::HelperMemoryBudget), a share as large as the helper's address space, before its
+// helper starts or works: pictures beyond the budget wait (hearing the caller's stop) instead of
+// each growing a helper of its own. The helper's answer is held to what was asked: a length past
+// any answer's, an outcome the helper does not send, a picture of another resolution or size
+// than its rows, or a helper stopped from outside fails the request, and the helper is killed.
 
 #include "imaging/CPdfPageRenderer.h"
+#include "platform/HelperMemoryBudget.h"
 #include "platform/HelperProcess.h"
 
 #include <QByteArray>
@@ -42,7 +50,8 @@ public:
     static Bounds CurrentBounds();
     static void SetBounds(const Bounds& bounds);
 
-    PdfPageChild() = default;
+    PdfPageChild();
+    ~PdfPageChild();
     Q_DISABLE_COPY(PdfPageChild)
 
     // As CPdfPageRenderer's calls of the same names. A page whose request was refused (the helper
@@ -62,19 +71,29 @@ public:
     // Starts the helper now, on the calling thread (the helper ends with that thread), unless it
     // runs; false when it cannot start. A request starts it anyway when it is not running.
     bool StartHelper();
-    // Whether the helper was started and has ended since without a request (killed from outside).
-    bool HelperLost() { return m_helper.EndedMeanwhile(); }
+    // Whether the helper was started and has ended since without a request (killed from outside),
+    // or is stopped from outside and so would make no progress (it is then killed).
+    bool HelperLost();
 
     // Whether the last request was refused because the helper passed its bounds (or ended).
     bool LastRefused() const { return m_lastRefused; }
     // The helper's path.
     static QString HelperPath();
+    // Starts the executable at path instead of the program's helper from now on (a test's
+    // stand-in for it); an empty path goes back to the program's own.
+    static void SetHelperPath(const QString& path);
 
 private:
-    enum class Answer { Got, Refused, Stopped, Unavailable };
-    // Sends one request and reads its answer's body; the helper is killed unless Got.
+    enum class Answer { Got, Refused, Failed, Stopped, Unavailable };
+    // Waits for the request's turn in the helpers' memory budget, sends the request and reads its
+    // answer's body; the helper is killed unless Got. The turn is kept (for the rows that follow
+    // a picture) until the caller gives it back.
     Answer Ask(const QByteArray& request, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline);
+    // The helper answered what was not asked: it is killed and its request failed.
+    void Distrust(const QString& what);
 
     platform::HelperProcess m_helper;
+    platform::HelperMemoryBudget::Share m_turn;
+    qint64 m_helperBytes = 0;  // the address space the running helper was started with
     bool m_lastRefused = false;
 };

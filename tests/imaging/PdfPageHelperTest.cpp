@@ -172,6 +172,25 @@ TEST_F(PdfPageHelper, ASpareKilledFromOutsideIsReplacedAndTheNextPictureIsDrawn)
     EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the killed spare was reaped";
 }
 
+// A spare stopped from outside (SIGSTOP) while it waits would never draw: it is killed, not
+// handed out, and the next picture is drawn by another helper long before any deadline.
+TEST_F(PdfPageHelper, ASpareStoppedFromOutsideIsNotHandedOut)
+{
+    ServeRealPdf(QStringLiteral("spare-stopped"));
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    ImageFetcher viewer;
+    ASSERT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
+    const int spare = TheSpare();
+    ASSERT_NE(spare, 0);
+    ASSERT_EQ(::kill(spare, SIGSTOP), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(spare));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+    }));
+    EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf"))) << "the picture waited on the stopped spare";
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(spare))) << "the stopped spare was killed and reaped";
+}
+
 // The thread that keeps spares ready failing by an exception (no memory) ends neither the
 // program nor the picture: the picture starts a helper of its own and is drawn, and so is the next.
 TEST_F(PdfPageHelper, ASpareStarterThatThrowsLeavesEachPictureAHelperOfItsOwn)

@@ -110,10 +110,11 @@ QList<QByteArray> HelperProcess::HelperEnvironment()
     // A C locale in UTF-8 whatever the user's: paths come as UTF-8, numbers in the C locale.
     QList<QByteArray> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     // fontconfig finds the user's fonts, settings and cache through the home and XDG folders
-    // (Poppler substitutes the fonts a PDF does not embed through it); the rest as said above.
+    // (Poppler substitutes the fonts a PDF does not embed through it), Qt its image writers
+    // through its plugin path where the program's is set; the rest as said above.
     static const char* const kPassed[] = {
         "HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
-        "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS",
+        "TMPDIR", "LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS",
     };
     for (const char* name : kPassed) {
         if (const char* value = std::getenv(name))
@@ -365,7 +366,8 @@ int HelperProcess::Finish(Deadline deadline)
         }
         if (ended < 0 && errno != EINTR)
             break;
-        if (std::chrono::steady_clock::now() >= deadline)
+        // A helper stopped from outside would never end of itself.
+        if (std::chrono::steady_clock::now() >= deadline || Halted())
             break;
         // A helper whose output ended is most often gone a moment later: look again soon, then
         // less often.

@@ -44,7 +44,8 @@ public:
     static QString PathOf(const QString& name);
     // The environment every helper starts with: a fixed PATH and a UTF-8 C locale, and of the
     // program's own only what the libraries in a helper read (home and XDG folders, fontconfig's
-    // settings, the temporary folder, the library path, a sanitizer's options), where set.
+    // settings, the temporary folder, the library and Qt plugin paths, a sanitizer's options),
+    // where set.
     static QList<QByteArray> HelperEnvironment();
 
     explicit HelperProcess(ErrorsLog logErrors = {});

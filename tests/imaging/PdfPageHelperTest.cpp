@@ -23,6 +23,7 @@
 #include <csignal>
 #include <future>
 #include <optional>
+#include <sys/wait.h>
 
 namespace {
 
@@ -183,9 +184,10 @@ TEST_F(PdfPageHelper, ASpareStoppedFromOutsideIsNotHandedOut)
     const int spare = TheSpare();
     ASSERT_NE(spare, 0);
     ASSERT_EQ(::kill(spare, SIGSTOP), 0);
+    // Until its stop is told to its parent, this process (looked at, not taken).
     ASSERT_TRUE(testsupport::WaitUntil([&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(spare));
-        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+        siginfo_t info{};
+        return ::waitid(P_PID, id_t(spare), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == spare;
     }));
     EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf"))) << "the picture waited on the stopped spare";
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(spare))) << "the stopped spare was killed and reaped";

@@ -1,8 +1,10 @@
 #pragma once
 // What every helper process of the program (platform/HelperProcess.h starts them) does before
 // it takes its first input: read the counts it was given, tie its life to the thread of the
-// program that started it, and hold itself to the address space it was given. Kept to the C
-// library, so that a helper built without the C++ runtime can use it.
+// program that started it, seal itself off (no core dump, bounded files and descriptors), and
+// hold itself to the address space it was given. The program's spawn cannot set these limits
+// (posix_spawn has no say over them); set here, they hold before any hostile byte is read. Kept
+// to the C library, so that a helper built without the C++ runtime can use it.
 
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,14 @@ constexpr int kBadArguments = 2;
 constexpr int kOrphaned = 5;
 constexpr int kNoLimit = 6;
 
+// The largest file a helper may write: the page helper writes one page's JPEG, whose pixels are
+// at most CPdfPageRenderer::kMaxBitmapBytes (400 MiB) and whose coded bytes are fewer; a scan
+// kept as its own JPEG is far smaller. A helper writing past it is ended by the kernel.
+constexpr long long kMostFileBytes = 512LL << 20;
+// The most descriptors a helper may hold: its pipes, the file it reads and writes, and the font
+// files Poppler keeps open while it draws (a few dozen at most).
+constexpr long long kMostOpenFiles = 256;
+
 // A count given on the command line: decimal digits only, not negative.
 inline bool ParseCount(const char* text, long long& value)
 {
@@ -45,31 +55,43 @@ inline bool EndWithProgram(long long parent)
     return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == pid_t(parent);
 }
 
+// Holds this process to at most most of a resource, soft and hard alike, so that nothing in it
+// raises the limit again. A lower limit the program itself runs under is kept: no process may
+// raise its own. (The resource's type is the C library's own, an enumeration in C++.)
+template <class Resource>
+inline bool LowerLimit(Resource resource, rlim_t most)
+{
+    rlimit inherited{};
+    if (::getrlimit(resource, &inherited) == 0 && inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max < most)
+        most = inherited.rlim_max;
+    const rlimit limit{most, most};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+// No core dump (a hostile file's bytes never land on the disk that way), no file written past
+// kMostFileBytes, no more than kMostOpenFiles descriptors.
+inline bool Seal()
+{
+    return LowerLimit(RLIMIT_CORE, 0) && LowerLimit(RLIMIT_FSIZE, rlim_t(kMostFileBytes)) && LowerLimit(RLIMIT_NOFILE, rlim_t(kMostOpenFiles));
+}
+
 // Holds this process to at most bytes of address space (none for 0, nor in a sanitizer build).
-// A lower limit the program itself runs under is kept: no process may raise its own.
 inline bool LimitAddressSpace(long long bytes)
 {
 #ifdef TALVORIUM_HELPER_SANITIZED
     (void)bytes;
     return true;
 #else
-    if (bytes <= 0)
-        return true;
-    rlimit inherited{};
-    rlim_t most = rlim_t(bytes);
-    if (::getrlimit(RLIMIT_AS, &inherited) == 0 && inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max < most)
-        most = inherited.rlim_max;
-    const rlimit limit{most, most};
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    return bytes <= 0 || LowerLimit(RLIMIT_AS, rlim_t(bytes));
 #endif
 }
 
-// Both of the above; the exit status to end with when they fail, else 0.
+// All of the above; the exit status to end with when they fail, else 0.
 inline int Begin(long long parent, long long addressSpace)
 {
     if (!EndWithProgram(parent))
         return kOrphaned;
-    return LimitAddressSpace(addressSpace) ? 0 : kNoLimit;
+    return Seal() && LimitAddressSpace(addressSpace) ? 0 : kNoLimit;
 }
 
 }  // namespace helperstart

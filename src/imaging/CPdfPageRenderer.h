@@ -3,7 +3,8 @@
 // it as a JPEG of quality 60. Every page is drawn and checked in the page helper process, within
 // its CPU time and memory (PdfPageChild): a page past them is TooComplex, and a requested stop
 // ends the drawing at once. Calls from several threads render side by side, each with a helper
-// of its own.
+// of its own, as many at once as the helpers' one memory budget holds (the others wait their
+// turn).
 
 #include <QByteArray>
 #include <QSize>

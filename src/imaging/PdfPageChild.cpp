@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ std::atomic<qint64> g_addressSpaceBytes{PdfPageChild::kAddressSpaceBytes};
 std::atomic<int> g_checkPageCpuMs{PdfPageChild::kCheckPageCpuMs};
 std::atomic<int> g_checkDocumentCpuMs{PdfPageChild::kCheckDocumentCpuMs};
 std::atomic<int> g_drawPageCpuMs{PdfPageChild::kDrawPageCpuMs};
+
+std::mutex g_helperPathMutex;
+QString g_helperPath;  // empty: the program's own
 
 // The backstop of a request allowed cpuMs of CPU time.
 platform::HelperProcess::Deadline DeadlineFromNow(int cpuMs)
@@ -40,14 +44,15 @@ int DrawCpuMs(double dpi)
     return int(std::min(g_drawPageCpuMs.load() * std::min(share, 16.0), double(std::numeric_limits<int>::max())));
 }
 
-// Reads the answer's fields; false when the answer is not what the helper sends.
+// Reads the answer's fields; false when the answer is not what the helper sends (too short, or
+// more than the fields).
 template <class... Fields>
 bool ReadAnswer(const QByteArray& body, Fields&... fields)
 {
     QDataStream in(body);
     in.setVersion(pdfpages::kStreamVersion);
     (in >> ... >> fields);
-    return in.status() == QDataStream::Ok;
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 // Whether a helper's wait status tells that it passed the CPU time or memory it was given.
@@ -58,7 +63,40 @@ bool PastItsBounds(int status)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
 }
 
+// The outcome the helper sent as a byte; false for a byte that is none of them.
+bool KnownOutcome(quint8 byte, Outcome& outcome)
+{
+    switch (Outcome(byte)) {
+    case Outcome::Rendered:
+    case Outcome::NoPage:
+    case Outcome::Failed:
+    case Outcome::TooComplex:
+    case Outcome::Damaged:
+    case Outcome::TooLarge:
+        outcome = Outcome(byte);
+        return true;
+    }
+    return false;
+}
+
+// Gives the request's turn in the helpers' memory budget back as the request ends, whatever its
+// way out.
+class TurnBack {
+public:
+    explicit TurnBack(platform::HelperMemoryBudget::Share& turn) : m_turn(turn) {}
+    ~TurnBack() { m_turn.Release(); }
+    TurnBack(const TurnBack&) = delete;
+    TurnBack& operator=(const TurnBack&) = delete;
+
+private:
+    platform::HelperMemoryBudget::Share& m_turn;
+};
+
 }  // namespace
+
+PdfPageChild::PdfPageChild() : m_helper([](const QString& line) { imaging::LogLine(QStringLiteral("PDF pages: ") + line); }) {}
+
+PdfPageChild::~PdfPageChild() = default;
 
 PdfPageChild::Bounds PdfPageChild::CurrentBounds()
 {
@@ -76,7 +114,18 @@ void PdfPageChild::SetBounds(const Bounds& bounds)
 
 QString PdfPageChild::HelperPath()
 {
+    {
+        const std::lock_guard lock(g_helperPathMutex);
+        if (!g_helperPath.isEmpty())
+            return g_helperPath;
+    }
     return platform::HelperProcess::PathOf(QStringLiteral("talvorium-pdf-pages"));
+}
+
+void PdfPageChild::SetHelperPath(const QString& path)
+{
+    const std::lock_guard lock(g_helperPathMutex);
+    g_helperPath = path;
 }
 
 bool PdfPageChild::StartHelper()
@@ -84,11 +133,31 @@ bool PdfPageChild::StartHelper()
     if (m_helper.Running())
         return true;
     QString error;
-    const QStringList arguments{QString::number(g_addressSpaceBytes.load()), QString::number(qint64(::getpid()))};
-    if (m_helper.Start(HelperPath(), arguments, error))
+    const qint64 addressSpace = g_addressSpaceBytes.load();
+    const QStringList arguments{QString::number(addressSpace), QString::number(qint64(::getpid()))};
+    if (m_helper.Start(HelperPath(), arguments, error)) {
+        m_helperBytes = addressSpace;
         return true;
+    }
     imaging::LogLine(QStringLiteral("PDF pages: %1").arg(error));
     return false;
+}
+
+bool PdfPageChild::HelperLost()
+{
+    if (m_helper.Halted()) {
+        m_helper.Kill();
+        imaging::LogLine(QStringLiteral("PDF pages: a spare page helper was stopped from outside; killed"));
+        return true;
+    }
+    return m_helper.EndedMeanwhile();
+}
+
+void PdfPageChild::Distrust(const QString& what)
+{
+    m_helper.Kill();
+    m_last = Answer::Lost;
+    imaging::LogLine(QStringLiteral("PDF pages: the page helper %1; killed").arg(what));
 }
 
 template <class... Fields>
@@ -118,6 +187,15 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QB
 {
     using Io = platform::HelperProcess::Io;
     m_last = Answer::Got;
+    // The turn is as large as the helper that will work may grow: the running one's address
+    // space, or the one a helper started now gets. No limit takes the whole budget. The backstop
+    // runs from the turn on.
+    if (!m_turn.Held()) {
+        const qint64 bytes = m_helper.Running() ? m_helperBytes : g_addressSpaceBytes.load();
+        m_turn = platform::HelperMemoryBudget::Program().Take(bytes > 0 ? bytes : platform::HelperMemoryBudget::Program().Bytes(), stop);
+        if (!m_turn.Held())
+            return m_last = Answer::Stopped;
+    }
     deadline = DeadlineFromNow(cpuMs);
     // A helper started by a thread that has ended since was ended with it: one more start.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -132,8 +210,10 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QB
         quint32 length = 0;
         if (sent == Io::Done)
             got = m_helper.Read(reinterpret_cast<char*>(&length), sizeof length, deadline, stop);
-        if (got == Io::Done && length > pdfpages::kMostMessageBytes)
-            got = Io::Ended;
+        if (got == Io::Done && length > pdfpages::kMostAnswerBytes) {
+            Distrust(QStringLiteral("announced an answer of %1 bytes").arg(length));
+            return m_last = Answer::Lost;
+        }
         if (got == Io::Done) {
             answer.resize(qsizetype(length));
             got = m_helper.Read(answer.data(), length, deadline, stop);
@@ -141,6 +221,7 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QB
         switch (got) {
         case Io::Done: return m_last = Answer::Got;
         case Io::Stopped: m_helper.Kill(); return m_last = Answer::Stopped;
+        case Io::Halted: Distrust(QStringLiteral("was stopped from outside")); return m_last = Answer::Lost;
         case Io::TimedOut:
         case Io::Ended: break;
         }
@@ -151,12 +232,17 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QB
 
 bool PdfPageChild::OpensWithPages(const QString& pdfPath, std::stop_token stop)
 {
+    const TurnBack turnBack(m_turn);
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     if (Ask(quint8(pdfpages::Request::OpensWithPages), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath) != Answer::Got)
         return false;
     bool opens = false;
-    return ReadAnswer(answer, opens) && opens;
+    if (!ReadAnswer(answer, opens)) {
+        Distrust(QStringLiteral("answered what was not asked"));
+        return false;
+    }
+    return opens;
 }
 
 bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::stop_token stop, bool drawn)
@@ -165,10 +251,12 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
     Outcome& outcome = why ? *why : unused;
     outcome = Outcome::NoPage;
     // Page by page, each within its own CPU time and all within the document's, which the
-    // helper keeps from the document's opening (page 0) on.
+    // helper keeps from the document's opening (page 0) on. Each page takes its own turn in the
+    // memory budget, so pictures wait for a page, not for a whole document.
     const qint32 documentCpuMs = g_checkDocumentCpuMs.load();
     qint32 count = 0;
     for (qint32 page = 0; page <= count; ++page) {
+        const TurnBack turnBack(m_turn);
         QByteArray answer;
         platform::HelperProcess::Deadline deadline;
         const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath, page, drawn,
@@ -180,14 +268,20 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
         qint32 pages = -1;
         bool whole = false;
         quint8 said = 0;
-        if (!ReadAnswer(answer, pages, whole, said) || pages < 0)
+        Outcome told = Outcome::Failed;
+        if (!ReadAnswer(answer, pages, whole, said) || pages < -1 || (!whole && page > 0 && !KnownOutcome(said, told))) {
+            Distrust(QStringLiteral("answered what was not asked"));
+            outcome = Outcome::Failed;
+            return false;
+        }
+        if (pages < 0)
             return false;
         if (page == 0) {
             count = pages;
             continue;
         }
         if (!whole) {
-            outcome = Outcome(said);
+            outcome = told;
             return false;
         }
     }
@@ -198,6 +292,7 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
 int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop,
                                  Outcome* why)
 {
+    const TurnBack turnBack(m_turn);
     Outcome unused = Outcome::Rendered;
     Outcome& outcome = why ? *why : unused;
     outcome = Outcome::Failed;
@@ -212,9 +307,12 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     }
     qint32 result = 0, count = 0;
     quint8 drawn = 0;
-    if (!ReadAnswer(answer, result, count, drawn))
+    Outcome told = Outcome::Failed;
+    if (!ReadAnswer(answer, result, count, drawn) || (result != 0 && result != 1) || count < 0 || !KnownOutcome(drawn, told)) {
+        Distrust(QStringLiteral("answered what was not asked"));
         return 0;
-    outcome = Outcome(drawn);
+    }
+    outcome = told;
     if (result == 1)
         pageCount = count;
     return result == 1 ? 1 : 0;
@@ -222,6 +320,8 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
 
 Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop)
 {
+    // The turn lasts until the rows are read: the helper holds them until then.
+    const TurnBack turnBack(m_turn);
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = DrawCpuMs(dpi);
@@ -231,18 +331,25 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     quint8 drawn = 0;
     qint32 count = 0, width = 0, height = 0, pictureDpi = 0;
     qint64 rowBytes = 0;
-    if (!ReadAnswer(answer, drawn, count, width, height, pictureDpi, rowBytes))
+    Outcome outcome = Outcome::Failed;
+    if (!ReadAnswer(answer, drawn, count, width, height, pictureDpi, rowBytes) || count < 0 || !KnownOutcome(drawn, outcome)) {
+        Distrust(QStringLiteral("answered what was not asked"));
         return Outcome::Failed;
-    const Outcome outcome = Outcome(drawn);
+    }
     if (outcome != Outcome::Rendered) {
         if (outcome == Outcome::NoPage)
             pageCount = count;
         return outcome;
     }
-    // The rows follow: sizes within what the renderer draws, else no picture of the helper's.
+    // The rows follow: a picture at the resolution asked, its sizes within what the renderer
+    // draws, else no picture of the helper's.
     const bool sane = width > 0 && height > 0 && width <= CPdfPageRenderer::kMaxSide && height <= CPdfPageRenderer::kMaxSide
-        && rowBytes == CDib::PaddedRowBytes(width, 24) && rowBytes * height <= CPdfPageRenderer::kMaxBitmapBytes;
-    if (!sane || picture.Create(width, height, 24, pictureDpi) != 1) {
+        && pictureDpi == int(dpi) && rowBytes == CDib::PaddedRowBytes(width, 24) && rowBytes * height <= CPdfPageRenderer::kMaxBitmapBytes;
+    if (!sane) {
+        Distrust(QStringLiteral("announced a picture that was not asked (%1 x %2 at %3 dpi)").arg(width).arg(height).arg(pictureDpi));
+        return Outcome::Failed;
+    }
+    if (picture.Create(width, height, 24, pictureDpi) != 1) {
         m_helper.Kill();
         return Outcome::Failed;
     }
@@ -252,6 +359,10 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
         picture.Free();
         if (rows == Io::Stopped) {
             m_helper.Kill();
+            return Outcome::Failed;
+        }
+        if (rows == Io::Halted) {
+            Distrust(QStringLiteral("was stopped from outside"));
             return Outcome::Failed;
         }
         m_last = Ended(rows == Io::TimedOut, cpuMs);
@@ -264,6 +375,7 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
 
 bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop, bool* tooLarge)
 {
+    const TurnBack turnBack(m_turn);
     if (tooLarge)
         *tooLarge = false;
     QByteArray answer;
@@ -271,8 +383,10 @@ bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop, bool* too
     if (Ask(quint8(pdfpages::Request::OfdOpens), g_checkDocumentCpuMs.load(), answer, stop, deadline, path) != Answer::Got)
         return false;
     bool opens = false, large = false;
-    if (!ReadAnswer(answer, opens, large))
+    if (!ReadAnswer(answer, opens, large)) {
+        Distrust(QStringLiteral("answered what was not asked"));
         return false;
+    }
     if (tooLarge)
         *tooLarge = !opens && large;
     return opens;

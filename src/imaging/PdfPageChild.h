@@ -14,8 +14,16 @@
 //
 // One object keeps one helper for its jobs' pages, started at its first request and again after
 // one was killed: a job of many pages pays for one start. Not for use by two threads at once.
+//
+// Each request takes its turn in the program's one memory budget for helpers
+// (platform::HelperMemoryBudget), a share as large as the helper's address space, before its
+// helper starts or works: pictures beyond the budget wait (hearing the caller's stop) instead of
+// each growing a helper of its own. The helper's answer is held to what was asked: a length past
+// any answer's, an outcome the helper does not send, a picture of another resolution or size
+// than its rows, or a helper stopped from outside fails the request, and the helper is killed.
 
 #include "imaging/CPdfPageRenderer.h"
+#include "platform/HelperMemoryBudget.h"
 #include "platform/HelperProcess.h"
 
 #include <QByteArray>
@@ -65,7 +73,8 @@ public:
     static Bounds CurrentBounds();
     static void SetBounds(const Bounds& bounds);
 
-    PdfPageChild() = default;
+    PdfPageChild();
+    ~PdfPageChild();
     Q_DISABLE_COPY(PdfPageChild)
 
     // As CPdfPageRenderer's calls of the same names. A page whose request passed its CPU time or
@@ -89,8 +98,9 @@ public:
     // Starts the helper now, on the calling thread (the helper ends with that thread), unless it
     // runs; false when it cannot start. A request starts it anyway when it is not running.
     bool StartHelper();
-    // Whether the helper was started and has ended since without a request (killed from outside).
-    bool HelperLost() { return m_helper.EndedMeanwhile(); }
+    // Whether the helper was started and has ended since without a request (killed from outside),
+    // or is stopped from outside and so would make no progress (it is then killed).
+    bool HelperLost();
 
     // Whether the last request was refused because the helper passed its CPU time or memory.
     bool LastRefused() const { return m_last == Answer::Refused; }
@@ -99,11 +109,16 @@ public:
     bool LastLost() const { return m_last == Answer::Lost; }
     // The helper's path.
     static QString HelperPath();
+    // Starts the executable at path instead of the program's helper from now on (a test's
+    // stand-in for it); an empty path goes back to the program's own.
+    static void SetHelperPath(const QString& path);
 
 private:
     enum class Answer { Got, Refused, Lost, Stopped, Unavailable };
     // Sends one request (its kind, then its fields) allowed cpuMs of the helper's CPU time, and
-    // reads its answer's body; the helper is killed unless Got.
+    // reads its answer's body; the helper is killed unless Got. Before, the request waits for its
+    // turn in the helpers' memory budget; the turn is kept (for the rows that follow a picture)
+    // until the caller gives it back.
     template <class... Fields>
     Answer Ask(quint8 kind, int cpuMs, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline,
                const Fields&... fields);
@@ -111,7 +126,11 @@ private:
                 platform::HelperProcess::Deadline& deadline);
     // Why the helper ended (killed now and reaped): past its CPU time or memory, else lost.
     Answer Ended(bool timedOut, int cpuMs);
+    // The helper answered what was not asked: it is killed and its request lost.
+    void Distrust(const QString& what);
 
     platform::HelperProcess m_helper;
+    platform::HelperMemoryBudget::Share m_turn;
+    qint64 m_helperBytes = 0;  // the address space the running helper was started with
     Answer m_last = Answer::Got;
 };

@@ -24,6 +24,9 @@ enum class Request : quint8 {
 // A message larger than this is no message of the helper's: the largest is a request that
 // carries a PDF's bytes.
 inline constexpr quint32 kMostMessageBytes = quint32(1) << 30;
+// An answer is a few numbers (the picture's rows follow it apart, as many as its width and height
+// say): a length beyond this is no answer of the helper's, never memory to set aside for it.
+inline constexpr quint32 kMostAnswerBytes = 256;
 
 // The exit status of a helper that spent the CPU time allowed for a request (or for its
 // document): the page asked for more than any page may.

@@ -7,9 +7,10 @@
 // is started as soon as one is taken, or at the first need. At most one spare is kept, and it is
 // killed when this object goes. Spares are started on a thread of this object's own, which lives
 // as long as it: a helper ends with the thread that started it, so a spare started on a picture's
-// short-lived worker would die with that worker. A spare found ended (killed from outside) is
-// replaced rather than handed out. A spare is held to the address space of PdfPageChild's bounds
-// when it started, and each of its requests to the deadline current when it is asked.
+// short-lived worker would die with that worker. A spare found ended (killed from outside) or
+// stopped (it would never draw) is replaced rather than handed out. A spare is held to the
+// address space of PdfPageChild's bounds when it started, and each of its requests to the
+// deadline current when it is asked.
 
 #include <condition_variable>
 #include <memory>

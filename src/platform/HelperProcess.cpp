@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,12 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace platform {
 namespace {
 // How often a wait looks at the caller's stop: a closed window never waits longer for its helper.
 constexpr int kStopLookMs = 25;
+// What one look at a helper's errors reads at most: a helper that writes them without end never
+// keeps a wait from its answer or its stop.
+constexpr qint64 kErrorsReadAtOnce = qint64(1) << 20;
 
 void CloseDescriptor(int& fd)
 {
@@ -29,6 +31,68 @@ void CloseDescriptor(int& fd)
         ::close(fd);
     fd = -1;
 }
+
+QString StartError(const QString& executable, int error)
+{
+    return QStringLiteral("cannot start %1: %2").arg(QFileInfo(executable).fileName(), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The spawn's settings of a helper, released however the start ends.
+class SpawnSettings {
+public:
+    SpawnSettings(int channel, int errors)
+    {
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawnattr_init(&m_attributes);
+        // Its socket as standard input and output, its errors pipe as standard error, and no other
+        // descriptor of the program: not one opened without close-on-exec by a library, nor one
+        // opened by another thread between its opening and its flag.
+        m_ok = posix_spawn_file_actions_adddup2(&m_actions, channel, STDIN_FILENO) == 0
+            && posix_spawn_file_actions_adddup2(&m_actions, channel, STDOUT_FILENO) == 0
+            && posix_spawn_file_actions_adddup2(&m_actions, errors, STDERR_FILENO) == 0
+            && posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1) == 0;
+        // Nothing blocked and every signal's default action, whatever the program's thread blocks
+        // or ignores (a write to a closed pipe, say).
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        m_ok = m_ok && posix_spawnattr_setsigmask(&m_attributes, &none) == 0 && posix_spawnattr_setsigdefault(&m_attributes, &all) == 0
+            && posix_spawnattr_setflags(&m_attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) == 0;
+    }
+    ~SpawnSettings()
+    {
+        posix_spawnattr_destroy(&m_attributes);
+        posix_spawn_file_actions_destroy(&m_actions);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    bool Ok() const { return m_ok; }
+    const posix_spawn_file_actions_t* Actions() const { return &m_actions; }
+    const posix_spawnattr_t* Attributes() const { return &m_attributes; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+    posix_spawnattr_t m_attributes;
+    bool m_ok = false;
+};
+
+// Null-terminated pointers to texts that live as long as this.
+class CStrings {
+public:
+    explicit CStrings(QList<QByteArray> texts) : m_texts(std::move(texts))
+    {
+        for (QByteArray& text : m_texts)
+            m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+    }
+    char* const* Get() { return m_pointers.data(); }
+
+private:
+    QList<QByteArray> m_texts;
+    std::vector<char*> m_pointers;
+};
 }  // namespace
 
 QString HelperProcess::PathOf(const QString& name)
@@ -40,6 +104,26 @@ QString HelperProcess::PathOf(const QString& name)
     }
     return QStringLiteral(TALVORIUM_HELPER_DIR) + u'/' + name;
 }
+
+QList<QByteArray> HelperProcess::HelperEnvironment()
+{
+    // A C locale in UTF-8 whatever the user's: paths come as UTF-8, numbers in the C locale.
+    QList<QByteArray> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    // fontconfig finds the user's fonts, settings and cache through the home and XDG folders
+    // (Poppler substitutes the fonts a PDF does not embed through it), Qt its image writers
+    // through its plugin path where the program's is set; the rest as said above.
+    static const char* const kPassed[] = {
+        "HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+        "TMPDIR", "LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS",
+    };
+    for (const char* name : kPassed) {
+        if (const char* value = std::getenv(name))
+            environment.push_back(QByteArray(name) + '=' + value);
+    }
+    return environment;
+}
+
+HelperProcess::HelperProcess(ErrorsLog logErrors) : m_logErrors(std::move(logErrors)) {}
 
 HelperProcess::~HelperProcess()
 {
@@ -60,7 +144,14 @@ bool HelperProcess::Start(const QString& executable, const QList<QByteArray>& ar
     // One socket both ways: a write to a helper that is gone fails instead of raising SIGPIPE.
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        error = QStringLiteral("cannot start %1: %2").arg(QFileInfo(executable).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+        error = StartError(executable, errno);
+        return false;
+    }
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0 || ::fcntl(errors[0], F_SETFL, O_NONBLOCK) != 0) {
+        error = StartError(executable, errno);
+        ::close(ends[0]);
+        ::close(ends[1]);
         return false;
     }
     // A picture of a page is tens of megabytes: large buffers mean fewer switches between the two.
@@ -68,29 +159,41 @@ bool HelperProcess::Start(const QString& executable, const QList<QByteArray>& ar
     ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     const QByteArray program = QFile::encodeName(executable);
-    std::vector<QByteArray> texts{program};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (QByteArray& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    CStrings argv(QList<QByteArray>{program} + arguments);
+    CStrings environment(HelperEnvironment());
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = EINVAL;
+    {
+        const SpawnSettings settings(ends[1], errors[1]);
+        if (settings.Ok())
+            spawned = ::posix_spawn(&pid, program.constData(), settings.Actions(), settings.Attributes(), argv.Get(), environment.Get());
+    }
     ::close(ends[1]);
+    ::close(errors[1]);
     if (spawned != 0) {
         ::close(ends[0]);
-        error = QStringLiteral("cannot start %1: %2").arg(QFileInfo(executable).fileName(), QString::fromLocal8Bit(std::strerror(spawned)));
+        ::close(errors[0]);
+        error = StartError(executable, spawned);
         return false;
     }
+    m_name = QFileInfo(executable).fileName();
     m_pid = pid;
     m_socket = ends[0];
+    m_errors = errors[0];
     return true;
+}
+
+bool HelperProcess::Halted() const
+{
+    if (m_pid <= 0)
+        return false;
+    // Looked at without taking the report: the kill that follows reaps the helper as usual.
+    siginfo_t info{};
+    info.si_pid = 0;
+    if (::waitid(P_PID, id_t(m_pid), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid)
+        return false;
+    return info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED;
 }
 
 HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std::stop_token& stop)
@@ -101,12 +204,18 @@ HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return Io::TimedOut;
-        pollfd waiting{m_socket, events, 0};
-        const int ready = ::poll(&waiting, 1, int(std::min<long long>(left, kStopLookMs)));
+        pollfd waiting[2] = {{m_socket, events, 0}, {m_errors, POLLIN, 0}};
+        const nfds_t count = m_errors >= 0 ? 2 : 1;
+        const int ready = ::poll(waiting, count, int(std::min<long long>(left, kStopLookMs)));
         if (ready < 0 && errno != EINTR)
             return Io::Ended;
-        if (ready > 0)
+        if (ready > 0 && count == 2 && waiting[1].revents != 0)
+            ReadErrors();
+        if (ready > 0 && waiting[0].revents != 0)
             return Io::Done;
+        // Nothing came for a while: a helper stopped from outside would never answer.
+        if (ready == 0 && Halted())
+            return Io::Halted;
     }
 }
 
@@ -161,9 +270,51 @@ HelperProcess::Io HelperProcess::ReadSome(char* out, qint64 most, qint64& got, D
     }
 }
 
+void HelperProcess::ReadErrors()
+{
+    char chunk[16384];
+    qint64 taken = 0;
+    while (m_errors >= 0 && taken < kErrorsReadAtOnce) {
+        const ssize_t got = ::read(m_errors, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            CloseDescriptor(m_errors);
+        if (got <= 0)
+            return;
+        taken += got;
+        m_errorBytes += got;
+        const qsizetype kept = std::min<qsizetype>(qsizetype(got), kKeptErrorBytes - m_keptErrors.size());
+        if (kept > 0)
+            m_keptErrors.append(chunk, kept);
+    }
+}
+
+void HelperProcess::Reaped()
+{
+    m_pid = -1;
+    CloseDescriptor(m_socket);
+    ReadErrors();
+    CloseDescriptor(m_errors);
+    if (m_errorBytes > 0 && m_logErrors) {
+        QString text = QString::fromLocal8Bit(m_keptErrors).trimmed();
+        for (QChar& c : text) {
+            if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t')
+                c = u'?';
+        }
+        QString line = QStringLiteral("%1 wrote to its errors: %2").arg(m_name, text);
+        if (m_errorBytes > m_keptErrors.size())
+            line += QStringLiteral(" [... %1 bytes in all, the rest not kept]").arg(m_errorBytes);
+        m_logErrors(line);
+    }
+    m_keptErrors.clear();
+    m_errorBytes = 0;
+}
+
 void HelperProcess::CloseAll()
 {
     CloseDescriptor(m_socket);
+    CloseDescriptor(m_errors);
 }
 
 bool HelperProcess::EndedMeanwhile()
@@ -176,21 +327,22 @@ bool HelperProcess::EndedMeanwhile()
     }
     if (ended != m_pid)
         return false;
-    m_pid = -1;
-    CloseAll();
+    Reaped();
     return true;
 }
 
 int HelperProcess::Kill()
 {
-    CloseAll();
-    if (m_pid <= 0)
+    CloseDescriptor(m_socket);
+    if (m_pid <= 0) {
+        CloseAll();
         return -1;
+    }
     ::kill(m_pid, SIGKILL);
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
-    m_pid = -1;
+    Reaped();
     return status;
 }
 
@@ -205,15 +357,17 @@ int HelperProcess::Finish(Deadline deadline)
     int status = 0;
     unsigned pause = 50;  // microseconds
     for (;;) {
+        // A helper whose errors pipe is full waits for it to be read before it can end.
+        ReadErrors();
         const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
         if (ended == m_pid) {
-            m_pid = -1;
-            CloseAll();
+            Reaped();
             return status;
         }
         if (ended < 0 && errno != EINTR)
             break;
-        if (std::chrono::steady_clock::now() >= deadline)
+        // A helper stopped from outside would never end of itself.
+        if (std::chrono::steady_clock::now() >= deadline || Halted())
             break;
         // A helper whose output ended is most often gone a moment later: look again soon, then
         // less often.

@@ -7,6 +7,15 @@
 // object dies, so no helper outlives its owner. A helper is killed as well when the thread that
 // started it ends (it asks the kernel for that at its start), so an owner that may be used from
 // several threads starts it anew when it finds it gone.
+//
+// A helper starts sealed off from the program: it holds no descriptor but its own socket and
+// errors pipe (none of the program's files, listening sockets or connections), runs with the
+// default signal mask and handlers, and sees a small fixed environment (HelperEnvironment), not
+// the user's whole one; its process limits it sets itself before it reads any input
+// (app/HelperProcessStart.h). Its errors come to this object through a pipe of their own: read
+// while it is waited on, the first kKeptErrorBytes kept and the rest only counted, and handed
+// once to the log function when the helper ends. A helper stopped from outside (SIGSTOP, a
+// debugger) makes no progress: a wait ends at once with Halted.
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +24,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 #include <stop_token>
 #include <sys/types.h>
 
@@ -23,28 +33,41 @@ namespace platform {
 class HelperProcess {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
+    // Takes one line about what a helper wrote to its errors.
+    using ErrorsLog = std::function<void(const QString&)>;
+
+    // Of what a helper writes to its errors, this much is kept for the log: enough for the
+    // messages of a failure, never a flood of warnings.
+    static constexpr qsizetype kKeptErrorBytes = 4096;
 
     // The helper of this name beside the running executable, else the one of the build tree.
     static QString PathOf(const QString& name);
+    // The environment every helper starts with: a fixed PATH and a UTF-8 C locale, and of the
+    // program's own only what the libraries in a helper read (home and XDG folders, fontconfig's
+    // settings, the temporary folder, the library and Qt plugin paths, a sanitizer's options),
+    // where set.
+    static QList<QByteArray> HelperEnvironment();
 
-    HelperProcess() = default;
+    explicit HelperProcess(ErrorsLog logErrors = {});
     // Kills the helper, if one runs, and reaps it.
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     // Starts the helper with these arguments (after its own name): its standard input and output
-    // are one socket to this object, its errors the program's. False with error when it cannot
-    // start. Arguments given as bytes go as they are (a path in the file system's encoding),
-    // texts in UTF-8.
+    // are one socket to this object, its errors a pipe to this object. False with error when it
+    // cannot start. Arguments given as bytes go as they are (a path in the file system's
+    // encoding), texts in UTF-8.
     bool Start(const QString& executable, const QList<QByteArray>& arguments, QString& error);
     bool Start(const QString& executable, const QStringList& arguments, QString& error);
     bool Running() const { return m_pid > 0; }
     // Whether a helper that was started has ended since (killed from outside, say): it is then
     // reaped and no longer Running.
     bool EndedMeanwhile();
+    // Whether the running helper is stopped (SIGSTOP, a debugger) and so makes no progress.
+    bool Halted() const;
 
-    enum class Io { Done, Ended, TimedOut, Stopped };
+    enum class Io { Done, Ended, TimedOut, Stopped, Halted };
     // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended).
     Io Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop);
     // Reads exactly size bytes of the helper's output into out; Ended when the output ended first.
@@ -61,10 +84,19 @@ public:
 
 private:
     Io Wait(short events, Deadline deadline, const std::stop_token& stop);
+    // Reads what the helper wrote to its errors so far, a bounded amount at a time.
+    void ReadErrors();
+    // After the helper was reaped: the rest of its errors read, logged once, the pipes closed.
+    void Reaped();
     void CloseAll();
 
+    ErrorsLog m_logErrors;
+    QString m_name;
     pid_t m_pid = -1;
     int m_socket = -1;  // the helper's standard input and output
+    int m_errors = -1;  // the reading end of the helper's errors
+    QByteArray m_keptErrors;
+    qint64 m_errorBytes = 0;
 };
 
 }  // namespace platform

@@ -78,6 +78,10 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
             error = QStringLiteral("the .xls reader took too long");
             return false;
         }
+        if (read == Io::Halted) {
+            error = QStringLiteral("the .xls reader was stopped");
+            return false;
+        }
         if (read != Io::Done)
             break;
         const qsizetype filled = pending + qsizetype(got);

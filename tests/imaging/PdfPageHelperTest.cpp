@@ -23,6 +23,7 @@
 #include <csignal>
 #include <future>
 #include <optional>
+#include <sys/wait.h>
 
 namespace {
 
@@ -172,6 +173,26 @@ TEST_F(PdfPageHelper, ASpareKilledFromOutsideIsReplacedAndTheNextPictureIsDrawn)
     EXPECT_NE(next, 0) << "a new spare is kept";
     EXPECT_NE(next, spare);
     EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the killed spare was reaped";
+}
+
+// A spare stopped from outside (SIGSTOP) while it waits would never draw: it is killed, not
+// handed out, and the next picture is drawn by another helper long before any deadline.
+TEST_F(PdfPageHelper, ASpareStoppedFromOutsideIsNotHandedOut)
+{
+    ServeRealPdf(QStringLiteral("spare-stopped"));
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    ImageFetcher viewer;
+    ASSERT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
+    const int spare = TheSpare();
+    ASSERT_NE(spare, 0);
+    ASSERT_EQ(::kill(spare, SIGSTOP), 0);
+    // Until its stop is told to its parent, this process (looked at, not taken).
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        siginfo_t info{};
+        return ::waitid(P_PID, id_t(spare), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == spare;
+    }));
+    EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf"))) << "the picture waited on the stopped spare";
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(spare))) << "the stopped spare was killed and reaped";
 }
 
 // The thread that keeps spares ready failing by an exception (no memory) ends neither the

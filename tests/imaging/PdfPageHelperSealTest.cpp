@@ -1,0 +1,323 @@
+// The page helper is sealed off from the program: it holds none of the program's descriptors
+// (its listening sockets, the web client's connections, its files), starts with the default
+// signal mask and handlers, a small fixed environment, no core dumps and bounded files; what it
+// writes to its errors is read and logged once, bounded; its answers are held to what was asked;
+// a helper stopped from outside fails its picture at once. The helpers of the whole program
+// share one memory budget: pictures beyond it wait their turn, and a closed picture's wait ends.
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
+#include "imaging/PdfPageChild.h"
+#include "platform/HelperMemoryBudget.h"
+#include "support/FileBytes.h"
+#include "support/OpenEndedPdfPages.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+#include "support/Waits.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <memory>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = CPdfPageRenderer::Outcome;
+using testsupport::kPatientMs;
+using testsupport::RunningPageHelpers;
+using testsupport::ScopedPageBounds;
+
+// A link named as a page helper to the stand-in that behaves as behaviour says
+// (tests/support/fake_page_helper.cpp).
+QString FakeHelper(const QString& behaviour)
+{
+    static const QString folder = testsupport::FreshFolder(QStringLiteral("fake-page-helpers"));
+    const QString link = folder + QStringLiteral("/talvorium-pdf-pages-") + behaviour;
+    if (!QFileInfo::exists(link))
+        QFile::link(testpaths::BinDir() + QStringLiteral("/fake_page_helper"), link);
+    return link;
+}
+
+// Pages drawn by another helper while it lives, by the program's own afterwards.
+class ScopedHelperPath {
+public:
+    explicit ScopedHelperPath(const QString& path) { PdfPageChild::SetHelperPath(path); }
+    ~ScopedHelperPath() { PdfPageChild::SetHelperPath({}); }
+    ScopedHelperPath(const ScopedHelperPath&) = delete;
+    ScopedHelperPath& operator=(const ScopedHelperPath&) = delete;
+};
+
+// The helpers' memory budget of this size while it lives, the program's own afterwards.
+class ScopedHelperBudget {
+public:
+    explicit ScopedHelperBudget(qint64 bytes) : m_before(platform::HelperMemoryBudget::Program().Bytes())
+    {
+        platform::HelperMemoryBudget::Program().SetBytes(bytes);
+    }
+    ~ScopedHelperBudget() { platform::HelperMemoryBudget::Program().SetBytes(m_before); }
+    ScopedHelperBudget(const ScopedHelperBudget&) = delete;
+    ScopedHelperBudget& operator=(const ScopedHelperBudget&) = delete;
+
+private:
+    qint64 m_before;
+};
+
+QByteArray ProcFile(int pid, const QString& name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What each descriptor of the process points at ("socket:[123]", "pipe:[45]", a path).
+QStringList DescriptorTargets(int pid)
+{
+    QStringList targets;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(folder + u'/' + fd).constData(), target, sizeof target);
+        if (length > 0)
+            targets << QString::fromLocal8Bit(target, length);
+    }
+    return targets;
+}
+
+// The line of /proc/<pid>/limits that starts with what, its spaces made single.
+QString LimitLine(int pid, const QString& what)
+{
+    for (const QByteArray& line : ProcFile(pid, QStringLiteral("limits")).split('\n')) {
+        if (line.startsWith(what.toLatin1()))
+            return QString::fromLatin1(line).simplified();
+    }
+    return {};
+}
+
+// Whether the signal's bit is set in the mask that /proc/<pid>/status shows on the line named.
+bool SignalInMask(int pid, const QByteArray& name, int signal)
+{
+    for (const QByteArray& line : ProcFile(pid, QStringLiteral("status")).split('\n')) {
+        if (line.startsWith(name + ':'))
+            return (line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return true;
+}
+
+// Restores the program's signal settings that a test changed, however it ends.
+class SignalSettingsBack {
+public:
+    SignalSettingsBack()
+    {
+        ::sigaction(SIGUSR2, nullptr, &m_ignored);
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &m_blocked);
+    }
+    ~SignalSettingsBack()
+    {
+        ::sigaction(SIGUSR2, &m_ignored, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &m_blocked, nullptr);
+    }
+    SignalSettingsBack(const SignalSettingsBack&) = delete;
+    SignalSettingsBack& operator=(const SignalSettingsBack&) = delete;
+
+private:
+    struct sigaction m_ignored {};
+    sigset_t m_blocked{};
+};
+
+}  // namespace
+
+// The program holds a listening socket and a file open without close-on-exec (as a library
+// might), ignores and blocks signals and has a secret in its environment when the helper starts:
+// none of it reaches the helper, which runs with its limits.
+TEST(PageHelperSeal, TheHelperHoldsOnlyItsPipesAndStartsSealed)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    const QString secretFile = testsupport::FreshFolder(QStringLiteral("sealed-helper")) + QStringLiteral("/clients.txt");
+    testsupport::Write(secretFile, "the agency's clients");
+    const int file = ::open(QFile::encodeName(secretFile).constData(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    struct stat listening {};
+    ASSERT_EQ(::fstat(listener, &listening), 0);
+    const QString listeningTarget = QStringLiteral("socket:[%1]").arg(listening.st_ino);
+    qputenv("TALVORIUM_SESSION_TOKEN", "not for helpers");
+
+    PdfPageChild helper;
+    {
+        const SignalSettingsBack settingsBack;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(SIGUSR2, &ignore, nullptr), 0);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, nullptr), 0);
+        ASSERT_TRUE(helper.StartHelper());
+    }
+    qunsetenv("TALVORIUM_SESSION_TOKEN");
+    // A first answer: the helper has gone through its start.
+    EXPECT_FALSE(helper.OpensWithPages(QString()));
+    const QList<int> helpers = testsupport::PageHelpers();
+    ASSERT_EQ(helpers.size(), 1);
+    const int pid = helpers.front();
+
+    const QStringList targets = DescriptorTargets(pid);
+    ASSERT_FALSE(targets.isEmpty());
+    EXPECT_FALSE(targets.contains(listeningTarget)) << "the program's listening socket reached the helper";
+    EXPECT_FALSE(targets.contains(secretFile)) << "the program's open file reached the helper";
+    for (const QString& target : targets)
+        EXPECT_TRUE(target.startsWith("socket:") || target.startsWith("pipe:") || target.startsWith("anon_inode:")) << target.toStdString();
+
+    EXPECT_EQ(LimitLine(pid, "Max core file size"), "Max core file size 0 0 bytes");
+    EXPECT_EQ(LimitLine(pid, "Max file size"), "Max file size 536870912 536870912 bytes");
+    EXPECT_EQ(LimitLine(pid, "Max open files"), "Max open files 256 256 files");
+    EXPECT_FALSE(SignalInMask(pid, "SigBlk", SIGUSR1)) << "the program's blocked signals reached the helper";
+    EXPECT_FALSE(SignalInMask(pid, "SigIgn", SIGUSR2)) << "the program's ignored signals reached the helper";
+
+    const QList<QByteArray> environment = ProcFile(pid, QStringLiteral("environ")).split('\0');
+    EXPECT_TRUE(environment.contains("LC_ALL=C.UTF-8"));
+    EXPECT_FALSE(ProcFile(pid, QStringLiteral("environ")).contains("TALVORIUM_SESSION_TOKEN")) << "the program's environment reached the helper";
+    EXPECT_LE(environment.size(), 20) << "a small fixed environment";
+
+    ::close(file);
+    ::close(listener);
+}
+
+// A helper that misbehaves fails its picture at once and is killed: the program never waits on
+// it to its deadline, never sets memory aside for what it claims, never takes a picture other
+// than the one asked. The honest stand-in shows that the others fail for their lies alone.
+TEST(PageHelperSeal, AHelperThatLiesOrStopsFailsItsPictureAtOnce)
+{
+    const ScopedPageBounds bounds({kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const struct {
+        const char* behaviour;
+        Outcome expected;
+    } cases[] = {
+        {"honest", Outcome::Rendered},  {"huge", Outcome::Failed},  {"outcome", Outcome::Failed},
+        {"dpi", Outcome::Failed},       {"longer", Outcome::Failed}, {"stops", Outcome::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const ScopedHelperPath fake(FakeHelper(QString::fromLatin1(c.behaviour)));
+        PdfPageChild helper;
+        CRawImage picture;
+        int pageCount = -1;
+        std::stop_source closed;
+        auto drawn = std::async(std::launch::async, [&] {
+            return helper.RenderPage(QByteArray("%PDF-1.4"), 1, 72, picture, pageCount, closed.get_token());
+        });
+        const bool inTime = drawn.wait_for(std::chrono::milliseconds(kPatientMs)) == std::future_status::ready;
+        closed.request_stop();
+        EXPECT_TRUE(inTime) << "the program waited on the helper";
+        EXPECT_EQ(drawn.get(), c.expected);
+        if (c.expected == Outcome::Rendered) {
+            EXPECT_EQ(picture.GetWidth(), 2);
+            continue;
+        }
+        EXPECT_TRUE(picture.IsEmpty());
+        EXPECT_EQ(RunningPageHelpers(), 0) << "the helper was killed";
+        EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "and reaped";
+    }
+}
+
+// A helper writing 48 MB of warnings answers all the same (its errors are read as they come) and
+// none of it reaches the program's own errors; the log holds its first lines once, a few KB.
+TEST(PageHelperSeal, AHelperFloodingItsErrorsIsReadBoundedAndLoggedOnce)
+{
+    theConfig.m_nIsWriteLog = 1;
+    QFile::remove(theCommonTool.GetLogFilePath());
+    const QString programErrors = testsupport::FreshFolder(QStringLiteral("helper-errors")) + QStringLiteral("/stderr.txt");
+    const int savedErrors = ::dup(STDERR_FILENO);
+    const int errorsFile = ::open(QFile::encodeName(programErrors).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errorsFile, 0);
+    ::dup2(errorsFile, STDERR_FILENO);
+    bool opens = false;
+    {
+        const ScopedHelperPath fake(FakeHelper(QStringLiteral("spew")));
+        PdfPageChild helper;
+        opens = helper.OpensWithPages(QStringLiteral("warned.pdf"));
+    }
+    ::dup2(savedErrors, STDERR_FILENO);
+    ::close(savedErrors);
+    ::close(errorsFile);
+    theConfig.m_nIsWriteLog = 0;
+
+    EXPECT_TRUE(opens) << "the answer came behind its warnings";
+    EXPECT_LT(QFileInfo(programErrors).size(), 1024) << "the helper's errors went to the program's";
+    // The log is written in UTF-16 after its byte-order mark.
+    const QByteArray bytes = testsupport::ReadAll(theCommonTool.GetLogFilePath());
+    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_EQ(log.count(QStringLiteral("wrote to its errors")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: a picture's chunk is not what it says it is")));
+    EXPECT_LT(log.size(), 8 * 1024);
+}
+
+// Five pictures at once within a budget of two helpers: two draw, three wait their turn without a
+// helper; a closed picture's wait ends at once; a drawing that ends gives its turn to the next.
+TEST(PageHelperBudget, PicturesBeyondTheBudgetWaitTheirTurnAndHearTheirStop)
+{
+    const ScopedHelperPath fake(FakeHelper(QStringLiteral("hang")));
+    const qint64 helperBytes = qint64(1) << 30;
+    const ScopedPageBounds bounds({kPatientMs * 4, helperBytes});
+    const ScopedHelperBudget budget(2 * helperBytes);
+    const platform::HelperMemoryBudget& program = platform::HelperMemoryBudget::Program();
+    struct Picture {
+        std::stop_source closed;
+        PdfPageChild helper;
+        CRawImage picture;
+        int pageCount = -1;
+        std::future<Outcome> drawn;
+    };
+    std::array<std::unique_ptr<Picture>, 5> pictures;
+    const auto show = [](Picture& shown) {
+        shown.drawn = std::async(std::launch::async, [&shown] {
+            return shown.helper.RenderPage(QByteArray("%PDF-1.4"), 1, 72, shown.picture, shown.pageCount, shown.closed.get_token());
+        });
+    };
+    for (auto& picture : pictures)
+        picture = std::make_unique<Picture>();
+    show(*pictures[0]);
+    show(*pictures[1]);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return RunningPageHelpers() == 2; }));
+    for (int i = 2; i < 5; ++i)
+        show(*pictures[i]);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return program.Waiting() == 3 || RunningPageHelpers() > 2; }));
+    EXPECT_EQ(RunningPageHelpers(), 2) << "pictures beyond the budget started helpers of their own";
+    EXPECT_EQ(program.Waiting(), 3);
+
+    pictures[2]->closed.request_stop();
+    ASSERT_EQ(pictures[2]->drawn.wait_for(std::chrono::milliseconds(kPatientMs)), std::future_status::ready) << "a closed picture's wait went on";
+    EXPECT_EQ(pictures[2]->drawn.get(), Outcome::Failed);
+    EXPECT_EQ(program.Waiting(), 2);
+
+    pictures[0]->closed.request_stop();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return program.Waiting() == 1 && RunningPageHelpers() == 2; }))
+        << "the next picture took the turn the ended drawing gave back";
+
+    for (auto& picture : pictures)
+        picture->closed.request_stop();
+    for (auto& picture : pictures) {
+        if (picture->drawn.valid()) {
+            EXPECT_EQ(picture->drawn.wait_for(std::chrono::milliseconds(kPatientMs)), std::future_status::ready);
+        }
+    }
+    EXPECT_EQ(RunningPageHelpers(), 0);
+}

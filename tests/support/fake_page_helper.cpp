@@ -1,0 +1,131 @@
+// Stands in for the page helper process (talvorium-pdf-pages) in the tests of what the program
+// takes from it: it speaks the helper's protocol (imaging/PdfPageRequests.h) and misbehaves as
+// its name says, the word after its last '-' (the tests start it through links named
+// talvorium-pdf-pages-<behaviour>, so it counts among the page helpers of the test process):
+//   honest      answers every request rightly: opens, a 2 x 2 white picture at the dpi asked
+//   hang        reads the first request and never answers
+//   stops       stops itself (SIGSTOP) at the first request, then answers honestly if continued
+//   spew        writes 48 MB of warnings to its errors at each request, then answers honestly
+//   huge        announces an answer of 1 GiB, then sends nothing more
+//   outcome     answers a picture with an outcome the helper never sends
+//   dpi         draws the picture at twice the dpi asked
+//   longer      answers with bytes beyond the answer's fields
+// usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
+
+#include "imaging/PdfPageRequests.h"
+
+#include <QByteArray>
+#include <QDataStream>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+bool ReadAll(char* out, qint64 size)
+{
+    qint64 read = 0;
+    while (read < size) {
+        const ssize_t got = ::read(STDIN_FILENO, out + read, size_t(size - read));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        read += got;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* bytes, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t put = ::write(fd, bytes + written, size_t(size - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += put;
+    }
+    return true;
+}
+
+bool Send(const QByteArray& message)
+{
+    return WriteAll(STDOUT_FILENO, message.constData(), message.size());
+}
+
+[[noreturn]] void WaitForever()
+{
+    for (;;)
+        ::pause();
+}
+
+bool Answer(const std::string& behaviour, const QByteArray& body)
+{
+    QDataStream in(body);
+    in.setVersion(pdfpages::kStreamVersion);
+    quint8 kind = 0;
+    qint32 cpuMs = 0;  // the request's CPU time, which the fake does not need
+    in >> kind >> cpuMs;
+    if (behaviour == "hang")
+        WaitForever();
+    if (behaviour == "stops")
+        ::raise(SIGSTOP);
+    if (behaviour == "spew") {
+        const std::string line = "Warning: a picture's chunk is not what it says it is, drawn all the same\n";
+        for (qint64 written = 0; written < (qint64(48) << 20); written += qint64(line.size()))
+            WriteAll(STDERR_FILENO, line.data(), qint64(line.size()));
+    }
+    if (behaviour == "huge") {
+        const quint32 length = quint32(1) << 30;
+        WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(&length), sizeof length);
+        WaitForever();
+    }
+    const QByteArray beyond = behaviour == "longer" ? QByteArray(8, 'x') : QByteArray();
+    const auto sendWithBeyond = [&](QByteArray message) {
+        quint32 length = 0;
+        std::memcpy(&length, message.constData(), sizeof length);
+        length += quint32(beyond.size());
+        std::memcpy(message.data(), &length, sizeof length);
+        return Send(message + beyond);
+    };
+    switch (pdfpages::Request(kind)) {
+    case pdfpages::Request::DrawPage: {
+        QByteArray pdf;
+        qint32 page = 0;
+        double dpi = 0;
+        in >> pdf >> page >> dpi;
+        const quint8 outcome = behaviour == "outcome" ? 77 : 0;
+        const qint32 drawnDpi = behaviour == "dpi" ? qint32(dpi) * 2 : qint32(dpi);
+        const qint32 side = 2;
+        const qint64 rowBytes = 8;  // two 24-bit pixels, padded to four bytes
+        return sendWithBeyond(pdfpages::Message(outcome, qint32(1), side, side, drawnDpi, rowBytes))
+            && Send(QByteArray(int(rowBytes * side), char(0xff)));
+    }
+    case pdfpages::Request::CheckPage: return sendWithBeyond(pdfpages::Message(qint32(1), true, quint8(0)));
+    case pdfpages::Request::PageToImage: return sendWithBeyond(pdfpages::Message(qint32(1), qint32(1), quint8(0)));
+    case pdfpages::Request::OpensWithPages: return sendWithBeyond(pdfpages::Message(true));
+    case pdfpages::Request::OfdOpens: return sendWithBeyond(pdfpages::Message(true, false));
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int, char** argv)
+{
+    const std::string name = argv[0];
+    const std::string behaviour = name.substr(name.rfind('-') + 1);
+    for (;;) {
+        quint32 length = 0;
+        if (!ReadAll(reinterpret_cast<char*>(&length), sizeof length))
+            return 0;
+        QByteArray body(qsizetype(length), Qt::Uninitialized);
+        if (!ReadAll(body.data(), length) || !Answer(behaviour, body))
+            return 1;
+    }
+}

@@ -403,10 +403,18 @@ void CPageSysManageFieldExportSet::BuildCandidateFields()
 
 void CPageSysManageFieldExportSet::FillCandidateList()
 {
+    // A field the template already exports (under any name: ← takes a key out whole) is no
+    // candidate, so that no column is exported twice; each row keeps its candidate's index.
+    const std::vector<InvFieldInfo>& working = theConfig.m_vecExportField;
     m_listCandidate->DeleteAllItems();
-    for (const InvFieldInfo& field : m_vecCandidateField) {
+    for (size_t i = 0; i < m_vecCandidateField.size(); ++i) {
+        const InvFieldInfo& field = m_vecCandidateField[i];
+        if (std::any_of(working.begin(), working.end(),
+                        [&field](const InvFieldInfo& chosen) { return chosen.CloudName == field.CloudName; }))
+            continue;
         const int row = m_listCandidate->InsertItem(m_listCandidate->GetItemCount(), field.CloudName);
         m_listCandidate->SetItemText(row, 1, field.FieldName);
+        m_listCandidate->SetItemData(row, i);
     }
     AutoSizeColumns();
 }
@@ -416,14 +424,16 @@ void CPageSysManageFieldExportSet::FillSelectedFields()
     theConfig.m_vecExportField.clear();
     m_listSelected->DeleteAllItems();
     const ExportModInfo* exportTemplate = TemplateNamed(m_comboModName->itemText(m_nModIndex));
-    if (!exportTemplate)
+    if (!exportTemplate) {
+        FillCandidateList();
         return;
+    }
     for (const InvFieldInfo& column : exportTemplate->templateColumns) {
         const int row = m_listSelected->InsertItem(m_listSelected->GetItemCount(), column.CloudName);
         m_listSelected->SetItemText(row, 1, column.strOtherName);
         theConfig.m_vecExportField.push_back(WorkingEntry(column.CloudName, column.strOtherName));
     }
-    AutoSizeColumns();
+    FillCandidateList();
 }
 
 void CPageSysManageFieldExportSet::FillGoodsFilter()
@@ -547,11 +557,12 @@ void CPageSysManageFieldExportSet::OnInvTypeHeaderClick(int column)
 
 void CPageSysManageFieldExportSet::OnMoveRight()
 {
-    const int chosen = m_listCandidate->GetSelectedItem();
-    if (chosen < 0 || chosen >= static_cast<int>(m_vecCandidateField.size()))
+    const int chosenRow = m_listCandidate->GetSelectedItem();
+    const size_t chosen = chosenRow < 0 ? m_vecCandidateField.size() : m_listCandidate->GetItemData(chosenRow);
+    if (chosen >= m_vecCandidateField.size())
         return;
     m_listSelected->SetSelectedItem(-1);
-    const InvFieldInfo& candidate = m_vecCandidateField[chosen];
+    const InvFieldInfo candidate = m_vecCandidateField[chosen];
     std::vector<InvFieldInfo>& working = theConfig.m_vecExportField;
     const auto found = std::find_if(working.begin(), working.end(), [&](const InvFieldInfo& field) {
         return field.CloudName == candidate.CloudName && field.strOtherName == candidate.FieldName;
@@ -563,7 +574,10 @@ void CPageSysManageFieldExportSet::OnMoveRight()
     const int row = m_listSelected->InsertItem(m_listSelected->GetItemCount(), candidate.CloudName);
     m_listSelected->SetItemText(row, 1, candidate.FieldName);
     working.push_back(WorkingEntry(candidate.CloudName, candidate.FieldName));
-    AutoSizeColumns();
+    // The field leaves the candidates; the next one takes its row, ready for the next →.
+    FillCandidateList();
+    const int candidates = m_listCandidate->GetItemCount();
+    m_listCandidate->SetSelectedItem(candidates == 0 ? -1 : std::min(chosenRow, candidates - 1));
     SelectRow(m_listSelected, row);
 }
 
@@ -577,6 +591,7 @@ void CPageSysManageFieldExportSet::OnMoveLeft()
     const QString key = m_listSelected->GetItemText(chosen, 0);
     m_listSelected->DeleteItem(chosen);
     std::erase_if(theConfig.m_vecExportField, [&](const InvFieldInfo& field) { return field.CloudName == key; });
+    FillCandidateList();
     const int count = m_listSelected->GetItemCount();
     SelectRow(m_listSelected, chosen < count ? chosen : count - 1);
 }

@@ -9,6 +9,7 @@
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/PdfPageChild.h"
+#include "invoiceface/InvoiceListedText.h"
 #include "platform/MessageBox.h"
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
@@ -104,7 +105,7 @@ std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, PdfPa
 // How the failures name a row: its invoice number, else its place in the list, and its kind.
 QString RowCaption(const InvoiceInfo& row, int index)
 {
-    const QString& number = row.invoiceTexts[InvoiceText::invoiceNumber];
+    const QString number = ListedInvoiceNumber(row);
     const QString where = number.isEmpty() ? QStringLiteral("第%1行").arg(index + 1) : number;
     return row.invoiceTypeText.isEmpty() ? where : where + QLatin1Char(' ') + row.invoiceTypeText;
 }

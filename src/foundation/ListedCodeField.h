@@ -2,7 +2,8 @@
 // The lists' 发票代码 and 发票号码 columns of a kind whose face prints its code and number under
 // names of its own: they show those fields, so that a row reads as the invoice's picture. An air
 // itinerary has no field "invoiceCode" or "invoiceNumber"; its face carries 印刷序号 (printNumber)
-// at the top right where the other faces carry the code, and 电子客票号码 (eticketNumber).
+// at the top right where the other faces carry the code, and 电子客票号码 (eticketNumber). A railway
+// ticket's number is its 车票号 (number).
 
 #include "foundation/InvoiceKindCodes.h"
 
@@ -20,6 +21,8 @@ inline QString ListedFieldKey(int code, const QString& key)
         if (key == QLatin1String("invoiceNumber"))
             return QStringLiteral("eticketNumber");
     }
+    if (code == kRailwayTicket && key == QLatin1String("invoiceNumber"))
+        return QStringLiteral("number");
     return key;
 }
 

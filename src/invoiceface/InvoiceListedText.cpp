@@ -1,6 +1,9 @@
 #include "invoiceface/InvoiceListedText.h"
 
+#include "foundation/ListedCodeField.h"
 #include "webservice/InvoiceAnswerReader.h"
+
+#include <algorithm>
 
 std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QString& key)
 {
@@ -16,4 +19,14 @@ std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QStri
     if (key == QLatin1String("amountTax"))
         return invoice.invoiceTexts[InvoiceText::amountTax];
     return std::nullopt;
+}
+
+QString ListedInvoiceNumber(const InvoiceInfo& invoice)
+{
+    const QString key = invoicekind::ListedFieldKey(invoice.invoiceTypeCode, QStringLiteral("invoiceNumber"));
+    const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field != invoice.val.end() && !field->strValue.isEmpty())
+        return field->strValue;
+    return invoice.invoiceTexts[InvoiceText::invoiceNumber];
 }

@@ -12,3 +12,8 @@
 
 // The record's text for "billingDate", "totalAmount" and "amountTax"; none for other keys.
 std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QString& key);
+
+// The invoice number a list shows for the invoice (its 发票号码 column: the field its kind prints
+// as its number), else the number the service gives the record; the captions and closing words
+// that name an invoice by its number use this one, so the user finds it in the list.
+QString ListedInvoiceNumber(const InvoiceInfo& invoice);

@@ -24,6 +24,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/FeeTypeChoices.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -608,11 +609,10 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         m_comboFeeType->setGeometry(cell.x(), cell.y(), cell.width(), cell.height() * kEditorRowHeights);
         // The drop-down list opens below the box; the box itself keeps the cell's height.
         m_comboFeeType->resize(cell.width(), cell.height());
-        // A cell whose fee type is not in the list opens with no entry chosen, so that leaving it
-        // untouched saves nothing; so does one that only shows where the rules file an invoice
-        // without a fee type of its own.
-        const QString own = static_cast<size_t>(row) < m_bill.invoices.size() ? m_bill.invoices[static_cast<size_t>(row)].costType : text;
-        m_comboFeeType->setCurrentIndex(own.isEmpty() ? -1 : m_comboFeeType->findText(text, Qt::MatchExactly));
+        // The box opens on the fee type the cell shows, also where the rules file an invoice
+        // without one of its own; leaving that entry chosen saves nothing (CommitFeeType).
+        m_nFeeTypeOpenedAt = m_comboFeeType->findText(text, Qt::MatchExactly);
+        m_comboFeeType->setCurrentIndex(m_nFeeTypeOpenedAt);
         m_comboFeeType->show();
         m_comboFeeType->setFocus(Qt::MouseFocusReason);
         m_comboFeeType->raise();
@@ -633,11 +633,13 @@ void CViewExpenseList::FillFeeTypeChoices(const QString& shown)
 bool CViewExpenseList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        // A drop-down list taking the focus from its own box is no end of the editing.
+        // A drop-down list taking the focus from its own box is no end of the editing, whatever reason
+    // the window system gives (a list opened with Alt+Down takes it as the window's focus).
         const auto* focus = static_cast<QFocusEvent*>(event);
         if (watched == m_editCell && m_editCell->isVisible())
             CommitCellEdit();
-        else if (watched == m_comboFeeType && m_comboFeeType->isVisible() && focus->reason() != Qt::PopupFocusReason)
+        else if (watched == m_comboFeeType && m_comboFeeType->isVisible() && focus->reason() != Qt::PopupFocusReason &&
+                 !m_comboFeeType->view()->isVisible())
             CommitFeeType();
     }
     return QWidget::eventFilter(watched, event);

@@ -152,6 +152,8 @@ public:
     // column sorts by its key, descending first, reversed by a further click, and carries the
     // arrow of the order.
     void OnColumnClick(int column);
+    // Puts the rows in the order of the sort rules now in force, without asking the service.
+    void ShowInNewOrder();
     // A right click on the header at a point of the header: the column menu.
     void OnHeaderRightClick(const QPoint& position);
     // A command of the column menu shows or hides its column; the list is built again.
@@ -197,6 +199,7 @@ public:
     CListCtrlCl* m_listInvoice = nullptr;
     Restrict_Edit* m_editCell = nullptr;
     QComboBox* m_comboFeeType = nullptr;
+    int m_nFeeTypeOpenedAt = -1;  // the entry the fee-type box opened on
     QComboBox* m_comboStateFilter = nullptr;
     QLabel* m_labelStateFilter = nullptr;
     QCheckBox* m_checkSelectAll = nullptr;

@@ -3,12 +3,17 @@
 // written to its file when the program ends; the sort rules last for the run.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
+#include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
+#include <unordered_map>
 
 void CViewExpenseList::OnColumnClick(int column)
 {
@@ -19,10 +24,37 @@ void CViewExpenseList::OnColumnClick(int column)
         uikit::FieldOfColumnTitle(theConfig.m_vecTitleField, m_listInvoice->GetColumnTitle(column).left(256)));
     // The arrow shows the new order at once; the title keeps its room beside it.
     ShowSortArrow();
+    ShowInNewOrder();
     AutoSizeColumns();
-    // The rows follow the new order with the next reading tick.
     if (!m_bClosing)
         StartReading(kReadIntervalMs);
+}
+
+void CViewExpenseList::ShowInNewOrder()
+{
+    // The rows take the new order at once from the invoices the list holds, in the order a read
+    // gives them (attachments behind their invoices); a read already out was asked in the old
+    // order, so its answer is dropped and the next tick reads in the new one.
+    ++m_nRereadGeneration;
+    theCommonTool.SortInvoicesByRules(m_vecAllInvoices, theInvoiceSortRules.ForJob());
+    m_vecAllInvoices = theWebClient.SortByAnnex(std::move(m_vecAllInvoices));
+    std::unordered_map<int, int> placeOf;
+    for (size_t i = 0; i < m_vecAllInvoices.size(); ++i)
+        placeOf.emplace(m_vecAllInvoices[i].invId, static_cast<int>(i));
+    // An invoice the list shows but the bill no longer holds keeps its place after the others.
+    const auto place = [&](const InvoiceInfo& invoice) {
+        const auto found = placeOf.find(invoice.invId);
+        return found == placeOf.end() ? static_cast<int>(placeOf.size()) : found->second;
+    };
+    const RowMarks marks = TakeRowMarks();
+    std::stable_sort(m_bill.invoices.begin(), m_bill.invoices.end(),
+                     [&](const InvoiceInfo& a, const InvoiceInfo& b) { return place(a) < place(b); });
+    m_listInvoice->SetRedraw(false);
+    for (size_t row = 0; row < m_bill.invoices.size(); ++row)
+        FillInvoiceRow(m_bill.invoices[row], false, static_cast<int>(row));
+    m_listInvoice->SetRedraw(true);
+    PutRowMarksBack(marks);
+    RefreshFormView();
 }
 
 void CViewExpenseList::OnHeaderRightClick(const QPoint& position)

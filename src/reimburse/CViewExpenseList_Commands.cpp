@@ -11,6 +11,7 @@
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
+#include "invoiceface/DeletedInvoicesText.h"
 #include "invoiceface/LeadingNumber.h"
 #include "invoiceface/TypedAmount.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
@@ -207,14 +208,15 @@ void CViewExpenseList::RecheckInvoices()
 void CViewExpenseList::DeleteInvoices()
 {
     QString invIds;
-    for (const InvoiceInfo& invoice : CheckedInvoices())
+    const std::vector<InvoiceInfo> checked = CheckedInvoices();
+    for (const InvoiceInfo& invoice : checked)
         invIds += QString::asprintf("%d,", invoice.invId);
     if (RefusedForCheckedRows(invIds.isEmpty(), QStringLiteral("请勾选需要删除的数据！"),
                               QStringLiteral("当前存在正在审核数据，不能进行删除操作！")))
         return;
     invIds.chop(1);
-    if (platform::ShowMessage(QStringLiteral("确定删除所选数据?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
-        platform::AnswerOk)
+    if (platform::ShowMessage(QStringLiteral("确定删除所选数据?\n\n") + DeletedInvoicesText(checked),
+                              platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
         return;
 
     const BusyScope busy(*this);
@@ -336,8 +338,9 @@ void CViewExpenseList::CommitFeeType()
     bool unchanged = false;
     if (title == kFeeTypeTitle) {
         values.feeType = m_comboFeeType->currentText();
-        // No entry chosen is no choice, whatever the cell held.
-        unchanged = m_comboFeeType->currentIndex() < 0 || values.feeType == invoice.costType;
+        // No entry chosen is no choice, whatever the cell held; nor is the entry the box opened on.
+        unchanged = m_comboFeeType->currentIndex() < 0 || m_comboFeeType->currentIndex() == m_nFeeTypeOpenedAt ||
+                    values.feeType == invoice.costType;
     } else if (title == kCauseTitle) {
         values.cause = m_editCell->text();
         unchanged = values.cause == invoice.cause;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -68,6 +69,14 @@ CViewExpenseReimbDetail::CViewExpenseReimbDetail(QWidget* parent) : QWidget(pare
     m_btnQuery = new QPushButton(QStringLiteral("查询"), this);
     m_listBills = new CListCtrlCl(this);
     m_listBills->SetShowSelectionAlways(true);
+    // Under the header, across the list's sight, as large as the rows' text.
+    m_labelNothingFound = new QLabel(m_listBills->viewport());
+    m_labelNothingFound->setAlignment(Qt::AlignCenter);
+    m_labelNothingFound->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_labelNothingFound->hide();
+    auto* sight = new QVBoxLayout(m_listBills->viewport());
+    sight->addWidget(m_labelNothingFound);
+    sight->addStretch(1);
 
     connect(m_btnQuery, &QPushButton::clicked, this, &CViewExpenseReimbDetail::OnBnClickedQuery);
     connect(m_listBills, &CListCtrlCl::itemDoubleClicked, this, [this](int row, int) { OnNMDblclkList(row); });
@@ -176,7 +185,8 @@ void CViewExpenseReimbDetail::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (width() > 0 && height() > 0) {
         LayoutControls();
-        AutoSizeColumns();
+        if (!m_vecShownBills.empty())
+            AutoSizeColumns();
     }
 }
 
@@ -204,7 +214,14 @@ void CViewExpenseReimbDetail::OnBnClickedQuery()
     m_listBills->DeleteAllItems();
     for (const ReimbBillInfo& bill : m_vecShownBills)
         FillBillRow(bill, true, 0);
-    AutoSizeColumns();
+    // An empty list keeps the widths its columns had, rather than shrinking each to its title,
+    // and says why it is empty.
+    if (!m_vecShownBills.empty())
+        AutoSizeColumns();
+    const bool filtered = !userName.isEmpty() || !billName.isEmpty() || !subject.isEmpty() || !business.isEmpty() || state > 0;
+    m_labelNothingFound->setText(filtered ? QStringLiteral("没有符合查询条件的报销单") : QStringLiteral("没有报销单"));
+    m_labelNothingFound->setMinimumHeight(3 * m_labelNothingFound->fontMetrics().height());
+    m_labelNothingFound->setVisible(m_vecShownBills.empty());
 }
 
 QColor CViewExpenseReimbDetail::StateColor(int state)

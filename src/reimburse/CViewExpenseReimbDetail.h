@@ -45,6 +45,7 @@ public:
     QLineEdit* BusinessEdit() const { return m_editBusiness; }
     QComboBox* StateCombo() const { return m_comboState; }
     QPushButton* QueryButton() const { return m_btnQuery; }
+    QLabel* NothingFoundLabel() const { return m_labelNothingFound; }
     const std::vector<ReimbBillInfo>& ShownBills() const { return m_vecShownBills; }
 
 signals:
@@ -74,4 +75,5 @@ private:
     QLineEdit* m_editBusiness = nullptr;
     QLabel* m_labelState = nullptr;
     QComboBox* m_comboState = nullptr;
+    QLabel* m_labelNothingFound = nullptr;  // over the list's sight while it shows no bill
 };

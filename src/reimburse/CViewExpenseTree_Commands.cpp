@@ -161,8 +161,9 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
     }
     // The question and the reload leave the keyboard nowhere useful: it goes back to the tree.
     const KeyboardReturn keyboardBack(m_treeBill);
-    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
-        platform::AnswerOk)
+    // The question names the bill, so that a bill chosen by mistake is not deleted unseen.
+    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n将删除报销单“%1”。").arg(item->text(0)),
+                              platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
         return;
     const int bid = item->data(0, kItemDataRole).toInt();
     int code = 0;

@@ -112,18 +112,24 @@ TEST_F(ExportTemplatePage, InitialisationShowsTheFirstTemplateWithItsTypesCandid
 
     // The catalogue, then the VAT fields once each with the goods-line columns in place of the
     // goods list, then the tax fields (the VAT types have tax rates).
-    const QStringList keys = CandidateKeys(page);
+    QStringList keys;
+    for (const InvFieldInfo& field : page.candidateFields())
+        keys << field.CloudName;
     EXPECT_EQ(keys.mid(0, 15), kCatalogueKeys);
     EXPECT_EQ(keys.mid(15, 3), (QStringList{"invoiceCode", "invoiceNumber", "billingDate"}));
     EXPECT_FALSE(keys.contains("invoiceLists"));
     EXPECT_TRUE(keys.contains("commodityName"));
     EXPECT_EQ(keys.count("checkCode"), 1);  // the catalogue's, not again from the dictionary
     EXPECT_EQ(keys.mid(keys.size() - 2), (QStringList{"proportion", "deductionTax"}));
-    EXPECT_EQ(static_cast<size_t>(keys.size()), page.candidateFields().size());
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 
     EXPECT_EQ(ColumnTexts(*page.selectedList(), 1),
               (QStringList{"发票代码", "发票号码", "开票日期", "销方名称", "价税合计", "货物明细"}));
+    // The candidate list offers the others, in the same order: a chosen field is not offered twice.
+    QStringList offered = keys;
+    for (const QString& chosen : ColumnTexts(*page.selectedList(), 0))
+        offered.removeAll(chosen);
+    EXPECT_EQ(CandidateKeys(page), offered);
     EXPECT_EQ(ColumnTexts(*page.goodsFilterList(), 0), (QStringList{"办公用品", "耗材"}));
     EXPECT_TRUE(page.byInvoiceRadio()->isChecked());
     EXPECT_TRUE(page.saveButton()->isEnabled());
@@ -243,26 +249,37 @@ TEST_F(ExportTemplatePage, ArrowsMoveAndRemoveChosenFieldsAndStopAtTheEdges)
     EXPECT_EQ(admintest::RowTexts(*selected, 4), (QStringList{"invoiceLists", "货物明细"}));
     EXPECT_EQ(selected->GetSelectedItem(), 4);
 
-    // → of a field already chosen under that name selects it and adds nothing.
-    Choose(page, "billingDate");  // offered as "开票日期", chosen as "开票日期"
-    EXPECT_EQ(selected->GetItemCount(), 6);
-    EXPECT_EQ(selected->GetSelectedItem(), 2);
-    // → of a new one appends and selects it.
+    // A field already chosen is not offered; → of a new one appends and selects it, and it
+    // leaves the candidates, its next one chosen there in its place.
+    EXPECT_FALSE(CandidateKeys(page).contains("billingDate"));
+    const int offeredAt = admintest::RowOf(*page.candidateList(), 0, "inputer");
+    const QString nextOffered = page.candidateList()->GetItemText(offeredAt + 1, 0);
     Choose(page, "inputer");
     EXPECT_EQ(admintest::RowTexts(*selected, 6), (QStringList{"inputer", "录入人"}));
     EXPECT_EQ(selected->GetSelectedItem(), 6);
     EXPECT_EQ(WorkingKeys().back(), "inputer#录入人");
+    EXPECT_FALSE(CandidateKeys(page).contains("inputer"));
+    EXPECT_EQ(page.candidateList()->GetSelectedItem(), offeredAt);
+    EXPECT_EQ(page.candidateList()->GetItemText(offeredAt, 0), nextOffered);
+    // A second → there adds the next field, never the first again.
+    page.OnMoveRight();
+    EXPECT_EQ(selected->GetItemCount(), 8);
+    EXPECT_EQ(ColumnTexts(*selected, 0).count("inputer"), 1);
+    page.OnMoveLeft();
 
-    // ← on the last row removes it and every working entry of its key, then selects the new last.
+    // ← on the last row removes it and every working entry of its key, then selects the new last;
+    // the field is offered again where it stood.
     page.OnMoveLeft();
     EXPECT_EQ(selected->GetItemCount(), 6);
     EXPECT_EQ(selected->GetSelectedItem(), 5);
     EXPECT_FALSE(WorkingKeys().contains("inputer#录入人"));
+    EXPECT_EQ(admintest::RowOf(*page.candidateList(), 0, "inputer"), offeredAt);
     // ← in the middle selects the row that took its place.
     selected->SetSelectedItem(1);
     page.OnMoveLeft();
     EXPECT_EQ(selected->GetItemText(1, 0), "billingDate");
     EXPECT_EQ(selected->GetSelectedItem(), 1);
+    EXPECT_TRUE(CandidateKeys(page).contains("invoiceNumber"));
 }
 
 TEST_F(ExportTemplatePage, AddingSendsTheExactTextsSelectsTheNewTemplateAndRefusesASecondSave)

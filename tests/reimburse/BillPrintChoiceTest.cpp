@@ -8,6 +8,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
+#include "invoiceface/InvoiceListedText.h"
 #include "reimburse/CDlgReimbursePrint.h"
 #include "standin/MinimalPdf.h"
 #include "support/DrawnFace.h"
@@ -219,6 +220,33 @@ TEST_F(PrintChoiceTest, EveryKindShowsItsDateOfIssueAsTheOtherListsDo)
             dateColumn = c;
     ASSERT_GE(dateColumn, 0);
     EXPECT_EQ(column(dateColumn), (QStringList{"2026-10-16", "2026-10-19", "2026-10-20"}));
+}
+
+// A ticket's 发票号码 is the number its face prints (a railway ticket's 车票号, an itinerary's
+// 电子客票号码), whether it was entered by hand (the record gives no number of its own) or read
+// (the record's number differs): the printout's list and the captions that name it agree.
+TEST_F(PrintChoiceTest, ATicketsNumberIsTheOneItsFacePrints)
+{
+    InvoiceInfo typed = Record(1, 20, QStringLiteral("img/1.jpg"));
+    typed.invoiceTexts[InvoiceText::invoiceNumber].clear();
+    typed.val = {Field("number", QStringLiteral("E100001"))};
+    InvoiceInfo read = Record(2, 20, QStringLiteral("img/2.jpg"));
+    read.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("25117000000002");
+    read.val = {Field("number", QStringLiteral("E100002"))};
+    InvoiceInfo air = Record(3, 27, QStringLiteral("img/3.jpg"));
+    air.val = {Field("eticketNumber", QStringLiteral("999-8979044071"))};
+    const InvoiceInfo vat = Record(4, 10, QStringLiteral("img/4.jpg"));  // 发票号码 N4
+    const QStringList numbers = {"E100001", "E100002", "999-8979044071", "N4"};
+    open({typed, read, air, vat});
+    int numberColumn = -1;
+    for (int c = 2; c < list()->GetColumnCount(); ++c)
+        if (list()->GetColumnTitle(c) == QStringLiteral("发票号码"))
+            numberColumn = c;
+    ASSERT_GE(numberColumn, 0);
+    EXPECT_EQ(column(numberColumn), numbers);
+    const InvoiceInfo records[] = {typed, read, air, vat};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ListedInvoiceNumber(records[i]), numbers[i]) << i;
 }
 
 TEST_F(PrintChoiceTest, EmptyCategoriesAreDisabledAndTheVoucherBoxFollowsTheSettings)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -157,6 +158,41 @@ TEST_F(BillQueryListTest, NewBillsArriveThroughTheTypedFilterAndAnEmptyListEmpti
     EXPECT_EQ(shownIds(), (QStringList{"1", "3"}));
     view.SetBills({});
     EXPECT_EQ(view.List()->GetItemCount(), 0);
+}
+
+// A query that matches nothing says so in the list, in ink a person sees, and keeps the columns
+// as wide as they stood, each title whole; the next match takes the word away.
+TEST_F(BillQueryListTest, AQueryThatMatchesNothingSaysSoAndKeepsItsColumns)
+{
+    view.SetBills(Bills());
+    CListCtrlCl& list = *view.List();
+    std::vector<int> widths;
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        widths.push_back(list.GetColumnWidth(column));
+    EXPECT_FALSE(view.NothingFoundLabel()->isVisible());
+
+    query("无此人", "", "", "", 0);
+    ASSERT_EQ(list.GetItemCount(), 0);
+    QLabel& word = *view.NothingFoundLabel();
+    ASSERT_TRUE(word.isVisible());
+    EXPECT_EQ(word.text(), QStringLiteral("没有符合查询条件的报销单"));
+    const QRect shown = word.geometry().intersected(list.viewport()->rect());
+    EXPECT_GE(shown.width(), word.fontMetrics().horizontalAdvance(word.text()));
+    EXPECT_GE(shown.height(), word.fontMetrics().height());
+    const QImage picture = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool ink = false;
+    for (int y = shown.top(); y <= shown.bottom() && !ink; ++y)
+        for (int x = shown.left(); x <= shown.right() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 100;
+    EXPECT_TRUE(ink);
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        EXPECT_EQ(list.GetColumnWidth(column), widths[size_t(column)]) << column;
+        EXPECT_GE(list.GetColumnWidth(column), list.fontMetrics().horizontalAdvance(list.GetColumnTitle(column))) << column;
+    }
+
+    query("", "", "", "", 0);
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_FALSE(word.isVisible());
 }
 
 TEST_F(BillQueryListTest, ADoubleClickAsksForTheRowsBillOnceAndBelowTheRowsForNothing)

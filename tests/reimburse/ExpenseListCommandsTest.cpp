@@ -4,6 +4,7 @@
 #include "ExpenseListFixture.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
@@ -226,31 +227,36 @@ private:
 
 // ---- columns ----
 
-TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFollowAtTheNextTick)
+TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFollowAtOnce)
 {
     answerReim({Listed(2), Listed(1), Listed(3)});
     showBill();
     ASSERT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
+    check({0});  // 事由2
 
+    // The rows take the new order with the click, before any read; the reading goes on.
+    const size_t reads = requests(kReim);
     clickHeader("实报金额");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 0}}));
-    // The rows change with the next tick of the 2 s reading timer, not before.
+    EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"}));
+    EXPECT_EQ(requests(kReim), reads);
+    EXPECT_TRUE(list().GetCheck(1) && !list().GetCheck(0) && !list().GetCheck(2));
     EXPECT_TRUE(view->IsReading());
     EXPECT_EQ(view->ReadInterval(), CViewExpenseList::kReadIntervalMs);
-    EXPECT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
+    // The next tick's answer, asked in the new order, keeps it.
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+    ASSERT_TRUE(testsupport::WaitUntil([this, reads] { return requests(kReim) > reads; }));
+    EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"}));
 
     clickHeader("实报金额");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 1}}));
-    view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }));
+    EXPECT_EQ(causes(), (QStringList{"事由1", "事由2", "事由3"}));
 
     // Another column sorts alone.
     clickHeader("事由");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"cause", 0}}));
-    view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+    EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"}));
+    check({0, 2});
 
     // The check column and the clip column stand for no field: a click there flips the row checks
     // (the check column) and leaves the order, its arrow and the rows read again as they were.
@@ -733,7 +739,10 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     view->Capture().m_nRunningWorkers = 0;
     boxes.queueAnswer(platform::AnswerCancel);
     view->DeleteInvoices();
-    EXPECT_EQ(boxes.texts(), (QStringList{"请勾选需要删除的数据！", "当前存在正在审核数据，不能进行删除操作！", "确定删除所选数据?"}));
+    // The question says how many invoices of which kinds would go.
+    EXPECT_EQ(boxes.texts(), (QStringList{"请勾选需要删除的数据！", "当前存在正在审核数据，不能进行删除操作！",
+                                          QStringLiteral("确定删除所选数据?\n\n将删除 3 张：%1 3 张。")
+                                              .arg(theCommonTool.GetInvoiceTypeName(view->Bill().invoices[0].invoiceTypeCode))}));
     EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOkCancel | platform::MsgIconWarning));
     EXPECT_EQ(requests(kDelete), 0u);
 
@@ -936,8 +945,8 @@ TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeeps
 TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
 {
     // Invoice 1 has no fee type yet; invoice 2 one that is not among the names of the settings
-    // set. Each editor offers what its cell shows; invoice 1's opens with no entry chosen, invoice
-    // 2's on its own fee type.
+    // set. Each editor offers and opens on what its cell shows (invoice 1's where the rules file
+    // it), and left on that entry saves nothing.
     std::string answer = ReimAnswer({Listed(1), Listed(2)});
     const std::string office = R"("costType":"办公费")";
     answer.replace(answer.find(office), office.size(), R"("costType":"")");
@@ -946,7 +955,7 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
     showBill();
     server.clearRequests();
 
-    for (const auto& [row, shown] : {std::pair{0, QString()}, std::pair{1, QStringLiteral("会议费")}}) {
+    for (const auto& [row, shown] : {std::pair{0, QStringLiteral("其他费")}, std::pair{1, QStringLiteral("会议费")}}) {
         click(row, "费用类型");
         ASSERT_TRUE(view->m_comboFeeType->isVisible()) << row;
         EXPECT_EQ(view->m_comboFeeType->currentText(), shown) << row;
@@ -959,12 +968,25 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
     EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("其他费"));
     EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("会议费"));
 
+    // Alt+Down opens the box's list, as in any drop-down box, and leaves the editing open; the
+    // list's choice is taken once the box is left.
+    click(0, "费用类型");
+    QTest::keyClick(view->m_comboFeeType, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return view->m_comboFeeType->view()->isVisible(); }));
+    EXPECT_TRUE(view->m_comboFeeType->isVisible());
+    QTest::keyClick(view->m_comboFeeType->view(), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !view->m_comboFeeType->view()->isVisible(); }));
+    EXPECT_TRUE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(requests(kUpdate), 0u);
+    list().setFocus();
+
     // A name chosen there is saved.
     click(0, "费用类型");
-    view->m_comboFeeType->setCurrentIndex(0);
+    const int other = view->m_comboFeeType->currentIndex() == 0 ? 1 : 0;
+    view->m_comboFeeType->setCurrentIndex(other);
     list().setFocus();
     EXPECT_EQ(requests(kUpdate), 1u);
-    EXPECT_EQ(sent(kUpdate, "costtype"), view->m_comboFeeType->itemText(0).toStdString());
+    EXPECT_EQ(sent(kUpdate, "costtype"), view->m_comboFeeType->itemText(other).toStdString());
 }
 
 // An invoice typed in by 手动 has no fee type of its own: the correction dialog shows the one the

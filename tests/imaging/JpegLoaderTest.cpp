@@ -743,12 +743,18 @@ TEST(SequentialHuffmanWalk, DecidesWhatSequentialCodersWriteAndBlanksTheirCodedD
         std::vector<uchar> blanked;
         EXPECT_EQ(SequentialHuffmanWalk::WalkAndBlank(data, size_t(jpeg.size()), blanked),
                   SequentialHuffmanWalk::Verdict::EveryLastByteNeeded);
-        ASSERT_FALSE(blanked.empty());
-        const LibjpegReading copy = ReadWithLibjpeg(blanked);
-        EXPECT_EQ(copy.width, original.width);
-        EXPECT_EQ(copy.height, original.height);
-        EXPECT_EQ(copy.components, original.components);
-        EXPECT_FALSE(copy.warned);
+        // Optimised tables hold codes only for the symbols the picture uses: where a zero block
+        // has none, no copy is made (the file itself is read then).
+        const bool optimised = std::string(name).find("optimised") != std::string::npos;
+        if (!optimised)
+            EXPECT_FALSE(blanked.empty());
+        if (!blanked.empty()) {
+            const LibjpegReading copy = ReadWithLibjpeg(blanked);
+            EXPECT_EQ(copy.width, original.width);
+            EXPECT_EQ(copy.height, original.height);
+            EXPECT_EQ(copy.components, original.components);
+            EXPECT_FALSE(copy.warned);
+        }
 
         if (std::string(name) == "cmyk")
             continue;

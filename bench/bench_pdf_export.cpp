@@ -44,6 +44,7 @@ struct Measure {
     double seconds = -1;
     long peakKb = 0;
     bool ok = false;
+    double cpuSeconds = 0;  // user and system, of every thread of the child
 };
 
 // Runs the work in a child process and measures it there.
@@ -59,7 +60,8 @@ Measure InChild(const std::function<bool()>& work)
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return {};
-    return {clock.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return {clock.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0,
+            usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
 }
 
 Measure Program(const QString& program, const QStringList& arguments)
@@ -245,7 +247,7 @@ int main(int argc, char** argv)
     const QString ours = folder.path() + QStringLiteral("/ours.pdf");
     const QString theirs = folder.path() + QStringLiteral("/img2pdf.pdf");
     constexpr int kRounds = 5;
-    std::vector<double> oursSeconds, theirSeconds;
+    std::vector<double> oursSeconds, theirSeconds, oursCpu, theirCpu;
     Measure oursRun, img2pdfRun;
     bool ok = true;
     for (int round = 0; round < kRounds; ++round) {
@@ -254,6 +256,8 @@ int main(int argc, char** argv)
         ok = ok && oursRun.ok && img2pdfRun.ok;
         oursSeconds.push_back(oursRun.seconds);
         theirSeconds.push_back(img2pdfRun.seconds);
+        oursCpu.push_back(oursRun.cpuSeconds);
+        theirCpu.push_back(img2pdfRun.cpuSeconds);
     }
     oursRun.seconds = Median(oursSeconds);
     img2pdfRun.seconds = Median(theirSeconds);
@@ -264,9 +268,12 @@ int main(int argc, char** argv)
     std::printf("  embedded JPEGs identical to their files: %d of %d\n", identical, pages);
     // A document that differs from img2pdf's in what it holds has no time worth comparing.
     const bool sameDocument = ok && sameSizes && identical == pages;
+    const double cpuRatio = Median(theirCpu) > 0 ? Median(oursCpu) / Median(theirCpu) : 0.0;
+    std::printf("  CPU time (medians): ours %.3f s, img2pdf %.3f s, ratio %.2f\n", Median(oursCpu), Median(theirCpu), cpuRatio);
     bench::PrintGoal("one PDF of " + std::to_string(pages) + " A4 scans vs img2pdf", sameDocument ? oursRun.seconds * 1e3 : 0.0,
                      img2pdfRun.seconds * 1e3, "ms", bench::Goal::AtMost(0.77),
-                     "each round a fresh child process, img2pdf one process for all scans; medians of 5 rounds a side, taking turns");
+                     "each round a fresh child process, img2pdf one process for all scans; medians of 5 rounds a side, taking turns",
+                     cpuRatio);
 
     // Memory: each child starts with the parent's resident pages; growth is the peak beyond them.
     std::vector<double> oursGrowth, haruGrowth;

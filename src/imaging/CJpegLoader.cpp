@@ -2,6 +2,7 @@
 
 #include "imaging/CDib.h"
 #include "imaging/CheckBeside.h"
+#include "imaging/SequentialHuffmanWalk.h"
 
 #include <QFile>
 
@@ -649,9 +650,9 @@ bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, CutSource& s
     return true;
 }
 
-// Whether the decoder needed the last coded byte of every segment of Huffman-coded data; false
-// also when stopped before it was through.
-bool EveryCodedByteUsed(const uchar* data, size_t size, std::stop_token stop)
+// Whether libjpeg, decoding the data with the last coded byte of every segment cut out, runs
+// short in each; false also when stopped before it was through.
+bool EveryCodedByteUsedByLibjpeg(const uchar* data, size_t size, std::stop_token stop)
 {
     MemorySource walk(data, size);
     std::vector<std::pair<size_t, size_t>> cuts;  // a segment's last coded byte and the fill after it
@@ -688,6 +689,19 @@ bool EveryCodedByteUsed(const uchar* data, size_t size, std::stop_token stop)
     return (through || !stop.stop_requested()) && errors.count >= int(cuts.size());
 }
 
+// Whether the decoder needed the last coded byte of every segment of Huffman-coded data; false
+// also when stopped before it was through. The walk of the codes answers at a fraction of a
+// decode; what it leaves undecided, libjpeg's decode of the cut data answers.
+bool EveryCodedByteUsed(const uchar* data, size_t size, std::stop_token stop)
+{
+    switch (SequentialHuffmanWalk::Walk(data, size, stop)) {
+    case SequentialHuffmanWalk::Verdict::EveryLastByteNeeded: return true;
+    case SequentialHuffmanWalk::Verdict::CodedDataUnused: return false;
+    case SequentialHuffmanWalk::Verdict::Undecided: break;
+    }
+    return !stop.stop_requested() && EveryCodedByteUsedByLibjpeg(data, size, stop);
+}
+
 // The picture's pixels when the first frame header, found by walking the marker segments before
 // the first scan, declares Huffman-coded sequential data (baseline, extended or lossless): the
 // files whose verdict needs the probe, known before the decoder has read a byte.
@@ -718,8 +732,11 @@ std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
 // decode on the caller's thread. A probe that fails (no memory) refuses the file.
 class ProbeBeside {
 public:
-    ProbeBeside(const uchar* data, size_t size) : m_data(data), m_size(size)
+    // known: the probe's answer where it is known already; none is run then.
+    ProbeBeside(const uchar* data, size_t size, std::optional<bool> known = std::nullopt) : m_data(data), m_size(size), m_known(known)
     {
+        if (known)
+            return;
         // A picture too large to decode is refused at once: no probe is waited for then.
         const std::optional<quint64> pixels = SequentialHuffmanPixels(data, size);
         if (size < kBesideFromBytes || !pixels || *pixels * 3 > quint64(CDib::kMaxBufferBytes))
@@ -730,6 +747,8 @@ public:
     // Whether the decoder needed the last coded byte of every segment.
     bool AllCodedBytesUsed()
     {
+        if (m_known)
+            return *m_known;
         if (m_beside)
             return m_beside->Answer();
         return imaging::CheckBeside::RunCaught([this](std::stop_token stop) { return EveryCodedByteUsed(m_data, m_size, stop); },
@@ -750,15 +769,16 @@ private:
 
     const uchar* m_data;
     size_t m_size;
+    std::optional<bool> m_known;
     std::optional<imaging::CheckBeside> m_beside;
 };
 
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
 // with the decoder and the reading made here, and says whether it was whole.
 template <class Run>
-CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
+CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run, std::optional<bool> everyCodedByteUsed = std::nullopt)
 {
-    ProbeBeside probe(data, size);
+    ProbeBeside probe(data, size, everyCodedByteUsed);
     jpeg_decompress_struct info{};
     Reading reading(data, size);
     info.err = jpeg_std_error(&reading.errors.manager);
@@ -813,5 +833,18 @@ CJpegLoader::Verdict CJpegLoader::DecodeInMemory(CDib& image, const uchar* data,
 
 CJpegLoader::Verdict CJpegLoader::CheckInMemory(const uchar* data, size_t size)
 {
+    // A sequential Huffman file is walked code by code first. Where the walk found every segment
+    // sound and ending on its last byte, libjpeg reads the file with the coded data blanked: its
+    // verdict on everything else (headers, tables, markers, scans) is the one it gives the whole
+    // file, at a fraction of the decode. Otherwise the file itself is read as a decode reads it.
+    std::vector<uchar> blanked;
+    switch (SequentialHuffmanWalk::WalkAndBlank(data, size, blanked)) {
+    case SequentialHuffmanWalk::Verdict::EveryLastByteNeeded:
+        return blanked.empty() ? RunDecoder(data, size, CheckRows, true) : RunDecoder(blanked.data(), blanked.size(), CheckRows, true);
+    case SequentialHuffmanWalk::Verdict::CodedDataUnused:
+        return RunDecoder(data, size, CheckRows, false);
+    case SequentialHuffmanWalk::Verdict::Undecided:
+        break;
+    }
     return RunDecoder(data, size, CheckRows);
 }

@@ -38,7 +38,8 @@ public:
     // Damaged from NotTaken.
     static Verdict DecodeInMemory(CDib& image, const uchar* data, size_t size);
     // Reads the coded data through at an eighth of the size and keeps no row, for JPEG data that
-    // are passed on as they are: Damaged on the same faults of the data as DecodeInMemory,
+    // are passed on as they are (a sequential Huffman file whose codes a walk found sound is read
+    // with its coded data blanked): Damaged on the same faults of the data as DecodeInMemory,
     // NotTaken for data that are no JPEG or have a channel count other than 1 or 3, Decoded
     // otherwise. The picture's size is not judged: the data are never held as a picture.
     static Verdict CheckInMemory(const uchar* data, size_t size);

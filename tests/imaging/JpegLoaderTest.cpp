@@ -5,6 +5,7 @@
 #include "imaging/CImageResolutionReader.h"
 #include "imaging/CJpegLoader.h"
 #include "imaging/DocumentFileCheck.h"
+#include "imaging/SequentialHuffmanWalk.h"
 #include "support/JpegScans.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csetjmp>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -633,6 +635,196 @@ TEST(JpegLoader, RefusesLeftoverCodedDataInLargeFilesAlike)
                 EXPECT_EQ(check(data), CJpegLoader::Verdict::Damaged);
             }
         }
+    }
+}
+
+namespace {
+
+// What libjpeg's decoder says of JPEG data read through to the end: the picture's size and
+// channels, and whether it gave a warning on the way. An error leaves the size at zero.
+struct LibjpegReading {
+    int width = 0, height = 0, components = 0;
+    bool warned = false;
+};
+
+struct WarningCount {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    static void Note(j_common_ptr common, int level)
+    {
+        if (level < 0)
+            reinterpret_cast<WarningCount*>(common->err)->warned = true;
+    }
+    [[noreturn]] static void Leave(j_common_ptr common) { std::longjmp(reinterpret_cast<WarningCount*>(common->err)->jump, 1); }
+    bool warned = false;
+};
+
+bool ReadThrough(jpeg_decompress_struct& info, WarningCount& errors, const std::vector<uchar>& data)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * JDIMENSION(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, row, 1);
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+LibjpegReading ReadWithLibjpeg(const std::vector<uchar>& data)
+{
+    jpeg_decompress_struct info{};
+    WarningCount errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = WarningCount::Leave;
+    errors.manager.emit_message = WarningCount::Note;
+    LibjpegReading reading;
+    if (ReadThrough(info, errors, data))
+        reading = {int(info.image_width), int(info.image_height), info.num_components, errors.warned};
+    jpeg_destroy_decompress(&info);
+    return reading;
+}
+
+SequentialHuffmanWalk::Verdict Walked(const QByteArray& jpeg)
+{
+    return SequentialHuffmanWalk::Walk(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()));
+}
+
+// The picture coded sequentially with the given chroma sampling (horizontal, vertical for the
+// first component; the others 1 x 1) and optimised tables or libjpeg's standard ones.
+QByteArray Sampled(const QImage& picture, int horizontal, int vertical, bool optimised)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    return Compress(rgb.width(), rgb.height(), 3, JCS_RGB, 85, [&rgb](int y) { return rgb.constScanLine(y); },
+                    [=](jpeg_compress_struct& info) {
+                        info.comp_info[0].h_samp_factor = horizontal;
+                        info.comp_info[0].v_samp_factor = vertical;
+                        info.optimize_coding = optimised;
+                    });
+}
+
+}  // namespace
+
+// The walk of a sequential file's codes decides, for the files sequential coders write, whether
+// each segment needed its last coded byte, as a decode of the file with those bytes cut out
+// tells: every layout of blocks (chroma samplings, grey, one scan per component, restart markers,
+// sizes that end inside a block, optimised tables) is decided whole, and its copy with the coded
+// data blanked is one libjpeg reads without a word, as a picture of the same size. Coded data
+// left unused before the end of a scan or a restart marker are found; what the walk does not
+// follow (progressive or arithmetic coding, a file cut inside its scan) it leaves undecided.
+TEST(SequentialHuffmanWalk, DecidesWhatSequentialCodersWriteAndBlanksTheirCodedData)
+{
+    const QImage picture = ScannedPicture();
+    const QImage odd = picture.scaled(171, 93);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"4:2:0", Sampled(picture, 2, 2, false)},
+        {"4:4:4", Sampled(picture, 1, 1, false)},
+        {"4:2:2", Sampled(picture, 2, 1, false)},
+        {"4:4:0 optimised", Sampled(picture, 1, 2, true)},
+        {"4:1:1 at an odd size", Sampled(odd, 4, 1, false)},
+        {"odd size optimised", Sampled(odd, 2, 2, true)},
+        {"grey", EncodeScript(picture, Script::Baseline, true)},
+        {"scan per component", EncodeScript(picture, Script::ScanPerComponent)},
+        {"scan per component at an odd size", EncodeScript(odd, Script::ScanPerComponent)},
+        {"restarts", EncodeScript(picture, Script::Restarts)},
+        {"cmyk", CmykJpeg()},
+    };
+    for (const auto& [name, jpeg] : files) {
+        SCOPED_TRACE(name);
+        const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        const std::vector<uchar> whole(data, data + jpeg.size());
+        const LibjpegReading original = ReadWithLibjpeg(whole);
+        ASSERT_GT(original.width, 0);
+        ASSERT_FALSE(original.warned);
+        std::vector<uchar> blanked;
+        EXPECT_EQ(SequentialHuffmanWalk::WalkAndBlank(data, size_t(jpeg.size()), blanked),
+                  SequentialHuffmanWalk::Verdict::EveryLastByteNeeded);
+        // Optimised tables hold codes only for the symbols the picture uses: where a zero block
+        // has none, no copy is made (the file itself is read then).
+        const bool optimised = std::string(name).find("optimised") != std::string::npos;
+        if (!optimised)
+            EXPECT_FALSE(blanked.empty());
+        if (!blanked.empty()) {
+            const LibjpegReading copy = ReadWithLibjpeg(blanked);
+            EXPECT_EQ(copy.width, original.width);
+            EXPECT_EQ(copy.height, original.height);
+            EXPECT_EQ(copy.components, original.components);
+            EXPECT_FALSE(copy.warned);
+        }
+
+        if (std::string(name) == "cmyk")
+            continue;
+        const bool restarts = std::string(name) == "restarts";
+        for (const int count : {1, 2, 5, 8}) {
+            for (const bool beforeRestart : {false, true}) {
+                if (beforeRestart && !restarts)
+                    continue;
+                SCOPED_TRACE(std::to_string(count) + (beforeRestart ? " bytes before a restart" : " bytes after the scan"));
+                EXPECT_EQ(Walked(WithLeftoverData(jpeg, count, beforeRestart, quint32(count) * 11u)),
+                          SequentialHuffmanWalk::Verdict::CodedDataUnused);
+            }
+        }
+        const testsupport::JpegScanData scan = JpegScansOf(jpeg).front();
+        EXPECT_EQ(Walked(jpeg.left((scan.begin + scan.end) / 2)), SequentialHuffmanWalk::Verdict::Undecided) << "cut inside its scan";
+    }
+    EXPECT_EQ(Walked(EncodeScript(picture, Script::Progressive)), SequentialHuffmanWalk::Verdict::Undecided);
+    EXPECT_EQ(Walked(EncodeJpeg(picture, Coding::Arithmetic)), SequentialHuffmanWalk::Verdict::Undecided);
+    EXPECT_EQ(Walked(QByteArray("not a picture")), SequentialHuffmanWalk::Verdict::Undecided);
+}
+
+// Where the walk found the coded data sound, the check reads the copy with the coded data blanked:
+// what lies outside the coded data is judged as a read of the whole file judges it. A file with no
+// quantisation table, and one whose last scan names the first component again so that the third
+// is never coded, have sound coded data and are refused all the same; fill before the end marker
+// is taken.
+TEST(JpegLoader, CheckJudgesWhatLiesOutsideTheCodedDataAsBefore)
+{
+    const QImage picture = ScannedPicture();
+    const QByteArray jpeg = Sampled(picture, 2, 2, false);
+    QByteArray withoutTables = jpeg;
+    for (qsizetype at = 2; at + 4 <= withoutTables.size() && uchar(withoutTables[at]) == 0xFF;) {
+        const qsizetype length = 2 + ((uchar(withoutTables[at + 2]) << 8) | uchar(withoutTables[at + 3]));
+        if (uchar(withoutTables[at + 1]) == 0xDB)
+            withoutTables.remove(at, length);
+        else if (uchar(withoutTables[at + 1]) == 0xDA)
+            break;
+        else
+            at += length;
+    }
+    // One scan per component, all three at full size: each scan codes as many blocks.
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_scan_info perComponent[3];
+    QByteArray firstComponentTwice = Compress(rgb.width(), rgb.height(), 3, JCS_RGB, 85, [&rgb](int y) { return rgb.constScanLine(y); },
+                                              [&perComponent](jpeg_compress_struct& info) {
+                                                  info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+                                                  for (int component = 0; component < 3; ++component)
+                                                      perComponent[component] = jpeg_scan_info{1, {component, 0, 0, 0}, 0, 63, 0, 0};
+                                                  info.scan_info = perComponent;
+                                                  info.num_scans = 3;
+                                              });
+    const testsupport::JpegScanData last = JpegScansOf(firstComponentTwice).back();
+    const qsizetype lastHeader = firstComponentTwice.lastIndexOf(QByteArray("\xFF\xDA", 2), last.begin);
+    const qsizetype firstHeader = firstComponentTwice.indexOf(QByteArray("\xFF\xDA", 2));
+    firstComponentTwice[lastHeader + 5] = firstComponentTwice[firstHeader + 5];
+    const auto check = [](const QByteArray& data) {
+        return CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+    };
+    EXPECT_EQ(check(jpeg), CJpegLoader::Verdict::Decoded);
+    EXPECT_EQ(check(WithFillBeforeEnd(jpeg, QByteArray(6, '\xFF'))), CJpegLoader::Verdict::Decoded);
+    for (const auto& [name, data] : {std::pair{"no quantisation table", withoutTables}, std::pair{"first component twice", firstComponentTwice}}) {
+        SCOPED_TRACE(name);
+        std::vector<uchar> blanked;
+        SequentialHuffmanWalk::WalkAndBlank(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), blanked);
+        EXPECT_FALSE(blanked.empty()) << "the coded data are sound: the blanked copy is read";
+        CRawImage read;
+        const CJpegLoader::Verdict decoded
+            = CJpegLoader::DecodeInMemory(read, reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+        EXPECT_NE(decoded, CJpegLoader::Verdict::Decoded);
+        EXPECT_EQ(check(data), decoded);
     }
 }
 

@@ -21,13 +21,13 @@ bool DocumentFileCheck::Opens(const QString& path)
     return Judge(path) == Verdict::Opens;
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, std::stop_token stop)
 {
     PdfPageChild helper;
-    return Judge(path, helper);
+    return Judge(path, helper, std::move(stop));
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper, std::stop_token stop)
 {
     // Read by the page helper, within its deadline and memory: past them the file is refused as
     // too complex, whatever it is.
@@ -35,14 +35,14 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
     if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return Verdict::Opens;
     if (!pdf) {
-        if (helper.OfdOpens(path))
+        if (helper.OfdOpens(path, stop))
             return Verdict::Opens;
         return helper.LastRefused() ? Verdict::TooComplex : Verdict::Damaged;
     }
-    if (!helper.OpensWithPages(path))
+    if (!helper.OpensWithPages(path, stop))
         return helper.LastRefused() ? Verdict::TooComplex : Verdict::NotOpened;
     bool tooComplex = false;
-    if (helper.PagePicturesWhole(path, &tooComplex, {}, true))
+    if (helper.PagePicturesWhole(path, &tooComplex, stop, true))
         return Verdict::Opens;
     return tooComplex ? Verdict::TooComplex : Verdict::Damaged;
 }
@@ -85,6 +85,14 @@ DocumentFileCheck::Verdict DocumentFileCheck::JudgePicture(const QString& path)
     case PictureBytesCheck::Verdict::NotJudged: return Verdict::NotAPicture;
     }
     return Verdict::Opens;
+}
+
+QString DocumentFileCheck::NotScaledText(const QString& path, bool notRead)
+{
+    const QString refusal = RefusalText(JudgePicture(path));
+    if (!refusal.isEmpty() || !notRead)
+        return refusal;
+    return QStringLiteral("内存不足");
 }
 
 namespace {

@@ -396,6 +396,8 @@ TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
         ASSERT_TRUE(watch.has_value());
         EXPECT_TRUE(answering) << "the add button is the check's cancel, the rest waits";
         EXPECT_TRUE(watch->GoneByItself()) << "the check's helper still drew " << testsupport::kPatientMs / 1000 << " s after the stop";
+        // Killed, not let finish: it drew next to nothing after the stop.
+        EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the helper drew on after the stop";
         EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
         EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();

@@ -639,6 +639,8 @@ TEST_F(ImageRoad, ACancelDuringADocumentsCheckStopsItAtOnceAndKeepsNoCopy)
         ASSERT_TRUE(watch.has_value());
         EXPECT_TRUE(cancelOffered);
         EXPECT_TRUE(watch->GoneByItself()) << "the check's helper still drew " << testsupport::kPatientMs / 1000 << " s after the cancel";
+        // Killed, not let finish: it drew next to nothing after the cancel.
+        EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the helper drew on after the cancel";
         std::printf("the cancel was heard and the helper gone after %lld ms\n", heardMs);
         QCoreApplication::processEvents();
         EXPECT_FALSE(host->progress.isVisible());
@@ -673,6 +675,8 @@ TEST_F(ImageRoad, AHostClosingDuringADocumentsCheckKillsItsHelperAndKeepsNoCopy)
     controller->OnBnClickedImageFiles();
     ASSERT_TRUE(watch.has_value());
     EXPECT_TRUE(watch->GoneByItself()) << "the close waited for the check's helper";
+    // Killed, not let finish: it drew next to nothing after the close.
+    EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the close waited for the helper to finish its page";
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
     EXPECT_EQ(controller->m_nRunningWorkers, 0);

@@ -45,19 +45,25 @@ inline int BusyPageHelper(double cpuSeconds = 0.3)
     return busy;
 }
 
-// Watches a helper from a thread of its own until it is gone, for at most kPatientMs; past that
-// the watch kills it, so that a program that waits for it fails the test instead of hanging it.
+// Watches a helper, from the moment the program is asked to stop its work, on a thread of its
+// own until it is gone, for at most kPatientMs; past that the watch kills it, so that a program
+// that waits for it fails the test instead of hanging it. The CPU time the helper used after the
+// stop tells a helper killed at once (next to none) from one that went on to finish its page.
 class HelperGoneWatch {
 public:
     explicit HelperGoneWatch(int pid)
-        : m_watch([this, pid] {
+        : m_cpuAtStart(CpuSecondsOf(pid))
+        , m_cpuLast(m_cpuAtStart)
+        , m_watch([this, pid] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientMs);
             while (std::chrono::steady_clock::now() < until) {
+                const double cpu = CpuSecondsOf(pid);
                 // Gone once the program reaped it (its /proc entry goes with the reaping).
-                if (!QFile::exists(QStringLiteral("/proc/%1").arg(pid))) {
+                if (cpu < 0) {
                     m_goneByItself = true;
                     return;
                 }
+                m_cpuLast = cpu;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             ::kill(pid, SIGKILL);
@@ -79,8 +85,14 @@ public:
             m_watch.join();
         return m_goneByItself;
     }
+    // The CPU seconds the helper had used when the watch began, and used after that until it was
+    // last seen (once GoneByItself returned).
+    double CpuAtStart() const { return m_cpuAtStart; }
+    double CpuAfterStart() const { return m_cpuLast - m_cpuAtStart; }
 
 private:
+    double m_cpuAtStart;
+    double m_cpuLast;
     bool m_goneByItself = false;
     std::thread m_watch;
 };

@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <list>
 #include <map>
@@ -120,7 +121,13 @@ bool StandinServer::Impl::start(std::string* error)
         HandlerFamily::RegisterAll(router, context);
     }
     running = true;
-    acceptThread = std::thread([this] { acceptLoop(); });
+    acceptThread = std::thread([this] {
+        try {
+            acceptLoop();
+        } catch (...) {
+            std::fputs("stand-in: the accept loop failed\n", stderr);
+        }
+    });
     return true;
 }
 
@@ -170,15 +177,34 @@ void StandinServer::Impl::acceptLoop()
                 ++it;
             }
         }
-        openSockets.insert(socket.native_handle());
-        const int connectionId = ++acceptedConnections;
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        connections.push_back(Connection{
-            std::thread([this, s = std::move(socket), connectionId, finished]() mutable {
-                serveConnection(std::move(s), connectionId);
-                finished->store(true);
-            }),
-            finished});
+        const int fd = socket.native_handle();
+        // A connection that gets no thread (memory or threads run out) is closed unanswered, as a
+        // service past its capacity does; the server goes on with the next one.
+        bool serving = false;
+        try {
+            openSockets.insert(fd);
+            const int connectionId = ++acceptedConnections;
+            auto finished = std::make_shared<std::atomic<bool>>(false);
+            connections.push_back(Connection{std::thread(), finished});
+            try {
+                connections.back().thread = std::thread([this, s = std::move(socket), connectionId, finished]() mutable {
+                    serveConnection(std::move(s), connectionId);
+                    finished->store(true);
+                });
+                serving = true;
+            } catch (...) {
+                connections.pop_back();
+                throw;
+            }
+        } catch (...) {
+            if (!serving) {
+                beast::error_code ignored;
+                socket.close(ignored);  // unless the thread's start took it and closed it already
+                openSockets.erase(fd);
+            }
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 }
 
@@ -200,8 +226,8 @@ void StandinServer::Impl::serveConnection(tcp::socket socket, int connectionId)
         } else {
             serveRequests(socket, connectionId);
         }
-    } catch (const std::exception&) {
-        // A broken connection ends only itself.
+    } catch (...) {
+        // A broken connection (or one that ran out of memory) ends only itself.
     }
     // Deregister before the descriptor is closed, so stop() never shuts down a reused number.
     forgetConnection(fd);

@@ -5,6 +5,7 @@
 #include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
 #include "platform/FreedMemory.h"
+#include "platform/PooledThreads.h"
 #include "reimburse/ReimbursePages.h"
 #include "review/ReviewPages.h"
 #include "shell/CParvaneSysAgentApp.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     // What a finished job freed can go back to the system, wherever its threads allocated it.
     platform::ShareOneHeapAcrossThreads();
     QApplication application(argc, argv);
+    // Out of memory later, a picture's conversion or painting must not wait for ever on a pooled
+    // thread that could not be created: they are all created now.
+    platform::StartPooledThreads();
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions
     // the libraries write and read them with (libxlsxwriter's snprintf, strtod) follow

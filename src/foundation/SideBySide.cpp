@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <system_error>
 #include <vector>
 
 void ForEachSideBySide(std::size_t count, std::size_t maxAtOnce, const std::function<void(std::size_t)>& work)
@@ -28,8 +29,13 @@ void ForEachSideBySide(std::size_t count, std::size_t maxAtOnce, const std::func
     const std::size_t helpers = std::min(count, std::max<std::size_t>(maxAtOnce, 1)) - (count > 0 ? 1 : 0);
     std::vector<std::jthread> threads;
     threads.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(drain);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(drain);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had (memory run out): the ones started and this one do the rest
+        }
+    }
     drain();
     threads.clear();
     if (failed)

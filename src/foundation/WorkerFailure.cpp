@@ -39,8 +39,12 @@ QString LogWorkerFailure(const QString& what) noexcept
 {
     try {
         QString text = QStringLiteral("an unknown exception");
+        bool outOfMemory = false;
         try {
             throw;
+        } catch (const std::bad_alloc& e) {
+            text = QString::fromLocal8Bit(e.what());
+            outOfMemory = true;
         } catch (const std::exception& e) {
             text = QString::fromLocal8Bit(e.what());
         } catch (...) {
@@ -49,9 +53,14 @@ QString LogWorkerFailure(const QString& what) noexcept
         qWarning("%s", qPrintable(line));
         if (theConfig.m_nIsWriteLog != 0)
             theCommonTool.WriteLog(theCommonTool.GetLogFilePath(), line + QStringLiteral("\r\n"));
-        return text;
+        return outOfMemory ? OutOfMemoryText() : text;
     } catch (...) {
         // Out of memory even for the message: the failure is still reported, without its text.
         return {};
     }
+}
+
+QString OutOfMemoryText()
+{
+    return QStringLiteral("内存不足");
 }

@@ -11,14 +11,33 @@
 #include <utility>
 
 // Logs the exception being handled (call it inside a catch) with what the worker does; returns
-// its text for the failure the worker reports.
+// its text for the failure the worker reports: OutOfMemoryText() when the memory ran out.
 QString LogWorkerFailure(const QString& what) noexcept;
+
+// What the user is told of work that failed because the memory ran out.
+QString OutOfMemoryText();
 
 // For tests of the workers: the next work run by CatchWorkerFailure under the name what throws
 // std::bad_alloc as it begins, once, as a work that runs out of memory would.
 void ThrowInNextWorkOf(const QString& what);
 // Throws when a test asked for it with ThrowInNextWorkOf(what).
 void ThrowIfAskedFor(const QString& what);
+
+// Runs a worker's report to its window (a queued call, which needs memory), keeping what it
+// throws in the thread: logged under what; false then. Tests make it throw with
+// ThrowInNextWorkOf(what).
+template <class Report>
+bool ReportCaught(const QString& what, Report&& report) noexcept
+{
+    try {
+        ThrowIfAskedFor(what);
+        std::forward<Report>(report)();
+        return true;
+    } catch (...) {
+        LogWorkerFailure(what);
+        return false;
+    }
+}
 
 // body(), or failed(the exception's text) when body throws.
 template <class Body, class Failed>

@@ -4,6 +4,10 @@
 #include "imaging/CRawImage.h"
 #include "imaging/CScanFileNamer.h"
 
+#include <QFile>
+
+#include <new>
+
 namespace {
 constexpr quint32 kEncoderDefaults = 3;
 }
@@ -18,17 +22,31 @@ float CA4Scaler::FitFactor(int width, int height)
     return factor;
 }
 
-bool CA4Scaler::ScaleImageToA4(const QString& sourcePath, QString& newPath, const QString& workFolder)
+bool CA4Scaler::ScaleImageToA4(const QString& sourcePath, QString& newPath, const QString& workFolder, Failure* failure)
 {
     newPath.clear();
-    CRawImage image;
-    if (image.Load(sourcePath) != 0)
+    Failure unused = Failure::None;
+    Failure& why = failure ? *failure : unused;
+    why = Failure::NotRead;
+    QString path;
+    try {
+        CRawImage image;
+        if (image.Load(sourcePath) != 0)
+            return false;
+        // A bi-level picture is refused by the resize and goes out at full size.
+        CImageResizer::Resize(image, FitFactor(image.GetWidth(), image.GetHeight()));
+        why = Failure::NotWritten;
+        path = CScanFileNamer::NextPath(workFolder, QStringLiteral(".jpg"));
+        if (image.Save(path, kEncoderDefaults) != 1)
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The memory ran out while the picture was read, scaled or encoded.
+        why = Failure::NotRead;
+        if (!path.isEmpty())
+            QFile::remove(path);
         return false;
-    // A bi-level picture is refused by the resize and goes out at full size.
-    CImageResizer::Resize(image, FitFactor(image.GetWidth(), image.GetHeight()));
-    const QString path = CScanFileNamer::NextPath(workFolder, QStringLiteral(".jpg"));
-    if (image.Save(path, kEncoderDefaults) != 1)
-        return false;
+    }
+    why = Failure::None;
     newPath = path;
     return true;
 }

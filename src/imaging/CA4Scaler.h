@@ -12,7 +12,10 @@ public:
 
     // The factor that fits width x height into the box (1 when it fits already).
     static float FitFactor(int width, int height);
-    // True when the new file was written; newPath then names it. On failure newPath is empty
-    // and no file is left behind.
-    static bool ScaleImageToA4(const QString& sourcePath, QString& newPath, const QString& workFolder);
+    // Why a picture was not brought to size: it could not be read (or scaled: its memory ran out
+    // at that), or the new file could not be written.
+    enum class Failure { None, NotRead, NotWritten };
+    // True when the new file was written; newPath then names it. On failure newPath is empty,
+    // no file is left behind and failure (when given) says which step failed.
+    static bool ScaleImageToA4(const QString& sourcePath, QString& newPath, const QString& workFolder, Failure* failure = nullptr);
 };

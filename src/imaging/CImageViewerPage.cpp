@@ -3,6 +3,7 @@
 #include "imaging/EnlargedPictureWindow.h"
 
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -106,7 +107,12 @@ bool CImageViewerPage::LoadImageOrShowFailure(const QString& path, const QString
 {
     if (LoadImage(path))
         return true;
-    ShowUndecodable(shownName.isEmpty() ? QFileInfo(path).fileName() : shownName);
+    const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
+    // A whole picture of a size the program decodes fails to load only when memory runs out.
+    if (DocumentFileCheck::JudgePicture(path) == DocumentFileCheck::Verdict::Opens)
+        ShowRefused(OutOfMemoryText(name));
+    else
+        ShowUndecodable(name);
     return false;
 }
 
@@ -131,6 +137,11 @@ QString CImageViewerPage::UndecodableText(const QString& name, bool document)
 QString CImageViewerPage::TooComplexText(const QString& name, bool document)
 {
     return QStringLiteral("%1“%2”的页面过于复杂，无法显示。").arg(KindOf(name, document), name);
+}
+
+QString CImageViewerPage::OutOfMemoryText(const QString& name)
+{
+    return QStringLiteral("图片“%1”内存不足，无法显示。").arg(name);
 }
 
 void CImageViewerPage::ShowTooComplex(const QString& name, bool document)

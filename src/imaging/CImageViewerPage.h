@@ -54,6 +54,8 @@ public:
     // was killed from outside, or the machine starved it).
     void ShowNotDrawn(const QString& name, bool document = false);
     static QString NotDrawnText(const QString& name, bool document = false);
+    // The words for a whole picture that the memory left was too short to decode.
+    static QString OutOfMemoryText(const QString& name);
     // Whether a file of that name is a document (PDF or OFD) rather than a picture.
     static bool IsDocumentName(const QString& name);
     // The picture that says text in place of a picture that cannot be shown.
@@ -86,7 +88,8 @@ protected:
     // and could not be decoded (the picture is then empty). An empty path empties the page.
     bool LoadImage(const QString& path);
     // The same, except that a file that cannot be decoded shows as ShowUndecodable shows it,
-    // named by shownName or else by the file's own name. False in that case.
+    // named by shownName or else by the file's own name, and a whole picture that could not be
+    // decoded (the memory ran out) shows OutOfMemoryText. False in those cases.
     bool LoadImageOrShowFailure(const QString& path, const QString& shownName);
     // Turns by the stored angle: 90 a quarter turn left, 180 a half turn, 270 right; other
     // values only repaint.

@@ -26,10 +26,16 @@ bool CheckBeside::RunCaught(const Check& check, std::stop_token stop, const QStr
 {
     try {
         return check(stop);
-    } catch (const std::exception& error) {
-        LogLine(QStringLiteral("%1 failed and refused the data: %2").arg(what, QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        LogLine(QStringLiteral("%1 failed and refused the data").arg(what));
+        // The words need memory too, which may be what ran out: the refusal stands without them.
+        try {
+            try {
+                throw;
+            } catch (const std::exception& error) {
+                LogLine(QStringLiteral("%1 failed and refused the data: %2").arg(what, QString::fromLocal8Bit(error.what())));
+            }
+        } catch (...) {
+        }
     }
     return false;
 }

@@ -21,13 +21,13 @@ bool DocumentFileCheck::Opens(const QString& path)
     return Judge(path) == Verdict::Opens;
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, std::stop_token stop)
 {
     PdfPageChild helper;
-    return Judge(path, helper);
+    return Judge(path, helper, std::move(stop));
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper, std::stop_token stop)
 {
     // Read by the page helper, within its CPU time and memory: past them the file is refused as
     // too complex, whatever it is; a helper that crashed or was killed leaves it not drawn.
@@ -39,14 +39,14 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
     };
     if (!pdf) {
         bool tooLarge = false;
-        if (helper.OfdOpens(path, {}, &tooLarge))
+        if (helper.OfdOpens(path, stop, &tooLarge))
             return Verdict::Opens;
         return tooLarge ? Verdict::TooLarge : helperVerdict(Verdict::Damaged);
     }
-    if (!helper.OpensWithPages(path))
+    if (!helper.OpensWithPages(path, stop))
         return helperVerdict(Verdict::NotOpened);
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    if (helper.PagePicturesWhole(path, &why, {}, true))
+    if (helper.PagePicturesWhole(path, &why, stop, true))
         return Verdict::Opens;
     switch (why) {
     case CPdfPageRenderer::Outcome::TooComplex: return Verdict::TooComplex;
@@ -99,6 +99,14 @@ DocumentFileCheck::Verdict DocumentFileCheck::JudgePicture(const QString& path)
     case PictureBytesCheck::Verdict::TooLarge: return Verdict::TooLarge;
     }
     return Verdict::Opens;
+}
+
+QString DocumentFileCheck::NotScaledText(const QString& path, bool notRead)
+{
+    const QString refusal = RefusalText(JudgePicture(path));
+    if (!refusal.isEmpty() || !notRead)
+        return refusal;
+    return QStringLiteral("内存不足");
 }
 
 namespace {

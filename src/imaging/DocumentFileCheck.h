@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 class PdfPageChild;
 
 class DocumentFileCheck {
@@ -27,11 +29,13 @@ public:
     // CPU time or memory for a page or for the whole document); a picture file of no format the
     // program reads, or a picture or page larger than any picture it draws; a document the page
     // helper could not draw (it crashed, was killed from outside, or the machine starved it).
+    // A stop requested while the helper reads the file ends the check at once, its helper killed:
+    // the verdict then says nothing of the file, and the caller drops it.
     enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn };
-    static Verdict Judge(const QString& path);
+    static Verdict Judge(const QString& path, std::stop_token stop = {});
     // The same, read by a page helper the caller keeps for all the files it checks, so that a
     // batch pays for one helper's start instead of one per file.
-    static Verdict Judge(const QString& path, PdfPageChild& helper);
+    static Verdict Judge(const QString& path, PdfPageChild& helper, std::stop_token stop = {});
     // The reason a user is told for a refusal; empty for Opens.
     static QString RefusalText(Verdict verdict);
 
@@ -39,6 +43,11 @@ public:
     // its name: NotOpened when it cannot be read at all, NotAPicture, TooLarge, Damaged where its
     // data are cut or its reader refuses them, Opens when none of these holds.
     static Verdict JudgePicture(const QString& path);
+    // Why a picture file that could not be brought to size (notRead: not read or scaled) is not
+    // taken: its refusal when JudgePicture refuses it; "内存不足" when the picture is whole, of a
+    // size the program reads, and still could not be read, which only a lack of memory does;
+    // empty when it was read and the copy could not be written.
+    static QString NotScaledText(const QString& path, bool notRead);
 
     // tooLarge, when given, tells a package refused for a picture larger than any the viewer
     // decodes.

@@ -148,13 +148,20 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
                          draw = std::move(drawWithoutPath)](std::stop_token stop) {
         // A fetch that fails by an exception (no memory, a drawer that throws) gives the failure
         // picture, as any failed fetch does: it never ends the program.
-        Result result{FailurePicture(), false};
+        Result result;
         try {
+            result = Result{FailurePicture(), false};
             result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
-        } catch (const std::exception& e) {
-            imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
         } catch (...) {
-            imaging::LogLine(QStringLiteral("picture fetch of %1 failed").arg(serverPath));
+            // The words need memory too, which may be what ran out: the failure stands without them.
+            try {
+                try {
+                    throw;
+                } catch (const std::exception& e) {
+                    imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
+                }
+            } catch (...) {
+            }
         }
         // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
         // destructor waits for this worker first), and the dropped call removes the fetched file.
@@ -169,8 +176,11 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
                 emit fetched(generation, delivered);
             });
         } catch (...) {
-            Discard(result);
-            imaging::LogLine(QStringLiteral("picture fetch of %1: its result could not be delivered").arg(serverPath));
+            try {
+                Discard(result);
+                imaging::LogLine(QStringLiteral("picture fetch of %1: its result could not be delivered").arg(serverPath));
+            } catch (...) {
+            }
         }
         ended->store(true);
     });

@@ -5,6 +5,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
+#include "foundation/WorkerFailure.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
@@ -413,7 +414,7 @@ QString CDlgEditAnnex::UploadNames(const QStringList& chosenFiles)
     return names.join(QLatin1Char('|'));
 }
 
-CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& files) const
+CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& files, const std::stop_token& stop) const
 {
     PreparedUpload prepared;
     const QString folder = theCommonTool.GetTempWorkPath();
@@ -421,17 +422,22 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
     // a document the service would keep but no screen could show is refused here, not later.
     PdfPageChild documentCheck;
     for (const QString& file : files) {
+        if (stop.stop_requested())
+            break;
         const QString name = QFileInfo(file).fileName();
         QString copy;
         // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
         QString reason;
         if (IsScaledPicture(name)) {
-            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy)) {
+            bool notRead = false;
+            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy, &notRead)) {
                 copy.clear();
-                reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
+                reason = DocumentFileCheck::NotScaledText(file, notRead);
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck);
-                   verdict == DocumentFileCheck::Verdict::Opens) {
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop);
+                   stop.stop_requested()) {
+            break;  // the check was cut short: its verdict says nothing
+        } else if (verdict == DocumentFileCheck::Verdict::Opens) {
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
             if (!QFile::copy(file, copy)) copy.clear();
@@ -441,15 +447,27 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
         if (copy.isEmpty()) {
             prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
         } else {
-            prepared.paths.push_back(copy);
+            prepared.copies.Add(copy);
             prepared.chosen << file;
         }
     }
     return prepared;
 }
 
+void CDlgEditAnnex::ShowAddRunning(bool running)
+{
+    // While the files are read and sent only the add button answers, as the cancel of that work.
+    m_btnAddAnnex->setText(running ? QStringLiteral("取 消") : QStringLiteral("添加附件"));
+    for (QWidget* control : std::initializer_list<QWidget*>{m_listAnnex, m_btnConfirm, m_btnExit, m_btnDeleteAnnex, m_pageImage})
+        control->setEnabled(!running);
+}
+
 void CDlgEditAnnex::OnBnClickedAddAnnex()
 {
+    if (m_addStop) {
+        m_addStop->request_stop();
+        return;
+    }
     platform::OpenFileRequest request;
     request.filter = AnnexFileFilter();
     request.multiple = true;
@@ -463,23 +481,45 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
         const int uid = theCurrentUser.uid;
         const int owner = m_nMode == 1 ? m_invoice.invId : m_nBid;
         const bool purchase = m_nMode == 1;
-        setEnabled(false);
-        const Outcome outcome = RunWithoutFreezing<Outcome>([this, files, uid, owner, purchase] {
-            Outcome result;
-            result.prepared = PrepareUpload(files);
-            if (result.prepared.paths.empty()) return result;
-            const QString names = UploadNames(result.prepared.chosen);
-            result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, result.prepared.paths, names, &result.msg)
-                                   : theWebClient.UploadAnnexReimb(uid, owner, result.prepared.paths, names, &result.msg);
-            for (const QString& copy : result.prepared.paths) QFile::remove(copy);
-            return result;
-        });
-        setEnabled(true);
-        if (outcome.code != 0)
-            platform::ShowMessage(AnswerFailureText(outcome.code, outcome.msg), platform::MsgIconError);
-        if (!outcome.prepared.unprepared.isEmpty())
-            platform::ShowMessage(outcome.prepared.unprepared.join(QLatin1Char(',')) + QStringLiteral("附件上传失败！"),
-                                  platform::MsgIconError);
+        std::stop_source stop;
+        m_addStop = &stop;
+        ShowAddRunning(true);
+        Outcome outcome = RunStoppable<Outcome>(
+            [this, files, uid, owner, purchase](std::stop_token token) {
+                return CatchWorkerFailure(
+                    QStringLiteral("attachment upload"),
+                    [&] {
+                        Outcome result;
+                        result.prepared = PrepareUpload(files, token);
+                        if (result.prepared.copies.Paths().empty() || token.stop_requested()) return result;
+                        const QString names = UploadNames(result.prepared.chosen);
+                        const std::vector<QString>& paths = result.prepared.copies.Paths();
+                        result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, paths, names, &result.msg)
+                                               : theWebClient.UploadAnnexReimb(uid, owner, paths, names, &result.msg);
+                        result.prepared.copies.RemoveAll();
+                        return result;
+                    },
+                    [&](const QString& why) {
+                        // Nothing was sent: each file is named, with the reason when the memory ran out.
+                        Outcome failed;
+                        const QString reason = why == OutOfMemoryText() ? QStringLiteral("（") + why + QStringLiteral("）") : QString();
+                        for (const QString& file : files) failed.prepared.unprepared << QFileInfo(file).fileName() + reason;
+                        return failed;
+                    });
+            },
+            stop.get_token());
+        m_addStop = nullptr;
+        ShowAddRunning(false);
+        // Stopped by the user or by the dialog's closing: what was read or sent is not told.
+        if (stop.stop_requested()) {
+            if (m_closing) return;
+        } else {
+            if (outcome.code != 0)
+                platform::ShowMessage(AnswerFailureText(outcome.code, outcome.msg), platform::MsgIconError);
+            if (!outcome.prepared.unprepared.isEmpty())
+                platform::ShowMessage(outcome.prepared.unprepared.join(QLatin1Char(',')) + QStringLiteral("附件上传失败！"),
+                                      platform::MsgIconError);
+        }
     }
     ReloadCandidates();
 }
@@ -523,6 +563,11 @@ void CDlgEditAnnex::keyPressEvent(QKeyEvent* event)
 
 void CDlgEditAnnex::done(int result)
 {
+    // A closing dialog waits for no check or upload of its files: they stop at once.
+    if (m_addStop) {
+        m_closing = true;
+        m_addStop->request_stop();
+    }
     // No preview arrives for a closed dialog.
     m_previewFetcher->Cancel();
     m_previewPending = false;

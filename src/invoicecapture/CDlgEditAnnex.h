@@ -11,6 +11,7 @@
 // window; the preview is fetched on a worker and only the newest selection's file is shown.
 
 #include "foundation/InvoiceInfo.h"
+#include "foundation/TemporaryCopies.h"
 #include "foundation/TitleFieldInfo.h"
 #include "imaging/ImageFetcher.h"
 
@@ -18,6 +19,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <stop_token>
 #include <vector>
 
 class CListCtrlCl;
@@ -54,6 +56,9 @@ public:
     void SyncHeaderCheck();
     void OnBnClickedConfirm();
     void OnBnClickedExit();
+    // Picks files, reads and sends them while the window keeps answering: meanwhile the add
+    // button reads "取 消" and stops the work at once, as closing the dialog does; none of the
+    // copies made for the work stays in the work folder.
     void OnBnClickedAddAnnex();
     void OnBnClickedDeleteAnnex();
     // A row became the selected one: its file is fetched for the preview.
@@ -93,11 +98,13 @@ protected:
 
 private:
     struct PreparedUpload {
-        std::vector<QString> paths;
+        TemporaryCopies copies;  // in the temporary work folder, removed once sent or dropped
         QStringList chosen;      // files that got a copy, in the dialog's order
         QStringList unprepared;  // names of the files that could not be prepared, each with its reason
     };
-    PreparedUpload PrepareUpload(const QStringList& files) const;
+    // Stops at once when the stop is requested, also inside the check of a document.
+    PreparedUpload PrepareUpload(const QStringList& files, const std::stop_token& stop) const;
+    void ShowAddRunning(bool running);
     void ReloadCandidates();
     std::vector<InvoiceInfo> ReadUserAnnexes();
     std::vector<int> TickedRows() const;
@@ -122,4 +129,6 @@ private:
     QPushButton* m_btnDeleteAnnex = nullptr;
     bool m_initialised = false;
     bool m_previewPending = false;
+    std::stop_source* m_addStop = nullptr;  // the running addition of files, whose cancel the add button is
+    bool m_closing = false;
 };

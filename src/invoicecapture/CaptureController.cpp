@@ -239,6 +239,13 @@ void CaptureController::PostWhileRunning(std::stop_token stop, std::function<voi
     });
 }
 
+void CaptureController::StopWorker(int id)
+{
+    const auto found = m_workers.find(id);
+    if (found != m_workers.end())
+        found->second.stop.request_stop();
+}
+
 void CaptureController::CancelAndJoinWorkers()
 {
     for (auto& [id, worker] : m_workers)
@@ -263,8 +270,9 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
     const bool bill = target.family == CaptureFamily::BillInvoiceList;
     switch (data.nCollectionType) {
     case Scanner:
-    case ImageFiles:
-        for (size_t j = 0; j < data.vecPaths.size() && !stop.stop_requested(); ++j) {
+    case ImageFiles: {
+        size_t j = 0;
+        for (; j < data.vecPaths.size() && !stop.stop_requested(); ++j) {
             const QString& path = data.vecPaths[j];
             const QString name = j < data.vecFileName.size() ? data.vecFileName[j] : QFileInfo(path).fileName();
             QString msg;
@@ -273,10 +281,17 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
                      : theWebClient.InputInvoicePur(path, name, target.uid, data.nCollectionType, QString(), &msg);
             if (code == 0)
                 QFile::remove(path);  // the capture road's temporary copy
+            else if (stop.stop_requested())
+                break;  // cut off by the stop, not refused
             else
                 outcome.failedFileNames.push_back(name);
         }
+        // A stopped batch leaves none of the picked files' copies behind: nothing sends them later.
+        if (data.nCollectionType == ImageFiles)
+            for (; j < data.vecPaths.size(); ++j)
+                QFile::remove(data.vecPaths[j]);
         break;
+    }
     case BarCodeGun:
     case ManualEntry:
         for (const InvoiceRowInfo& row : data.vecBillBase) {

@@ -10,6 +10,7 @@
 
 #include "foundation/InvoiceKindCodes.h"
 #include "foundation/ScanPara.h"
+#include "foundation/TemporaryCopies.h"
 #include "foundation/ThreadData.h"
 #include "invoicecapture/CaptureHost.h"
 #include "invoicecapture/TypedInvoiceWatch.h"
@@ -96,8 +97,10 @@ public:
     void OnBnClickedScanner();
     // The host's filters are reset, the user picks invoice files and, unless that is cancelled, a
     // worker prepares them under the host's progress dialog and hands them to upload workers.
-    // Returns once the progress dialog ended and the preparing worker returned. A host closing
-    // meanwhile cancels the workers (CancelAndJoinWorkers) and ends its dialog (CloseProgress).
+    // Returns once the progress dialog ended and the preparing worker returned. The dialog's
+    // cancel, offered while the files are prepared, stops the preparing at once: nothing of the
+    // pick is sent and none of its copies stays. A host closing meanwhile cancels the workers
+    // (CancelAndJoinWorkers) and ends its dialog (CloseProgress).
     void OnBnClickedImageFiles();
     // The host's timer 4: nothing while a worker runs; then keep-open goes off on the progress
     // dialog, which closes at its next tick, and true tells the host to stop the timer.
@@ -131,14 +134,15 @@ public:
 
     // The copies an image-import worker prepared.
     struct PreparedFiles {
-        std::vector<QString> paths;       // in the temporary work folder
-        std::vector<QString> names;       // the chosen files' names, index-aligned with paths
+        TemporaryCopies copies;           // in the temporary work folder, removed unless sent
+        std::vector<QString> names;       // the chosen files' names, index-aligned with the copies
         std::vector<QString> unprepared;  // names of chosen files that could not be prepared, each with its reason when known
     };
     // The image-import worker's job: images (jpg, jpeg, tif, bmp, png in any case) become JPEG
     // copies scaled to A4, any other file is copied as it is; each under a time-stamped name in
-    // folder. The progress dialog counts the files done. Stops between files once the stop is
-    // requested.
+    // folder. The progress dialog counts the files done and offers its cancel while the files
+    // are read. Stops at once when the stop is requested, also inside the check of a document
+    // (its page helper killed), and then keeps none of its copies.
     static PreparedFiles ImageImportThreadProc(CParvaneSysAgentDoc& document, const QStringList& files,
                                                const QString& folder, CaptureFamily family, CDlgProgress& progress,
                                                std::stop_token stop);
@@ -158,7 +162,8 @@ public:
     // The upload worker's job: files (collection types 1, 5) are uploaded one by one and deleted
     // once the service took them; typed rows (2, 4) are sent for verification; Excel rows (3,
     // purchase page only) are verified as VAT invoices and refused ones kept with the service's
-    // message. Other types send nothing. Stops between items once the stop is requested.
+    // message. Other types send nothing. Stops between items once the stop is requested; the
+    // copies of picked files (type 5) not sent by then are removed.
     static UploadOutcome UploadThreadProc(const ThreadData& data, const UploadTarget& target, std::stop_token stop);
 
     // ---- state (GUI thread) ----------------------------------------------------------------
@@ -195,6 +200,8 @@ private:
     void FinishWorker(int id, const std::function<void()>& completion);
     // Waits until the worker returned and runs its completion (nothing once it was cancelled).
     void WaitForWorker(int id);
+    // Requests the worker's stop; its completion, when it runs, hears it.
+    void StopWorker(int id);
     // Runs call on the GUI thread later, unless the worker's stop was requested by then.
     void PostWhileRunning(std::stop_token stop, std::function<void()> call);
     // An upload worker whose failure box also names files that never reached it.

@@ -33,6 +33,12 @@ bool IsConvertedImage(const QString& name)
     return false;
 }
 
+// A file's name as the failure box names it: with the reason it was not taken, when known.
+QString NamedWithReason(const QString& name, const QString& reason)
+{
+    return reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）");
+}
+
 }  // namespace
 
 QString CaptureController::ImageFileFilter()
@@ -71,22 +77,36 @@ void CaptureController::OnBnClickedImageFiles()
     // closes once the files are prepared.
     progress.SetKeepOpen(bill);
     progress.SetTitleText(QStringLiteral("发票图片导入:"));
+    // Reading a document may take its page helper's whole budget: the user may stop it.
+    progress.ShowProgress(true);
     const QString folder = theCommonTool.GetTempWorkPath();
     const int worker = LaunchWorker([this, document, files, folder, family, &progress](std::stop_token stop) -> std::function<void()> {
         PreparedFiles prepared = CatchWorkerFailure(
             QStringLiteral("image import"), [&] { return ImageImportThreadProc(*document, files, folder, family, progress, stop); },
-            [&](const QString&) {
-                // None of the files is uploaded: each is named as not prepared, and the progress
-                // is through with them, or its dialog would wait for them for ever.
+            [&](const QString& why) {
+                // None of the files is uploaded: each is named as not prepared, with the reason
+                // when the memory ran out, and the progress is through with them, or its dialog
+                // would wait for them for ever.
                 progress.SetPos(int(files.size()));
                 PreparedFiles failed;
+                const QString reason = why == OutOfMemoryText() ? why : QString();
                 for (const QString& file : files)
-                    failed.unprepared.push_back(QFileInfo(file).fileName());
+                    failed.unprepared.push_back(NamedWithReason(QFileInfo(file).fileName(), reason));
                 return failed;
             });
-        return [this, prepared = std::move(prepared)]() mutable { StartImageBatches(std::move(prepared)); };
+        progress.ShowProgress(false);
+        if (stop.stop_requested())
+            return {};
+        // The copies go with the completion when the workers are cancelled before it runs.
+        auto shared = std::make_shared<PreparedFiles>(std::move(prepared));
+        return [this, stop, shared] {
+            if (!stop.stop_requested())
+                StartImageBatches(std::move(*shared));
+        };
     });
-    progress.exec();
+    // Rejected: the user cancelled (or the host is closing, which cancelled the workers already).
+    if (progress.exec() == QDialog::Rejected)
+        StopWorker(worker);
     WaitForWorker(worker);
 }
 
@@ -108,11 +128,15 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
         // A refused document is named with the reason it was refused for.
         QString reason;
         if (IsConvertedImage(name)) {
-            if (!document.ScaleImageToA4(file, copy)) {
+            bool notRead = false;
+            if (!document.ScaleImageToA4(file, copy, &notRead)) {
                 copy.clear();
-                reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
+                reason = DocumentFileCheck::NotScaledText(file, notRead);
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck); verdict == DocumentFileCheck::Verdict::Opens) {
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop);
+                   stop.stop_requested()) {
+            break;  // the check was cut short: its verdict says nothing
+        } else if (verdict == DocumentFileCheck::Verdict::Opens) {
             // The copy keeps the text after the chosen name's last "." as its extension.
             copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
             if (!QFile::copy(file, copy))
@@ -121,15 +145,17 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
             reason = DocumentFileCheck::RefusalText(verdict);
         }
         if (copy.isEmpty()) {
-            prepared.unprepared.push_back(reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
+            prepared.unprepared.push_back(NamedWithReason(name, reason));
         } else {
-            prepared.paths.push_back(copy);
+            prepared.copies.Add(copy);
             prepared.names.push_back(name);
         }
         ++done;
         progress.SetPos(done);
         progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(done).arg(files.size()));
     }
+    if (stop.stop_requested())
+        return {};  // its copies go with it
     if (family == CaptureFamily::BillInvoiceList) {
         progress.SetTitleText(QStringLiteral("发票上传中···"));
         progress.SetDetailText(QString());
@@ -140,7 +166,9 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
 void CaptureController::StartImageBatches(PreparedFiles prepared)
 {
     const bool bill = m_host.Family() == CaptureFamily::BillInvoiceList;
-    const size_t count = prepared.paths.size();
+    // The upload workers remove each copy once sent, and the ones they did not send when stopped.
+    const std::vector<QString> paths = prepared.copies.HandOver();
+    const size_t count = paths.size();
     // The bill's list uploads in two batches side by side, the purchase page in one.
     const size_t batchSize = bill ? (count + 1) / 2 : count;
     if (count == 0)
@@ -149,7 +177,7 @@ void CaptureController::StartImageBatches(PreparedFiles prepared)
         const size_t end = std::min(count, first + batchSize);
         ThreadData batch;
         batch.nCollectionType = ImageFiles;
-        batch.vecPaths.assign(prepared.paths.begin() + first, prepared.paths.begin() + end);
+        batch.vecPaths.assign(paths.begin() + first, paths.begin() + end);
         batch.vecFileName.assign(prepared.names.begin() + first, prepared.names.begin() + end);
         // The files that never got a copy are named in the last batch's box.
         StartUploadBatch(std::move(batch), end == count ? prepared.unprepared : std::vector<QString>{});

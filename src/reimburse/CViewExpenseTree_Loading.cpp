@@ -275,9 +275,11 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
             const bool read = bills.has_value();
-            platform::PostQueued(this, [this, ticket, read, bills = read ? std::move(*bills) : std::vector<ReimbBillInfo>()]() mutable {
-                WhenIdle([this, ticket, read, bills = std::move(bills)]() mutable {
-                    FinishMonthLoad(ticket, std::move(bills), !read);
+            ReportCaught(QStringLiteral("bill list of a month's report"), [&] {
+                platform::PostQueued(this, [this, ticket, read, bills = read ? std::move(*bills) : std::vector<ReimbBillInfo>()]() mutable {
+                    WhenIdle([this, ticket, read, bills = std::move(bills)]() mutable {
+                        FinishMonthLoad(ticket, std::move(bills), !read);
+                    });
                 });
             });
         }

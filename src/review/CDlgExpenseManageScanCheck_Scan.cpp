@@ -73,30 +73,37 @@ void CDlgExpenseManageScanCheck::OnBnClickedScanCompare()
     StopScanWorker();  // the previous run's thread has ended; join it
     m_bScanning = true;
     m_scanWorker = std::make_unique<std::jthread>([this, job = std::move(job)](std::stop_token stop) {
-        // Each report reaches the dialog on its thread, unless the dialog stopped the run.
-        const auto post = [this, stop](auto call) {
-            platform::PostQueued(this, [stop, call = std::move(call)] {
-                if (!stop.stop_requested())
-                    call();
-            });
-        };
-        ScanReports reports;
-        reports.scannerOpened = [this, post] { post([this] { OnScannerOpened(); }); };
-        reports.pageUploaded = [this, post](const QString& batchNo, int pageIndex) {
-            post([this, batchNo, pageIndex] { OnPageUploaded(batchNo, pageIndex); });
-        };
-        ScanOutcome outcome;
-        {
-            const webservice::TransferStopScope lent(stop);
-            outcome = CatchWorkerFailure(QStringLiteral("scan comparison"), [&] { return ScanCompareThread(m_document, job, reports, stop); },
-                                         [](const QString& why) {
-                                             // The run is reported as failed, with what failed it.
-                                             ScanOutcome failed;
-                                             failed.failedPages.emplace_back(QStringLiteral("扫描"), why.isEmpty() ? QStringLiteral("失败") : why);
-                                             return failed;
-                                         });
+        // Nothing the run or its reports throw (memory run out) leaves the thread.
+        try {
+            // Each report reaches the dialog on its thread, unless the dialog stopped the run.
+            const auto post = [this, stop](auto call) {
+                platform::PostQueued(this, [stop, call = std::move(call)] {
+                    if (!stop.stop_requested())
+                        call();
+                });
+            };
+            ScanOutcome outcome = CatchWorkerFailure(
+                QStringLiteral("scan comparison"),
+                [&] {
+                    ScanReports reports;
+                    reports.scannerOpened = [this, post] { post([this] { OnScannerOpened(); }); };
+                    reports.pageUploaded = [this, post](const QString& batchNo, int pageIndex) {
+                        post([this, batchNo, pageIndex] { OnPageUploaded(batchNo, pageIndex); });
+                    };
+                    const webservice::TransferStopScope lent(stop);
+                    return ScanCompareThread(m_document, job, reports, stop);
+                },
+                [](const QString& why) {
+                    // The run is reported as failed, with what failed it.
+                    ScanOutcome failed;
+                    failed.failedPages.emplace_back(QStringLiteral("扫描"), why.isEmpty() ? QStringLiteral("失败") : why);
+                    return failed;
+                });
+            ReportCaught(QStringLiteral("scan comparison's report"),
+                         [&] { post([this, outcome = std::move(outcome)] { OnScanRunEnded(outcome); }); });
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("scan comparison's thread"));
         }
-        post([this, outcome = std::move(outcome)] { OnScanRunEnded(outcome); });
     });
 }
 

@@ -139,12 +139,26 @@ void CCUpdateDlg::startDownload()
         if (stop.stop_requested() || outcome == CWebServiceClient::SetupDownload::Cancelled)
             return;  // the dialog has closed; its caller decides what follows
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
-        platform::PostQueued(this, [this, complete] { onDownloadEnded(complete); });
+        // The update ends the run whether or not the dialog heard of the download's end.
+        ReportCaught(QStringLiteral("update download's report"),
+                     [&] { platform::PostQueued(this, [this, complete] { onDownloadEnded(complete); }); });
         // A broken or partial file is never started, but the update ends the run all the same.
-        if (complete && SetupFileCheck::MayStart(setupPath, folder, written))
-            finishing.startInstaller(setupPath, folder);
-        finishing.signOut();
-        finishing.endProcess();
+        try {
+            if (complete && SetupFileCheck::MayStart(setupPath, folder, written))
+                finishing.startInstaller(setupPath, folder);
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("update installer's start"));
+        }
+        try {
+            finishing.signOut();
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("update's sign-out"));
+        }
+        try {
+            finishing.endProcess();
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("update's end"));
+        }
     });
 }
 

@@ -43,8 +43,9 @@ public:
     int GetSerialNumber(QString& serial);
     // Resizes in place; false for depths other than 8 and 24.
     bool ResizeImage(CDib& image, float factor);
-    // A new time-stamped JPEG in the temporary work folder; false (newPath empty) on failure.
-    bool ScaleImageToA4(const QString& imagePath, QString& newPath);
+    // A new time-stamped JPEG in the temporary work folder; false (newPath empty) on failure,
+    // notRead (when given) then true when the picture could not be read or scaled.
+    bool ScaleImageToA4(const QString& imagePath, QString& newPath, bool* notRead = nullptr);
     // 1 when the PDF was read to the end (pageCount set), 0 when the page could not be rendered.
     int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int* pageCount, int page);
     // True for an existing file that is not a folder.

@@ -23,9 +23,13 @@ int CParvaneSysAgentDoc::TwainScanEnd() { return m_scanner.TwainScanEnd(); }
 int CParvaneSysAgentDoc::GetSerialNumber(QString& serial) { return m_scanner.GetSerialNumber(serial); }
 bool CParvaneSysAgentDoc::ResizeImage(CDib& image, float factor) { return CImageResizer::Resize(image, factor); }
 
-bool CParvaneSysAgentDoc::ScaleImageToA4(const QString& imagePath, QString& newPath)
+bool CParvaneSysAgentDoc::ScaleImageToA4(const QString& imagePath, QString& newPath, bool* notRead)
 {
-    return CA4Scaler::ScaleImageToA4(imagePath, newPath, theCommonTool.GetTempWorkPath());
+    CA4Scaler::Failure failure = CA4Scaler::Failure::None;
+    const bool scaled = CA4Scaler::ScaleImageToA4(imagePath, newPath, theCommonTool.GetTempWorkPath(), &failure);
+    if (notRead)
+        *notRead = failure == CA4Scaler::Failure::NotRead;
+    return scaled;
 }
 
 int CParvaneSysAgentDoc::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int* pageCount, int page)

@@ -22,43 +22,85 @@
 // painting in a local event loop, and returns its result. The caller disables its controls
 // meanwhile, so nothing can be started twice. The job stops when the session ends; its call then
 // returns promptly with whatever its stopped requests gave (empty answers, failure codes).
+//
+// RunStoppable does the same for work the user may stop: the work hears its stop token (the
+// caller's stop and the session's end), and the window keeps taking the user's input meanwhile,
+// so that the one control the caller leaves enabled (its cancel) can request the stop.
+//
+// Whatever the work throws is thrown again on the calling thread, as if it had made the call
+// itself: never out of the worker. A worker that cannot even post its end (memory run out) is
+// seen ended by the waiting loop's own look, so the window never waits for ever.
 
+#include "foundation/WorkerFailure.h"
 #include "platform/QueuedCall.h"
 #include "shell/ForegroundJobs.h"
 #include "webservice/CurlExchange.h"
 
 #include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
+namespace runwithoutfreezing {
+
+// How often the waiting loop looks whether its worker ended without a word.
+inline constexpr int kEndLookMs = 200;
+
 template <class Result>
-Result RunWithoutFreezing(std::function<Result()> work)
+Result Run(const std::function<Result(std::stop_token)>& work, const std::stop_token& callerStop, QEventLoop::ProcessEventsFlags flags)
 {
     QEventLoop loop;
     std::optional<Result> result;
     std::exception_ptr failed;
+    std::atomic<bool> ended{false};
     const ForegroundJobs::Job job;
+    std::stop_source stop;
+    const std::stop_callback sessionEnds(job.token(), [&stop] { stop.request_stop(); });
+    const std::stop_callback callerStops(callerStop, [&stop] { stop.request_stop(); });
+    QTimer endLook;
+    endLook.callOnTimeout(&loop, [&ended, &loop] {
+        if (ended.load())
+            loop.quit();
+    });
+    endLook.start(kEndLookMs);
     {
-        std::jthread worker([&, stop = job.token()] {
-            // The call's exception is thrown again on the calling thread, as if it had made the
-            // call itself: never out of the worker.
+        std::jthread worker([&, token = stop.get_token()] {
             try {
-                const webservice::TransferStopScope lent(stop);
-                Result value = work();
-                platform::PostQueued(&loop, [&result, &loop, value] {
-                    result = value;
-                    loop.quit();
-                });
+                const webservice::TransferStopScope lent(token);
+                result.emplace(work(token));
             } catch (...) {
                 failed = std::current_exception();
+            }
+            ended.store(true);
+            try {
+                ThrowIfAskedFor(QStringLiteral("blocking run's report"));
                 platform::PostQueued(&loop, [&loop] { loop.quit(); });
+            } catch (...) {
+                // No memory left to post the end: the loop's own look finds it.
             }
         });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(flags);
     }
     if (failed)
         std::rethrow_exception(failed);
-    return *result;
+    return std::move(*result);
+}
+
+}  // namespace runwithoutfreezing
+
+template <class Result>
+Result RunWithoutFreezing(std::function<Result()> work)
+{
+    return runwithoutfreezing::Run<Result>([&work](std::stop_token) { return work(); }, {}, QEventLoop::ExcludeUserInputEvents);
+}
+
+template <class Result>
+Result RunStoppable(std::function<Result(std::stop_token)> work, const std::stop_token& userStop)
+{
+    return runwithoutfreezing::Run<Result>(work, userStop, QEventLoop::AllEvents);
 }

@@ -6,10 +6,16 @@
 #include "webservice/CurlExchange.h"
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <exception>
 #include <thread>
+
+namespace {
+// How often the wait for a stopped worker looks whether it ended without a word.
+constexpr int kEndLookMs = 200;
+}  // namespace
 
 void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)>& work)
 {
@@ -33,13 +39,24 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
         }
         finished = true;
         m_dialog.SetWaiting(0);
-        platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
+        try {
+            platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
+        } catch (...) {
+            // No memory left to post the end: the wait below looks for it itself.
+        }
     });
     m_dialog.exec();
     if (!finished) {
         // ESC: what the transfer in flight would bring is dropped anyway, so it ends now.
         stop.request_stop();
-        workerEnded.exec(QEventLoop::ExcludeUserInputEvents);
+        QTimer endLook;
+        endLook.callOnTimeout(&workerEnded, [&finished, &workerEnded] {
+            if (finished)
+                workerEnded.quit();
+        });
+        endLook.start(kEndLookMs);
+        if (!finished)
+            workerEnded.exec(QEventLoop::ExcludeUserInputEvents);
     }
     worker.join();
     m_stop = nullptr;

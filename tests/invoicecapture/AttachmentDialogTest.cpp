@@ -9,6 +9,7 @@
 #include "shell/FakeShellServices.h"
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
+#include "support/BusyPageHelper.h"
 #include "support/DialogOnScreen.h"
 #include "support/DrawnFace.h"
 #include "support/FileBytes.h"
@@ -30,8 +31,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTimer>
 #include <hpdf.h>
 
+#include <optional>
 #include <thread>
 
 using namespace correctiontest;
@@ -346,6 +349,64 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
         EXPECT_TRUE(boxes.texts().contains(QStringLiteral("cut.pdf（无法打开）,损坏的说明.pdf（无法打开）,notzip.ofd（已损坏）,"
                                                           "cut-picture.ofd（已损坏）附件上传失败！")))
             << boxes.texts().join(u'\n').toStdString();
+    }
+}
+
+// While the picked files are read (a document whose page draws for many minutes), the dialog
+// keeps answering: its add button reads "取 消" and stops the check at once, as closing the
+// dialog does; the check's helper is killed rather than waited for, nothing is sent or told,
+// and no copy stays in the work folder. The dialog was greyed whole for the check's two minutes.
+TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-stopped"));
+    ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + "/mesh.pdf"));
+    QImage(40, 60, QImage::Format_RGB32).save(folder + "/scan.jpg");
+    // The copies made for a check or upload, named by their time (the previews the dialog
+    // fetches keep names of their own).
+    const auto copies = [] {
+        QStringList names;
+        for (const QString& name : QDir(theCommonTool.GetTempWorkPath()).entryList(QDir::Files))
+            if (name.front().isDigit()) names << name;
+        return names;
+    };
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "cancelled");
+        const auto dialog = openUnbound(1);
+        QPushButton* add = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("添加附件")) add = button;
+        const QStringList before = copies();
+        server.clearRequests();
+        pickers.queueOpen({folder + "/scan.jpg", folder + "/mesh.pdf"});
+        std::optional<testsupport::HelperGoneWatch> watch;
+        bool answering = false;
+        QTimer::singleShot(0, [&] {
+            const int helper = testsupport::BusyPageHelper();
+            ASSERT_NE(helper, 0);
+            watch.emplace(helper);
+            answering = add->isEnabled() && add->text() == QStringLiteral("取 消") && !dialog->ConfirmButton()->isEnabled()
+                && !dialog->List()->isEnabled();
+            if (close)
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            else if (answering)
+                QTest::mouseClick(add, Qt::LeftButton);
+        });
+        dialog->OnBnClickedAddAnnex();
+        ASSERT_TRUE(watch.has_value());
+        EXPECT_TRUE(answering) << "the add button is the check's cancel, the rest waits";
+        EXPECT_TRUE(watch->GoneByItself()) << "the check's helper still drew " << testsupport::kPatientMs / 1000 << " s after the stop";
+        // Killed, not let finish: it drew next to nothing after the stop.
+        EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the helper drew on after the stop";
+        EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+        EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+        EXPECT_EQ(copies(), before);
+        EXPECT_EQ(dialog->isVisible(), !close);
+        EXPECT_EQ(add->text(), QStringLiteral("添加附件"));
+        EXPECT_TRUE(add->isEnabled() && dialog->ConfirmButton()->isEnabled());
+        // A cancelled dialog reads its list again, a closed one asks nothing more.
+        EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), close ? 0u : 1u);
     }
 }
 

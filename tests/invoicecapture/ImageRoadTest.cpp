@@ -3,9 +3,13 @@
 
 #include "CaptureFixture.h"
 #include "foundation/WorkerFailure.h"
+#include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
+#include "platform/PooledThreads.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/BusyPageHelper.h"
+#include "support/HeldAddressSpace.h"
 #include "support/NoisyPicture.h"
 #include "support/CostlyPdfPages.h"
 #include "support/HandMadeXlsx.h"
@@ -21,6 +25,11 @@
 #include "imaging/ImageFetcher.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -28,6 +37,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -309,7 +320,7 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
 }
 
 // A preparation of the picked files whose work throws (memory run out) names each file as not
-// uploaded and sends none; the next pick is prepared and sent.
+// uploaded, saying why, and sends none; the next pick is prepared and sent.
 TEST_F(ImageRoad, APreparationThatThrowsNamesEachFileAndTheNextPickIsSent)
 {
     imageHost(CaptureFamily::PurchasePage);
@@ -317,7 +328,7 @@ TEST_F(ImageRoad, APreparationThatThrowsNamesEachFileAndTheNextPickIsSent)
     ThrowInNextWorkOf(QStringLiteral("image import"));
     controller->OnBnClickedImageFiles();
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("a.jpg,b.bmp,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("a.jpg（内存不足）,b.bmp（内存不足）,发票上传失败！")});
     EXPECT_TRUE(uploadedFiles(kPurchaseUpload).empty());
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
 
@@ -584,6 +595,142 @@ TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatc
     EXPECT_TRUE(host->timers.empty());
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The files the capture keeps in its work folder now.
+QStringList WorkFolderFiles()
+{
+    return QDir(theCommonTool.GetTempWorkPath()).entryList(QDir::Files);
+}
+
+// While a document's pages are checked (a page drawing for many minutes), the progress dialog
+// offers its cancel, and the cancel stops the check at once: its page helper is killed, not
+// waited for, nothing of the pick is sent or named, and the copy of the picture prepared before
+// it does not stay in the work folder. Each family's road alike.
+TEST_F(ImageRoad, ACancelDuringADocumentsCheckStopsItAtOnceAndKeepsNoCopy)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    for (const CaptureFamily family : {CaptureFamily::PurchasePage, CaptureFamily::BillInvoiceList}) {
+        SCOPED_TRACE(int(family));
+        imageHost(family);
+        server.clearRequests();
+        const QStringList before = WorkFolderFiles();
+        const QString mesh = file(QStringLiteral("mesh.pdf"), testsupport::ReadAll(testsupport::OpenEndedPdfPages()[1]));
+        picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), mesh, file(QStringLiteral("c.pdf"), OnePagePdf())});
+        std::optional<testsupport::HelperGoneWatch> watch;
+        bool cancelOffered = false;
+        qint64 heardMs = -1;
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(0, [&] {
+            const int helper = testsupport::BusyPageHelper();
+            ASSERT_NE(helper, 0);
+            watch.emplace(helper);
+            QPushButton* cancel = nullptr;
+            for (QPushButton* button : host->progress.findChildren<QPushButton*>())
+                if (button->text().remove(u' ') == QStringLiteral("取消"))
+                    cancel = button;
+            cancelOffered = cancel && cancel->isVisible() && cancel->isEnabled();
+            sinceCancel.start();
+            if (cancelOffered)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        controller->OnBnClickedImageFiles();
+        heardMs = sinceCancel.elapsed();
+        ASSERT_TRUE(watch.has_value());
+        EXPECT_TRUE(cancelOffered);
+        EXPECT_TRUE(watch->GoneByItself()) << "the check's helper still drew " << testsupport::kPatientMs / 1000 << " s after the cancel";
+        // Killed, not let finish: it drew next to nothing after the cancel.
+        EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the helper drew on after the cancel";
+        std::printf("the cancel was heard and the helper gone after %lld ms\n", heardMs);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(host->progress.isVisible());
+        EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+        EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "every helper reaped";
+        EXPECT_EQ(controller->m_nRunningWorkers, 0);
+        EXPECT_TRUE(uploadedFiles(kPurchaseUpload).empty());
+        EXPECT_TRUE(uploadedFiles(kBillUpload).empty());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(WorkFolderFiles(), before);
+    }
+}
+
+// A host that closes while a document's pages are checked does not wait for the check: its page
+// helper is killed at once (the close blocked for the whole drawing, 54 s for a six-page file),
+// and the copies made before it do not stay in the work folder.
+TEST_F(ImageRoad, AHostClosingDuringADocumentsCheckKillsItsHelperAndKeepsNoCopy)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    imageHost(CaptureFamily::BillInvoiceList);
+    const QStringList before = WorkFolderFiles();
+    const QString mesh = file(QStringLiteral("mesh.pdf"), testsupport::ReadAll(testsupport::OpenEndedPdfPages()[1]));
+    picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), mesh});
+    std::optional<testsupport::HelperGoneWatch> watch;
+    QTimer::singleShot(0, [&] {
+        const int helper = testsupport::BusyPageHelper();
+        ASSERT_NE(helper, 0);
+        watch.emplace(helper);
+        controller->CancelAndJoinWorkers();
+        host->progress.CloseProgress();
+    });
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(watch.has_value());
+    EXPECT_TRUE(watch->GoneByItself()) << "the close waited for the check's helper";
+    // Killed, not let finish: it drew next to nothing after the close.
+    EXPECT_LT(watch->CpuAfterStart(), watch->CpuAtStart()) << "the close waited for the helper to finish its page";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(WorkFolderFiles(), before);
+}
+
+constexpr char kMemoryHeldChild[] = "TALVORIUM_CAPTURE_MEMORY_HELD_CHILD";
+
+// Run only as the child of the test below, started as the program starts (its pooled threads
+// first), then held to little more memory than it has: a valid 6000 x 8000 photo is picked.
+TEST_F(ImageRoad, MemoryHeldChild)
+{
+    if (qEnvironmentVariableIsEmpty(kMemoryHeldChild))
+        GTEST_SKIP() << "runs as a child of APictureTheMemoryIsTooShortForIsNamedWithTheReason";
+    platform::StartPooledThreads();
+    imageHost(CaptureFamily::PurchasePage);
+    const QString big = file(QStringLiteral("big6000.jpg"), QByteArray::fromStdString(testsupport::JpegBytes(6000, 8000)));
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({big, picture(QStringLiteral("small.jpg"), "JPEG")});
+    {
+        // Far less than the photo's pixels take (190 MB), enough for the rest of the road.
+        testsupport::HeldAddressSpace held(rlim_t(120) << 20);
+        ASSERT_TRUE(held.Held());
+        controller->OnBnClickedImageFiles();
+        EXPECT_TRUE(waitForWorkers());
+    }
+    for (const QString& text : messages.texts())
+        std::printf("told: %s\n", text.toUtf8().constData());
+    std::printf("sent %zu\n", uploadedFiles(kPurchaseUpload).size());
+    std::fflush(stdout);
+}
+
+// Out of memory, the capture says so and goes on: a photo the memory is too short for is named
+// with the reason ("内存不足"), the other picture of the pick is sent, and nothing hangs (the
+// GUI thread waited for ever on a pooled thread that could not be created, or named the photo
+// with no reason).
+TEST(ImageRoadMemory, APictureTheMemoryIsTooShortForIsNamedWithTheReason)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kMemoryHeldChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImageRoad.MemoryHeldChild")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool ended = child.waitForFinished(testsupport::kPatientMs);
+    if (!ended)
+        child.kill(), child.waitForFinished();
+    const QByteArray said = child.readAllStandardOutput();
+    EXPECT_TRUE(ended) << "hung";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().right(400).constData();
+    EXPECT_TRUE(said.contains(QStringLiteral("told: big6000.jpg（内存不足）,发票上传失败！").toUtf8())) << said.right(3000).constData();
+    EXPECT_TRUE(said.contains("sent 1")) << said.right(3000).constData();
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include "shell/RunWithoutFreezing.h"
 #include "support/Waits.h"
 
-#include <QObject>
+#include "foundation/WorkerFailure.h"
 
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -16,6 +21,32 @@ TEST(WorkerFailure, ABlockingRunThrowsOnTheCallersThread)
 {
     EXPECT_THROW(RunWithoutFreezing<int>([]() -> int { throw std::runtime_error("no answer"); }), std::runtime_error);
     EXPECT_EQ(RunWithoutFreezing<int>([] { return 7; }), 7);
+}
+
+// A blocking run whose worker cannot post its end (memory run out for the call) still returns
+// what the work gave: the run's loop finds the ended worker itself instead of waiting for ever.
+TEST(WorkerFailure, ABlockingRunWhoseEndCannotBePostedStillReturns)
+{
+    ThrowInNextWorkOf(QStringLiteral("blocking run's report"));
+    EXPECT_EQ(RunWithoutFreezing<int>([] { return 9; }), 9);
+    ThrowInNextWorkOf(QStringLiteral("blocking run's report"));
+    EXPECT_THROW(RunWithoutFreezing<int>([]() -> int { throw std::runtime_error("no answer"); }), std::runtime_error);
+}
+
+// A stoppable run hears its caller's stop inside the work, and the session's end alike.
+TEST(WorkerFailure, AStoppableRunHearsItsCallersStop)
+{
+    std::stop_source stop;
+    QTimer::singleShot(0, [&] { stop.request_stop(); });
+    const bool heard = RunStoppable<bool>(
+        [](std::stop_token token) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatientMs);
+            while (!token.stop_requested() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return token.stop_requested();
+        },
+        stop.get_token());
+    EXPECT_TRUE(heard);
 }
 
 TEST(WorkerFailure, APeriodicRequestThatThrowsLeavesTheNextOneToRun)

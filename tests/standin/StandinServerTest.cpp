@@ -8,9 +8,20 @@
 #include "support/TestPaths.h"
 #include "webservice/TransferScramble.h"
 
+#include "support/HeldAddressSpace.h"
+#include "support/Waits.h"
+
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using standin::ScriptedAnswer;
@@ -233,4 +244,81 @@ TEST(StandinExecutable, PrintsItsPortAndServesUntilTerminated)
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+namespace {
+
+constexpr char kThreadlessChild[] = "TALVORIUM_STANDIN_THREADLESS_CHILD";
+
+// Connects to the port on loopback, sends a request and reads until the server closes the
+// connection; what it answered.
+std::string AskRaw(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return "no socket";
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        static const char kRequest[] = "GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        if (::write(fd, kRequest, sizeof kRequest - 1) == ssize_t(sizeof kRequest - 1)) {
+            char piece[512];
+            for (ssize_t got; (got = ::read(fd, piece, sizeof piece)) > 0;)
+                answer.append(piece, size_t(got));
+        }
+    } else {
+        answer = "not connected";
+    }
+    ::close(fd);
+    return answer;
+}
+
+}  // namespace
+
+// Run only as the child of the test below: the memory this process may map is held to what it
+// has, so no thread can be created, while connections come in.
+TEST(StandinThreadlessChild, ClosesConnectionsItCannotServeAndServesOnceItCan)
+{
+    if (qEnvironmentVariableIsEmpty(kThreadlessChild))
+        GTEST_SKIP() << "runs as a child of ServesOnAfterAConnectionGotNoThread";
+    StandinServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    std::string unserved[3];
+    {
+        // Room for small allocations, none for a thread's stack.
+        testsupport::HeldAddressSpace held(rlim_t(1) << 20);
+        ASSERT_TRUE(held.Held());
+        for (std::string& answer : unserved)
+            answer = AskRaw(server.port());
+    }
+    for (const std::string& answer : unserved)
+        std::printf("threadless answer: [%s]\n", answer.substr(0, 12).c_str());
+    const CurlAnswer served = standintest::PostForm(server.baseUrl() + "qvd_update/servlet/zorqInvoiceAgenQuery", "");
+    std::printf("served %ld\n", served.status);
+    std::fflush(stdout);
+}
+
+// A connection the stand-in has no thread for (memory or threads run out) is closed unanswered
+// and the server goes on: what its accept loop threw ended the whole process.
+TEST(StandinServerThreads, ServesOnAfterAConnectionGotNoThread)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kThreadlessChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StandinThreadlessChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool ended = child.waitForFinished(testsupport::kPatientMs);
+    if (!ended)
+        child.kill(), child.waitForFinished();
+    const QByteArray said = child.readAllStandardOutput();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().right(400).constData();
+    EXPECT_EQ(child.exitCode(), 0) << said.right(2000).constData();
+    EXPECT_EQ(said.count("threadless answer: []"), 3) << said.constData();
+    EXPECT_TRUE(said.contains("served 200")) << said.constData();
 }

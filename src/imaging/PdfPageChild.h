@@ -57,10 +57,11 @@ public:
     // transparency groups) takes at most 1.2 s on any road. A checked page may take about one
     // and a half times the heaviest check; a later road allows a page twice that, more than the
     // 1.2-1.7 times its check that the heaviest page's road took, so a page the check passed
-    // draws there. A document may take two and a half such pages: tens of real pages pass, 10^4
-    // or 10^5 trivial pages (each drawn whole by the check) are refused within its 25 s.
+    // draws there. A document may take six such pages: ten camera photos laid on pages of their
+    // own size (img2pdf, 1-1.5 s each) or dozens of plain scans pass, 10^4 or 10^5 trivial pages
+    // (each drawn whole by the check) are refused within its minute.
     static constexpr int kCheckPageCpuMs = 10'000;
-    static constexpr int kCheckDocumentCpuMs = 25'000;
+    static constexpr int kCheckDocumentCpuMs = 60'000;
     static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).

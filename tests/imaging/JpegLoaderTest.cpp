@@ -1069,8 +1069,9 @@ TEST(JpegLoader, TakesEveryFileLibjpegDecodesWithoutAWord)
         EXPECT_EQ(read.Load(path), 0);
         EXPECT_FALSE(read.IsEmpty());
     });
-    // A PDF of forty pages at a time: a refused page names its batch.
-    const qsizetype kPagesABatch = 40;
+    // A PDF of ten pages at a time, a document of photos as one is sent (a document's check has a
+    // budget of its own): a refused page names its batch.
+    const qsizetype kPagesABatch = 10;
     ForEachOnEveryCore((names.size() + kPagesABatch - 1) / kPagesABatch, [&](qsizetype index) {
         const qsizetype first = index * kPagesABatch;
         QStringList batch;

@@ -409,7 +409,7 @@ TEST(RenderPage, UnreadableDocumentsMissingPagesAndOversizedPages)
         {"page zero asks the count", MinimalPdf("0 0 100 100", {}, 3), 0, Outcome::NoPage, 3},
         {"page past the end", MinimalPdf("0 0 100 100"), 2, Outcome::NoPage, 1},
         // 200 inches square: 60000 pixels a side at 300 dpi.
-        {"oversized", MinimalPdf("0 0 14400 14400"), 1, Outcome::Failed, -1},
+        {"oversized", MinimalPdf("0 0 14400 14400"), 1, Outcome::TooLarge, -1},
         {"drawn", MinimalPdf("0 0 72 36", "0 0 0 rg 0 0 36 36 re f"), 1, Outcome::Rendered, 1},
     };
     for (const Case& c : cases) {

@@ -383,7 +383,7 @@ TEST_F(BillNavigatorDemoTest, TheWordOnABillOutsideTheFilterFollowsTheBillsState
     settle();
     ASSERT_EQ(stateOf(bill.bid), standin::model::kWaiting) << messages.texts().join(u'|').toStdString();
     ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
-    EXPECT_EQ(stampWords(), QStringLiteral("待审核"));
+    EXPECT_EQ(area->Title()->StateImage(), 2);
     EXPECT_EQ(frame.statusText(), QString()) << "the word on the bill's earlier state stayed";
     ASSERT_NE(billItem(bill.bid), nullptr);
     EXPECT_TRUE(billItem(bill.bid)->toolTip(0).isEmpty()) << billItem(bill.bid)->toolTip(0).toStdString();
@@ -396,7 +396,7 @@ TEST_F(BillNavigatorDemoTest, TheWordOnABillOutsideTheFilterFollowsTheBillsState
               0);
     click(nav->m_treeBill, billItem(bill.bid));
     settle();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return stampWords() == QStringLiteral("审核通过"); })) << stampWords().toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return area->Title()->StateImage() == 4; })) << area->Title()->StateImage();
     const QString word = frame.statusText();
     EXPECT_TRUE(word.contains(QStringLiteral("“审核通过”")) && !word.contains(QStringLiteral("未提交"))) << word.toStdString();
 }

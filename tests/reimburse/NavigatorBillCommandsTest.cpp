@@ -158,10 +158,11 @@ TEST_F(NavigatorBillCommandsTest, AFailedReadOfTheInvoicesStopsAChangeAndKeepsTh
     setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillOfMonth(32, "b", "2024-6") + "]");
     server.setAnswer("/agent/bill/jumpBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
     open();
-    chooseBillOf(QStringLiteral("2024-6"), 1);
+    Click(nav()->m_treeBill, bill("2024-6", "b"));
+    waitForMonthLoads();
     ASSERT_EQ(area->FormView()->Bill().bid, 32);
     const auto failRead = [&] {
-        server.queueAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
     };
     // Any base-information dialog that runs is answered with a change, as a user would.
     int dialogs = 0;
@@ -194,6 +195,8 @@ TEST_F(NavigatorBillCommandsTest, AFailedReadOfTheInvoicesStopsAChangeAndKeepsTh
     EXPECT_EQ(nav()->m_treeBill->currentItem(), bill("2024-6", "b"));
 
     // A read that succeeds shows the bill chosen.
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"invId":5,"invoiceNumber":"N5"}]})"));
     Click(nav()->m_treeBill, bill("2024-6", "a"));
     waitForMonthLoads();
     EXPECT_EQ(area->FormView()->Bill().bid, 31);

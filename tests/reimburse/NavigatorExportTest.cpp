@@ -1,5 +1,6 @@
 // 导出发票 of the bill navigator: it exports the invoices handed in as the bill it is given, and
 // leaves the navigator's choices as they were.
+#include "ExpenseListFixture.h"
 #include "ExpenseWorkAreaFixture.h"
 #include "MainFrameForArea.h"
 

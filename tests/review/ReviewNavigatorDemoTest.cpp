@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -317,8 +318,9 @@ TEST_F(ReviewNavigatorDemoTest, AfterAWithdrawnApprovalThePageShowsTheBillWaitin
         review->Navigator()->OnWithdrawApproval();
         expectWaitingAgain(bill);
         EXPECT_TRUE(decisionOffered());
-        if (QTreeWidgetItem* listed = item(bill.bid, monthOf(bill)))
+        if (QTreeWidgetItem* listed = item(bill.bid, monthOf(bill))) {
             EXPECT_NE(listed->foreground(0).color(), review->Navigator()->palette().color(QPalette::Disabled, QPalette::Text));
+        }
         EXPECT_EQ(window.frame().statusText(), QString()) << "the word on the filter stayed";
         review->stopJobs();
     }

@@ -25,7 +25,7 @@ ProgressJobRunner::Work ExportExcelByRulesThreadProc(const ExportJob& job, Expor
 }
 
 JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPath, ProgressJobRunner& runner,
-                                FailureReporter& failures)
+                                FailureReporter& failures, const std::vector<TemplateLeftOut>& leftOut)
 {
     if (runner.IsBusy())
         return JobOutcome::Stopped;  // one export at a time
@@ -37,6 +37,8 @@ JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPat
                                                   : ExportExcelThreadProc(job, book, failures));
     // Run returns once the worker has returned: nothing writes into the book any more.
     book.EndHeader();
+    if (!leftOut.empty())
+        book.AddLeftOutSheet(leftOut);
     if (!book.Save(strExcelPath))
         return ShowExportWriteFailure(book.errorString());
     if (job.m_bOpenAfterExport)

@@ -11,6 +11,7 @@
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/ListedCodeField.h"
 #include "foundation/ProfileIni.h"
+#include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceListedText.h"
 #include "invoiceface/LeadingNumber.h"
 #include "uikit/FailureReporter.h"
@@ -306,7 +307,9 @@ std::set<int> ListedInvoiceTypes(const QString& invTypeList)
 
 QString ExportItemName(const InvoiceInfo& invoice, int index)
 {
-    const QString number = invoice.invoiceTexts[InvoiceText::invoiceNumber];
+    // The number as the invoice lists show it in 发票号码, so that the name leads to the row: a
+    // kind that prints its number under a name of its own gives that one.
+    const QString number = InvoiceFieldCellText(invoice, QStringLiteral("invoiceNumber"), {}).value_or(QString());
     const QString position = QStringLiteral("第 %1 张").arg(index + 1);
     return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
 }

@@ -126,7 +126,8 @@ void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, GoodsKey
 
 // The type codes a template's type list ("1,10,14") names, read once for a run over many invoices.
 std::set<int> ListedInvoiceTypes(const QString& invTypeList);
-// How reports name the invoice at index (from 0) of the export.
+// How reports name the invoice at index (from 0) of the export: its place and the number the
+// invoice lists show as its 发票号码.
 QString ExportItemName(const InvoiceInfo& invoice, int index);
 
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a

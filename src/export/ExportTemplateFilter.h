@@ -24,3 +24,9 @@ std::vector<LeftOutInvoice> InvoicesLeftOutByTemplate(const std::vector<InvoiceI
                                                       const QString& exportRules, const QString& invTypeList);
 // Why in the user's words: "发票类型不在模板之列", "货物名称不含“办公”、“耗材”" or "没有货物明细".
 QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules);
+// A chosen invoice the template left out as the user reads it: its name (ExportItemName) and
+// why (TemplateMisfitText).
+struct TemplateLeftOut {
+    QString name;
+    QString why;
+};

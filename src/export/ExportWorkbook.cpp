@@ -163,6 +163,21 @@ QString ExportWorkbook::ColumnName(int column) const
     return QStringLiteral("第 %1 列").arg(column + 1);
 }
 
+const QString ExportWorkbook::kLeftOutSheet = QStringLiteral("不符合模板");
+
+void ExportWorkbook::AddLeftOutSheet(const std::vector<TemplateLeftOut>& leftOut)
+{
+    if (!m_writer.addSheet(kLeftOutSheet)) {
+        m_failures.Add(kLeftOutSheet, QStringLiteral("工作表未能添加"));
+        return;
+    }
+    bool written = m_writer.writeTextRow(0, {QStringLiteral("发票"), QStringLiteral("原因")});
+    for (size_t i = 0; i < leftOut.size() && written; ++i)
+        written = m_writer.writeTextRow(static_cast<int>(i) + 1, {leftOut[i].name, leftOut[i].why});
+    if (!written)
+        m_failures.Add(kLeftOutSheet, QStringLiteral("未能写全: %1").arg(m_writer.takeRefusal()));
+}
+
 bool ExportWorkbook::Save(const QString& path)
 {
     return SaveSpreadsheetFile(m_writer, path, m_saveError);

@@ -6,6 +6,7 @@
 // and a row past the format's last row dropped; both, and any cell the writer refuses, are
 // reported under the item the row belongs to. Used by one thread at a time.
 
+#include "export/ExportTemplateFilter.h"
 #include "platform/SpreadsheetWriter.h"
 
 #include <QSet>
@@ -54,6 +55,12 @@ public:
     void EndRow(const std::function<QString()>& itemName);
     // The data rows written so far.
     int RowsWritten() const { return m_nextRow - 1; }
+
+    // The sheet kLeftOutSheet after the data sheet, once the data rows are written: a row per
+    // chosen invoice the template left out, its name and why, under the captions "发票" and "原因".
+    // A sheet or row that could not be written is reported under the sheet's name.
+    void AddLeftOutSheet(const std::vector<TemplateLeftOut>& leftOut);
+    static const QString kLeftOutSheet;
 
     // Writes the file (through a temporary file beside it). False with errorString() on failure.
     bool Save(const QString& path);

@@ -6,8 +6,11 @@
 #include "export/ExportQuestions.h"
 #include "export/ExportTargetPath.h"
 #include "export/ExportTemplateFilter.h"
+#include "export/ExportWorkbook.h"
 #include "platform/MessageBox.h"
 #include "uikit/FailureReporter.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,21 +38,24 @@ QString InvoiceExportCommand::LeftOutText(const std::vector<LeftOut>& leftOut, b
     const int count = static_cast<int>(leftOut.size());
     if (!named)
         return QStringLiteral("(%1 张不符合模板)").arg(count);
-    // The first names, each run of one reason followed by it.
-    QStringList groups;
-    QStringList names;
-    for (int i = 0; i < count && i < kNamedLeftOut; ++i) {
-        names << leftOut[size_t(i)].name;
-        const bool runEnds = i + 1 == count || i + 1 == kNamedLeftOut || leftOut[size_t(i + 1)].why != leftOut[size_t(i)].why;
-        if (runEnds) {
-            groups << names.join(QStringLiteral("、")) + QLatin1Char(' ') + leftOut[size_t(i)].why;
-            names.clear();
-        }
+    // Every name, those of one reason together and followed by it, the reasons in the order
+    // their first invoice comes.
+    std::vector<std::pair<QString, QStringList>> byReason;
+    for (const LeftOut& left : leftOut) {
+        auto group = std::find_if(byReason.begin(), byReason.end(), [&left](const auto& g) { return g.first == left.why; });
+        if (group == byReason.end())
+            group = byReason.insert(byReason.end(), {left.why, {}});
+        group->second << left.name;
     }
-    QString text = groups.join(QStringLiteral("；"));
-    if (count > kNamedLeftOut)
-        text += QStringLiteral(" 等");
-    return QStringLiteral("(%1 张不符合模板：%2)").arg(count).arg(text);
+    QStringList groups;
+    for (const auto& [why, names] : byReason)
+        groups << names.join(QStringLiteral("、")) + QLatin1Char(' ') + why;
+    return QStringLiteral("(%1 张不符合模板：%2)").arg(count).arg(groups.join(QStringLiteral("；")));
+}
+
+QString InvoiceExportCommand::LeftOutSheetText(int count)
+{
+    return QStringLiteral("(%1 张不符合模板，逐张原因见工作簿的工作表“%2”)").arg(count).arg(ExportWorkbook::kLeftOutSheet);
 }
 
 std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::function<void(const QString&)>& showEndText)
@@ -72,8 +78,12 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
         return std::nullopt;
     QString text = EndText(*outcome, count);
     // The template's filter is the one reason an Excel export writes fewer invoices than chosen.
-    if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel)
-        text += LeftOutText(m_leftOut, m_bNamesLeftOut);
+    if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel && !m_leftOut.empty()) {
+        const QString named = text + LeftOutText(m_leftOut, m_bNamesLeftOut);
+        text = !m_bNamesLeftOut || !m_fitsLine || m_fitsLine(named)
+                   ? named
+                   : text + LeftOutSheetText(static_cast<int>(m_leftOut.size()));
+    }
     if (showEndText)
         showEndText(text);
     failures.Show(QStringLiteral("%1 项未能导出:"));
@@ -95,7 +105,8 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
         job.m_vecExportInvoices = InvoicesPassingTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
                                                           job.m_ExportModInfo.invTypeList);
         count = static_cast<int>(job.m_vecExportInvoices.size());
-        return CreateExportWorkbook(job, ExportTargetPath(answer.strPathName, answer.m_strFileExt), m_runner, failures);
+        return CreateExportWorkbook(job, ExportTargetPath(answer.strPathName, answer.m_strFileExt), m_runner, failures,
+                                    m_leftOut);
     }
     case ExportSaveAnswer::Jpg:
         job.m_strImageExportPath = ExportBasePath(answer.strPathName, answer.m_strFileExt);

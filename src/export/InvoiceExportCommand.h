@@ -4,10 +4,11 @@
 // files of each invoice), fills the job, runs the kind's worker under the caller's progress
 // dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
 // with the number of invoices exported (for Excel those the template let pass, followed by how
-// many the template left out, which and why), or "已终止导出" when the run was stopped. Items
-// that failed follow in one box, named. GUI thread.
+// many the template left out, which and why, or where the workbook lists them), or "已终止导出"
+// when the run was stopped. Items that failed follow in one box, named. GUI thread.
 
 #include "export/ExportJob.h"
+#include "export/ExportTemplateFilter.h"
 #include "foundation/ExportSaveAnswer.h"
 #include "uikit/ProgressJobRunner.h"
 
@@ -38,19 +39,23 @@ public:
     static QString EndText(JobOutcome outcome, int count);
     // A chosen invoice the Excel template left out: its name (ExportItemName) and why, in the
     // user's words (TemplateMisfitText).
-    struct LeftOut {
-        QString name;
-        QString why;
-    };
+    using LeftOut = TemplateLeftOut;
     // What follows the end text of an Excel export whose template left out some of the chosen
     // invoices: their number and that the template's invoice types or goods words filtered them
-    // out, short enough for the page's message line; with named, also the first kNamedLeftOut of
-    // their names, those left out for one reason followed by it. Empty when none was left out.
+    // out; with named, also every one of their names, those left out for one reason followed by
+    // it. Empty when none was left out.
     static QString LeftOutText(const std::vector<LeftOut>& leftOut, bool named);
-    static constexpr int kNamedLeftOut = 3;
+    // The same where the names would not fit the caller's line: the number, and the sheet of the
+    // workbook that names each invoice with why.
+    static QString LeftOutSheetText(int count);
     // Whether the end text names the invoices the template left out (a caller whose line has the
-    // room: the navigators' status bar).
-    void SetNamesLeftOut(bool named) { m_bNamesLeftOut = named; }
+    // room: the navigators' status bar). fits, when given, says whether a text shows whole on
+    // the caller's line; names that would not are left to the workbook's sheet.
+    void SetNamesLeftOut(bool named, std::function<bool(const QString&)> fits = {})
+    {
+        m_bNamesLeftOut = named;
+        m_fitsLine = std::move(fits);
+    }
 
 private:
     std::optional<JobOutcome> RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
@@ -62,4 +67,5 @@ private:
     CParvaneSysAgentDoc* m_document;
     std::vector<LeftOut> m_leftOut;  // the chosen invoices the Excel template left out
     bool m_bNamesLeftOut = false;
+    std::function<bool(const QString&)> m_fitsLine;
 };

@@ -40,9 +40,12 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     job.CopyBill(m_navigator, bills, billId);
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_questions, *m_runner, m_document);
-    // The status bar has the room to say which invoices the template left out.
-    command.SetNamesLeftOut(true);
     const QPointer<QWidget> owner(m_owner);
+    // The status bar names the invoices the template left out as far as it shows them whole.
+    command.SetNamesLeftOut(true, [owner](const QString& text) {
+        auto* frame = owner ? qobject_cast<CMainFrame*>(owner->window()) : nullptr;
+        return !frame || frame->StatusTextFits(text);
+    });
     std::optional<QString> text = command.Run(std::move(job), [this, owner, billId](const QString& endText) {
         if (owner)
             if (auto* frame = qobject_cast<CMainFrame*>(owner->window())) {

@@ -279,38 +279,9 @@ void CViewExpenseShowTable::WithdrawBill()
     if (!nav)
         return;
     const QTreeWidgetItem* company = nav->m_treeCompany->currentItem();
-    const int orgIdSel = company ? company->data(0, CViewExpenseTree::kItemDataRole).toInt() : -1;
-    const int state = nav->m_comboState->currentIndex();
-    const QString billName = nav->BillSearchEdit()->text();
-    struct Companies
-    {
-        std::map<int, int> noPass;
-        std::vector<CompanyInfo> companies;
-    };
-    Companies read = RunWithoutFreezing<Companies>([state, billName] {
-        Companies answer;
-        QString message;
-        theWebClient.HasNoPass(answer.noPass, message);
-        int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
-        theWebClient.GetBillCompany(state, QString(), billName, noSubmit, wait, rejected, pass, answer.companies,
-                                    message);
-        return answer;
-    });
     // The bill's company stays listed while the bill is shown, also where the filter no longer
     // lists it for the bill's new state: the user moves on from it, not the command.
-    const auto listed = [&read](int orgId) {
-        return std::any_of(read.companies.begin(), read.companies.end(),
-                           [orgId](const CompanyInfo& company) { return company.orgId == orgId; });
-    };
-    if (!listed(orgIdSel)) {
-        for (const CompanyInfo& company : nav->m_vecCompanies) {
-            if (company.orgId == orgIdSel)
-                read.companies.push_back(company);
-        }
-    }
-    nav->m_mapNoPass = std::move(read.noPass);
-    nav->m_vecCompanies = std::move(read.companies);
-    nav->FillCompanyTree(nav->m_vecCompanies, orgIdSel);
+    nav->ReloadCompanies(company ? company->data(0, CViewExpenseTree::kItemDataRole).toInt() : -1, true);
     RefreshNavigatorBill();
 }
 

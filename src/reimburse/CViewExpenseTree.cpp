@@ -418,7 +418,7 @@ void CViewExpenseTree::WhenIdle(std::function<void()> work)
         work();
 }
 
-void CViewExpenseTree::ReloadCompanies(int keepOrgId)
+void CViewExpenseTree::ReloadCompanies(int keepOrgId, bool keepListed)
 {
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
@@ -431,6 +431,16 @@ void CViewExpenseTree::ReloadCompanies(int keepOrgId)
         int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
         theWebClient.GetBillCompany(state, review, billName, noSubmit, wait, rejected, pass, companies, message);
     });
+    const auto listed = [&companies](int orgId) {
+        return std::any_of(companies.begin(), companies.end(),
+                           [orgId](const CompanyInfo& company) { return company.orgId == orgId; });
+    };
+    if (keepListed && keepOrgId > 0 && !listed(keepOrgId)) {
+        for (const CompanyInfo& company : m_vecCompanies) {
+            if (company.orgId == keepOrgId)
+                companies.push_back(company);
+        }
+    }
     m_mapNoPass = std::move(marks);
     m_vecCompanies = std::move(companies);
     FillCompanyTree(m_vecCompanies, keepOrgId);

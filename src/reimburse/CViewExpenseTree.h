@@ -27,6 +27,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     // The code the state filter sends (its chosen item's data).
     int StateFilterCode() const;
 
+    // Steps 1 to 4 of the full reload: mark counts, companies, the company tree, keeping the
+    // company keepOrgId selected when it is listed. keepListed: it stays listed also where the
+    // filter no longer lists it (the panes show its bill, which a command of the page changed).
+    void ReloadCompanies(int keepOrgId = -1, bool keepListed = false);
     // Rebuilds the company tree from the companies whose name contains the search text; selects
     // the one with nSelectOrgId, else the top one.
     void FillCompanyTree(std::vector<CompanyInfo> vecOrgs, int nSelectOrgId);
@@ -238,17 +243,15 @@ protected:
     virtual void SetQueryTitle(const QString& title);
     // The bills of the chosen month (none to empty it) for the query list.
     virtual void ShowQueryBills(std::vector<ReimbBillInfo> bills);
-    // Shows the bill of a bill item in the bill layout.
-    virtual void LoadBill(QTreeWidgetItem* item);
+    // Shows the bill of a bill item in the bill layout; false when its invoices could not be
+    // read (the user was told), and the panes keep what they showed.
+    virtual bool LoadBill(QTreeWidgetItem* item);
     // Passes a command key of the navigator on (Ctrl+Enter, Ctrl+P).
     virtual void RelayHotKey(int key);
     virtual InvoiceSortRules& SortRules() const;
     virtual ExportSource ExportSourceKind() const { return ExportSource::EmployeeNavigator; }
     virtual CParvaneSysAgentDoc* Document() const;
 
-    // Steps 1 to 4 of the full reload: mark counts, companies, the company tree, keeping the
-    // company keepOrgId selected when it is listed.
-    void ReloadCompanies(int keepOrgId = -1);
     // The months of the selected company for a state, the month to select, the loader.
     void ReloadMonths(int reimbursementState, const QString& monthToSelect);
     // The months of the selected company (orgId -1 without one) into m_strTimeNodes.
@@ -282,6 +285,20 @@ protected:
     ReimbBillInfo* SelectedBillRecord();
     // The stored record of a bill; null when none.
     ReimbBillInfo* BillRecord(int bid);
+    // A bill's invoices as the service holds them now: `shown` without the attachments that
+    // belong to an invoice, `all` with them, in the page's order.
+    struct BillInvoices
+    {
+        std::vector<InvoiceInfo> shown;
+        std::vector<InvoiceInfo> all;
+    };
+    // The one read of a bill's invoices every command and the bill layout rely on: on success
+    // the bill's stored record takes the listed ones (looked up again after the wait); a failed
+    // read tells the user, naming the bill, and gives nothing, the record and the panes keeping
+    // what they held. Nothing is built on a failed read.
+    std::optional<BillInvoices> ReadBillInvoices(int bid);
+    // Whether the state filter lists bills of that state.
+    bool FilterAdmits(int reimbursementState) const;
     void FocusNavigator();
     // Loads the selection as a load that ends does: the keyboard stays on the control of the page
     // that has it, and goes to the bill tree only when that control went with its layout.
@@ -342,14 +359,20 @@ private:
     // keepBid: a bill of the month the panes showed, whose state the filter no longer admits; it
     // stays listed, marked, when the month's bills leave it out.
     void StartMonthLoad(QTreeWidgetItem* month, int keepBid);
-    // Whether the state filter lists bills in that state.
-    bool FilterAdmits(int reimbursementState) const;
     // The bill of the month that the panes show and the month still lists while the filter no
     // longer admits its state (a decision taken elsewhere and read at a click); -1 when none.
     int ShownBillOutsideFilter(const QTreeWidgetItem* month) const;
     // Lists the bill under the month after the month's bills, greyed, saying that the filter no
     // longer admits it; the main window's status line says it too. Returns its item.
     QTreeWidgetItem* KeepOutsideFilter(QTreeWidgetItem* month, const ReimbBillInfo& bill);
+    // The bill's item as its state now stands to the filter: greyed with the reason in its tip
+    // (and the status line) while the filter no longer admits it, plain again once it does.
+    void ShowFilterStanding(QTreeWidgetItem* item, const ReimbBillInfo& bill);
+    // The status line's word on the bill kept outside the filter follows the bill's record: it
+    // names its state as it is now, and goes once the filter admits the bill again.
+    void FollowFilterTip();
+    // Chooses the node of the bill tree the panes show (after a bill that could not be shown).
+    void ChooseShownNode();
     // The query layout with a month's bills; the panes then show the month.
     void ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
     // Whether the month or anything under it is the chosen node.

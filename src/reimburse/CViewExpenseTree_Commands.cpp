@@ -114,21 +114,13 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     // back to the tree, whose reload chooses the changed bill again.
     const KeyboardReturn keyboardBack(m_treeBill);
 
-    std::vector<InvoiceInfo> shown;
-    std::vector<InvoiceInfo> all;
-    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
-    CallService([&] { theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
-    // The record may have been replaced while the request ran.
-    ReimbBillInfo* bill = nullptr;
-    for (ReimbBillInfo& record : m_vecReimbBills) {
-        if (record.bid == bid) {
-            bill = &record;
-            break;
-        }
-    }
+    // The dialog tells which invoices a change of reimburser or type takes out of the bill and
+    // sends their ids: it is never run on invoices that could not be read.
+    if (!ReadBillInvoices(bid))
+        return;
+    const ReimbBillInfo* bill = BillRecord(bid);
     if (!bill)
         return;
-    bill->invoices = std::move(shown);
 
     QPointer<CDlgReimburseBaseInfo> dialog = new CDlgReimburseBaseInfo(this);
     dialog->m_bModify = 1;
@@ -207,19 +199,8 @@ void CViewExpenseTree::OnExportInvoices()
     // The bill's invoices are read again whatever the record holds: the page adds invoices
     // (captured into the open bill) and others decide on them without the record knowing, and
     // the export is of the bill as it is now.
-    std::vector<InvoiceInfo> shown;
-    std::vector<InvoiceInfo> all;
-    const InvoiceOrdering ordering = SortRules().ForJob();
-    int code = 0;
-    CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
+    if (!ReadBillInvoices(bid))
         return;
-    }
-    // The records may have been replaced while the navigator waited.
-    ReimbBillInfo* record = BillRecord(bid);
-    if (!record)
-        return;
-    record->invoices = std::move(shown);
-    ExportInvoices(record->invoices, bid);
+    if (const ReimbBillInfo* record = BillRecord(bid))
+        ExportInvoices(record->invoices, bid);
 }

@@ -169,9 +169,55 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         return;
     }
     if (level == 2) {
+        const NodeMeaning before = m_shown;
         m_shown = MeaningOf(item);
-        LoadBill(item);
+        if (!LoadBill(item)) {
+            m_shown = before;
+            ChooseShownNode();
+        }
     }
+}
+
+void CViewExpenseTree::ChooseShownNode()
+{
+    QTreeWidgetItem* shown = nullptr;
+    if (m_shown.orgId == SelectedOrgId()) {
+        for (int m = 0; m < m_treeBill->topLevelItemCount() && !shown; ++m) {
+            QTreeWidgetItem* month = m_treeBill->topLevelItem(m);
+            if (month->text(0) != m_shown.month)
+                continue;
+            if (m_shown.bid <= 0)
+                shown = month;
+            for (int b = 0; b < month->childCount() && !shown; ++b) {
+                if (month->child(b)->data(0, kItemDataRole).toInt() == m_shown.bid)
+                    shown = month->child(b);
+            }
+        }
+    }
+    // Quietly: the words on the bill shown stay while it is in view.
+    const QSignalBlocker quiet(m_treeBill);
+    m_treeBill->setCurrentItem(shown);
+}
+
+std::optional<CViewExpenseTree::BillInvoices> CViewExpenseTree::ReadBillInvoices(int bid)
+{
+    // Fresh lists: the web object re-filters what it is handed when the request fails, and an
+    // empty list must never stand for a bill without invoices.
+    BillInvoices read;
+    const InvoiceOrdering ordering = SortRules().ForJob();
+    int code = 0;
+    CallService([&] { code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering); });
+    // The record may have been replaced or dropped while the request ran.
+    ReimbBillInfo* record = BillRecord(bid);
+    if (code != 0) {
+        const QString billName = record ? record->billName : QString::number(bid);
+        platform::ShowMessage(QStringLiteral("报销单“%1”的发票未能读取：%2").arg(billName, AnswerFailureText(code, QString())),
+                              platform::MsgOk | platform::MsgIconError);
+        return std::nullopt;
+    }
+    if (record)
+        record->invoices = read.shown;
+    return read;
 }
 
 void CViewExpenseTree::ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills)
@@ -201,27 +247,22 @@ int CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month, 
     return code;
 }
 
-void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
+bool CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
 {
     const int bid = item->data(0, kItemDataRole).toInt();
-    const ReimbBillInfo* found = BillRecord(bid);
-    if (!found || !m_workArea)
-        return;
-    ReimbBillInfo bill = *found;
+    if (!BillRecord(bid) || !m_workArea)
+        return true;
     const QString billName = item->text(0);
+    std::optional<BillInvoices> read = ReadBillInvoices(bid);
+    if (!read)
+        return false;
+    const ReimbBillInfo* found = BillRecord(bid);
+    if (!found)
+        return true;
+    ReimbBillInfo bill = *found;
+    const std::vector<InvoiceInfo> all = std::move(read->all);
 
     m_workArea->SwitchLayout(CDlgExpenseWorkArea::kBillLayout);
-    std::vector<InvoiceInfo> all;
-    const InvoiceOrdering ordering = SortRules().ForJob();
-    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &ordering); });
-    // The stored record takes the bill's invoices (it may have been replaced meanwhile).
-    for (ReimbBillInfo& stored : m_vecReimbBills) {
-        if (stored.bid == bid) {
-            stored.invoices = bill.invoices;
-            break;
-        }
-    }
-
     if (CViewExpenseTitle* title = m_workArea->Title()) {
         title->SetTitleText(billName);
         title->SetStateImage(bill.reimbursementStateCode);
@@ -234,6 +275,7 @@ void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
     if (CViewExpenseShowTable* form = m_workArea->FormView())
         form->SetBill(bill, all, true);
     EnableBillButtons(bill.reimbursementStateCode);
+    return true;
 }
 
 void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
@@ -402,16 +444,53 @@ QTreeWidgetItem* CViewExpenseTree::KeepOutsideFilter(QTreeWidgetItem* month, con
     auto* child = new QTreeWidgetItem(month, QStringList{bill.billName});
     child->setData(0, kItemDataRole, bill.bid);
     SetItemImage(child, bill.reimbursementStateCode, bill.reimbursementStateCode);
-    const QString why = QStringLiteral("“%1”现为“%2”，不在筛选“%3”之列")
-                            .arg(bill.billName, billstate::StateName(bill.reimbursementStateCode),
-                                 m_comboState->currentText());
-    child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
-    child->setToolTip(0, why);
-    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
-        frame->SetPageStatusText(why);
-        m_filterTipBill = bill.bid;
-    }
+    ShowFilterStanding(child, bill);
     return child;
+}
+
+namespace {
+
+QString OutsideFilterText(const ReimbBillInfo& bill, const QString& filter)
+{
+    return QStringLiteral("“%1”现为“%2”，不在筛选“%3”之列")
+        .arg(bill.billName, billstate::StateName(bill.reimbursementStateCode), filter);
+}
+
+}  // namespace
+
+void CViewExpenseTree::ShowFilterStanding(QTreeWidgetItem* item, const ReimbBillInfo& bill)
+{
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    if (!FilterAdmits(bill.reimbursementStateCode)) {
+        const QString why = OutsideFilterText(bill, m_comboState->currentText());
+        item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(0, why);
+        if (frame) {
+            frame->SetPageStatusText(why);
+            m_filterTipBill = bill.bid;
+        }
+        return;
+    }
+    // Nothing set, not empty: a name cut in the tree shows whole in the tip it then gets.
+    item->setData(0, Qt::ForegroundRole, QVariant());
+    item->setData(0, Qt::ToolTipRole, QVariant());
+    FollowFilterTip();
+}
+
+void CViewExpenseTree::FollowFilterTip()
+{
+    if (m_filterTipBill < 0)
+        return;
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    const ReimbBillInfo* bill = BillRecord(m_filterTipBill);
+    if (bill && !FilterAdmits(bill->reimbursementStateCode)) {
+        if (frame)
+            frame->SetPageStatusText(OutsideFilterText(*bill, m_comboState->currentText()));
+        return;
+    }
+    m_filterTipBill = -1;
+    if (frame)
+        frame->ClearPageStatusText();
 }
 
 void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
@@ -424,6 +503,7 @@ void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
         else
             m_vecReimbBills.push_back(bill);
     }
+    FollowFilterTip();
 }
 
 void CViewExpenseTree::OnRefreshBillTree(int wParam, int lParam)
@@ -495,6 +575,7 @@ void CViewExpenseTree::RefreshSelectedBill()
             }
         }
     }
+    FollowFilterTip();
 }
 
 QTreeWidgetItem* CViewExpenseTree::RereadChosenBill()
@@ -545,6 +626,7 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     if (billItem) {
         billItem->setText(0, fresh.billName);
         SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);
+        ShowFilterStanding(billItem, fresh);
     }
     return {Reread::Read, billItem};
 }

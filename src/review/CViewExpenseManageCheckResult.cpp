@@ -141,9 +141,21 @@ void CViewExpenseManageCheckResult::ShowEarlierRejection()
     m_editReason->clear();
 }
 
+void CViewExpenseManageCheckResult::SetDecisionOffered(bool offered)
+{
+    m_bDecisionOffered = offered;
+    SetReadOnly(m_bReadOnly);
+}
+
 void CViewExpenseManageCheckResult::SetReadOnly(bool readOnly)
 {
     m_bReadOnly = readOnly;
+    if (!m_bDecisionOffered) {
+        m_editReason->setEnabled(false);
+        m_btnPass->ShowAlternateImage(readOnly ? 1 : 0);
+        UpdateDecisionButtons();
+        return;
+    }
     if (readOnly) {
         m_editReason->setEnabled(false);
         SetButtonUsable(m_btnReject, false);
@@ -166,6 +178,11 @@ void CViewExpenseManageCheckResult::UpdateDecisionButtons()
     const bool anyRejected = std::any_of(m_bill.invoices.begin(), m_bill.invoices.end(), [](const InvoiceInfo& record) {
         return record.reimbursementStateCode == billstate::kRejectedState;
     });
+    if (!m_bDecisionOffered) {
+        SetButtonUsable(m_btnPass, false);
+        SetButtonUsable(m_btnReject, false);
+        return;
+    }
     const bool rejecting = anyRejected || !m_editReason->text().isEmpty();
     SetButtonUsable(m_btnPass, !rejecting);
     // A bill not waiting for review takes no reason: 驳回 would only ask for one the box does not
@@ -187,6 +204,8 @@ int CViewExpenseManageCheckResult::CallService(const std::function<int(QString& 
 
 void CViewExpenseManageCheckResult::OnReject()
 {
+    if (!m_bDecisionOffered)
+        return;
     const QString invoInfo = InvoiceDecisionsJson(m_bill.invoices);
     // Blanks alone are no reason; a reason goes out as typed, blanks included.
     const QString reason = m_editReason->text();
@@ -224,6 +243,9 @@ void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString
 
 void CViewExpenseManageCheckResult::OnPass()
 {
+    // The status line and the navigator say why this bill takes no decision here.
+    if (!m_bDecisionOffered)
+        return;
     if (m_bill.uid <= 0) {
         ShowError(QStringLiteral("请选择报销单！"));
         return;

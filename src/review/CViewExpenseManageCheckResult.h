@@ -28,6 +28,11 @@ public:
     // Read-only: the bill is not waiting for review; the reason box and 驳回 are disabled and
     // 通过 shows 反审.
     void SetReadOnly(bool readOnly);
+    // Whether the pane offers a decision on its bill: not on a bill the navigator's filter no
+    // longer lists (decided a moment ago); then the reason box and both buttons are off and
+    // neither button nor Ctrl+Enter sends anything. Holds until the next bill is given.
+    void SetDecisionOffered(bool offered);
+    bool IsDecisionOffered() const { return m_bDecisionOffered; }
     // A key relayed by a pane of the page: (17, 13) is Ctrl+Enter, which runs the pass command.
     void OnHotKeyRelay(int wParam, int lParam);
 
@@ -82,6 +87,7 @@ private:
     ReimbBillInfo m_bill;
     bool m_bLayoutReady = false;
     bool m_bReadOnly = true;
+    bool m_bDecisionOffered = true;
     QLabel* m_labelReason = nullptr;
     QLineEdit* m_editReason = nullptr;
     QLabel* m_labelEarlier = nullptr;

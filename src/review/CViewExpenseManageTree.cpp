@@ -132,27 +132,31 @@ void CViewExpenseManageTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
         queryList->SetBills(std::move(bills));
 }
 
-void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
+bool CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
 {
     if (!m_reviewArea)
-        return;
-    m_reviewArea->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);
+        return true;
     const int bid = item->data(0, kItemDataRole).toInt();
-    const ReimbBillInfo* found = BillRecord(bid);
-    if (!found)
-        return;
-    ReimbBillInfo bill = *found;
+    if (!BillRecord(bid)) {
+        m_reviewArea->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);
+        return true;
+    }
     const QString billName = item->text(0);
-
-    std::vector<InvoiceInfo> all;
-    const InvoiceOrdering ordering = SortRules().ForJob();
-    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &ordering); });
+    std::optional<BillInvoices> read = ReadBillInvoices(bid);
+    if (!read)
+        return false;
+    ReimbBillInfo* stored = BillRecord(bid);
+    if (!stored)
+        return true;
+    m_reviewArea->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);
+    ReimbBillInfo bill = *stored;
+    std::vector<InvoiceInfo> all = std::move(read->all);
     // The service still has the invoices waiting that were decided on this page.
     const InvoiceDecisionMemory::ReviewsDone decided =
         m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices, all);
-    // The stored record takes the bill's invoices (it may have been replaced meanwhile).
-    if (ReimbBillInfo* stored = BillRecord(bid))
-        stored->invoices = bill.invoices;
+    stored->invoices = bill.invoices;
+    // A bill the filter no longer lists (decided here or elsewhere) is shown, not decided on.
+    const bool decidable = FilterAdmits(bill.reimbursementStateCode);
 
     // Each pane is asked again: a switch during the wait may have replaced it.
     if (CViewExpenseManageTitle* title = m_reviewArea->Title()) {
@@ -167,12 +171,14 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         check->SetBill(bill);
         check->m_bInvoiceReviewed = decided.invoiceReview;
         check->m_bScanReviewed = decided.scanReview;
+        check->SetDecisionOffered(decidable);
         check->SetReadOnly(bill.reimbursementStateCode != billstate::kWaitingState);
     }
     if (CViewExpenseManageDetailTable* detail = m_reviewArea->DetailTable())
         detail->SetBill(bill);
     if (CViewExpenseManageMainTable* form = m_reviewArea->MainTable())
         form->SetBill(bill);
+    return true;
 }
 
 QString CViewExpenseManageTree::GoneBillText(const QString& billName) const
@@ -223,28 +229,7 @@ void CViewExpenseManageTree::OnWithdrawApproval()
         return;
     }
 
-    // The months' states are read again without rebuilding the month tree.
-    LoadTimeNodes(StateFilterCode());
-    UpdateTreeIcons();
-    ReloadCompanies(SelectedOrgId());
-
-    // The month is read again in place; its loader reselects the bill when it is still listed.
-    QTreeWidgetItem* month = nullptr;
-    for (int i = 0; i < m_treeBill->topLevelItemCount() && !month; ++i) {
-        QTreeWidgetItem* candidate = m_treeBill->topLevelItem(i);
-        for (int j = 0; j < candidate->childCount(); ++j) {
-            if (candidate->child(j)->data(0, kItemDataRole).toInt() == bid && GetItemLevel(candidate->child(j)) == kBillLevel) {
-                month = candidate;
-                break;
-            }
-        }
-    }
-    if (!month)
-        return;
-    m_nSelectBillId = bid;
-    m_treeBill->setCurrentItem(month);
-    m_bLoadQueryList = false;
-    QMetaObject::invokeMethod(this, [this] { OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
+    RefreshAfterDecision(bid, true);
 }
 
 QSize CViewExpenseManageTree::minimumSizeHint() const

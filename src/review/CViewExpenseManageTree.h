@@ -33,12 +33,13 @@ public:
     // A right click on the selected item shows it again and, for a bill, opens the menu.
     void OnNMRClickBillTree(const QPoint& point) override;
     // 反审: withdraws the approval of the selected bill; a refusal shows the answer's message.
-    // Afterwards the month is read again in place and the bill reselected in its new state.
+    // Afterwards the navigator follows as after a decision in the check results pane.
     void OnWithdrawApproval();
 
-    // After the check results pane decided on bill `bid` (a pass, else a rejection): the
-    // companies' waiting marks and the month states are read again, and the bill's month is
-    // reloaded with the bill reselected (a rejection shows the month's query list first).
+    // After a decision on the chosen bill `bid` (a pass or a withdrawal, else a rejection): the
+    // bill's record is read again, the companies' waiting marks and the month states too (the
+    // company and the month stay chosen), and the bill's month is reloaded with the bill chosen
+    // again as it is now: kept listed, marked, where the filter no longer admits it.
     void RefreshAfterDecision(int bid, bool passed);
     // After the invoice review dialog changed the bill's invoices: the month states of the
     // user's company are read again and the months' icons follow; the bill is reselected with
@@ -64,7 +65,7 @@ protected:
     bool ShowQueryLayout() override;
     void SetQueryTitle(const QString& title) override;
     void ShowQueryBills(std::vector<ReimbBillInfo> bills) override;
-    void LoadBill(QTreeWidgetItem* item) override;
+    bool LoadBill(QTreeWidgetItem* item) override;
     QString GoneBillText(const QString& billName) const override;
     void RelayHotKey(int key) override;
     InvoiceSortRules& SortRules() const override;

@@ -9,15 +9,26 @@
 void CViewExpenseManageTree::RefreshAfterDecision(int bid, bool passed)
 {
     const bool companySelected = m_treeCompany->currentItem() != nullptr;
-    ReloadCompanies(SelectedOrgId());
-    if (QTreeWidgetItem* selected = m_treeBill->currentItem(); selected && selected->parent())
-        m_treeBill->setCurrentItem(selected->parent());
+    const int orgId = SelectedOrgId();
+    // The bill's own record first: its state changed, and its month read below under a filter
+    // that no longer admits the new state keeps it listed, marked, and shows it as it is now.
+    QTreeWidgetItem* decided = RereadChosenBill();
+    // The company stays chosen while its bill is shown, also where the filter no longer lists it.
+    ReloadCompanies(orgId, true);
+    QTreeWidgetItem* month = decided ? decided->parent() : nullptr;
+    if (!month && m_treeBill->currentItem())
+        month = m_treeBill->currentItem()->parent();
+    if (month)
+        m_treeBill->setCurrentItem(month);
     m_nSelectBillId = bid;
     // The panes keep the decided bill until its month's load chooses it again with its new state.
     m_bLoadQueryList = false;
     QMetaObject::invokeMethod(this, [this] { OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
-    if (passed || companySelected)
+    if (passed || companySelected) {
+        // The months stay as they are; only their marks follow.
         LoadTimeNodes(StateFilterCode());
+        UpdateTreeIcons();
+    }
 }
 
 void CViewExpenseManageTree::RefreshAfterInvoiceReview(int bid)

@@ -37,6 +37,8 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_statusPane = new QLabel(this);
+    // A long text is the page's to shorten: it never widens the window.
+    m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_statusPane, 1);
     statusBar()->setSizeGripEnabled(false);
 
@@ -128,6 +130,15 @@ void CMainFrame::SetStatusText(const QString& text, const QColor& color)
 QString CMainFrame::statusText() const
 {
     return m_statusPane->text();
+}
+
+bool CMainFrame::StatusTextFits(const QString& text) const
+{
+    // The pane is the bar's one widget: it has the bar's width less the few pixels the bar's
+    // layout keeps at either end.
+    constexpr int kBarEnds = 2 * 4;
+    const int room = statusBar()->contentsRect().width() - kBarEnds - 2 * m_statusPane->margin();
+    return m_statusPane->fontMetrics().horizontalAdvance(text) <= room;
 }
 
 void CMainFrame::RequestCloseFromAnyThread()

@@ -53,6 +53,8 @@ public:
     CParvaneSysAgentDoc* document() const { return m_document.get(); }
     QWidget* page(int number) const { return m_switcher.page(number); }
     QString statusText() const;
+    // Whether the text shows whole on the status line at the window's present width.
+    bool StatusTextFits(const QString& text) const;
 
     // Starts the toolbar: it decides the first page. Called once the frame is complete.
     void OnInitialUpdate();

@@ -482,8 +482,8 @@ TEST(ExcelExport, OverlongTextsAreCutAndRowsPastTheLimitDropped)
     QStringList lines;
     for (int i = 0; i < 65536; ++i)
         lines << QStringLiteral("amount:%1").arg(i);
-    InvoiceInfo big = Invoice(10, {{"invoiceLists", lines.join(QStringLiteral("&&"))}});
-    big.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("77");
+    // Named by the number its list row shows.
+    InvoiceInfo big = Invoice(10, {{"invoiceLists", lines.join(QStringLiteral("&&"))}, {"invoiceNumber", QStringLiteral("77")}});
     result = Export(Job({big}, {Column("amount", "金额")}, true), Path(QStringLiteral("big.xls")));
     EXPECT_EQ(result.outcome, JobOutcome::Completed);
     ASSERT_TRUE(result.read);

@@ -11,12 +11,27 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/ProgressJobRunner.h"
 
+#include "support/Waits.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <functional>
 
 namespace {
 
 using fileexport::Invoice;
+
+// The lines of a workbook's sheet as xlsx2csv, another program, reads them; none when it cannot.
+QStringList Csv(const QString& workbook, const QString& sheet)
+{
+    QProcess process;
+    process.start(QStringLiteral("xlsx2csv"), {QStringLiteral("-n"), sheet, workbook});
+    if (!process.waitForFinished(testsupport::kPatientMs) || process.exitCode() != 0)
+        return {QStringLiteral("<xlsx2csv failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()))};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // A drawn invoice (manual entry: no picture to fetch) of the type with one named good.
 InvoiceInfo DrawnInvoice(int type, const QString& number, const QString& goodsName)
@@ -54,10 +69,11 @@ protected:
     QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
     // Runs the command over the invoices; endTexts gets what it handed back for the screen.
-    std::optional<QString> Run(std::vector<InvoiceInfo> invoices, bool namesLeftOut = false)
+    std::optional<QString> Run(std::vector<InvoiceInfo> invoices, bool namesLeftOut = false,
+                               std::function<bool(const QString&)> fitsLine = {})
     {
         InvoiceExportCommand command(questions, runner, &document);
-        command.SetNamesLeftOut(namesLeftOut);
+        command.SetNamesLeftOut(namesLeftOut, std::move(fitsLine));
         ExportJob job;
         job.m_vecExportInvoices = std::move(invoices);
         return command.Run(std::move(job), [this](const QString& text) { endTexts << text; });
@@ -117,17 +133,37 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
         EXPECT_EQ(reader.sheet().cell(2, 0).text, QStringLiteral("N3"));
         QFile::remove(At(QStringLiteral("abc.xlsx")));
     }
-    // Where the line has the room, the left-out invoices are named by their place and number, the
-    // first three of them, each run of one reason followed by it.
+    // Where the line has the room, the left-out invoices are named by their place and number.
     EXPECT_EQ(Run(ThreeInvoices(), true),
               QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2) 货物名称不含“办公”)"));
     QFile::remove(At(QStringLiteral("abc.xlsx")));
-    std::vector<InvoiceInfo> six = ThreeInvoices();
+    // More than three, of two reasons in turn: every one is named, those of one reason together,
+    // followed by it.
+    std::vector<InvoiceInfo> seven = ThreeInvoices();
     for (const char* number : {"N4", "N5", "N6"})
-        six.push_back(DrawnInvoice(20, QString::fromUtf8(number), QString()));
-    EXPECT_EQ(Run(six, true),
-              QStringLiteral("共导出 2 条数据！(4 张不符合模板：第 2 张 (N2) 货物名称不含“办公”；"
-                             "第 4 张 (N4)、第 5 张 (N5) 发票类型不在模板之列 等)"));
+        seven.push_back(DrawnInvoice(20, QString::fromUtf8(number), QString()));
+    seven.push_back(DrawnInvoice(10, QStringLiteral("N7"), QStringLiteral("饮料")));
+    const QString named = QStringLiteral("共导出 2 条数据！(5 张不符合模板：第 2 张 (N2)、第 7 张 (N7) 货物名称不含“办公”；"
+                                         "第 4 张 (N4)、第 5 张 (N5)、第 6 张 (N6) 发票类型不在模板之列)");
+    EXPECT_EQ(Run(seven, true), named);
+    // The workbook lists them too, each with why, on a sheet of their own.
+    const QStringList sheet = Csv(At(QStringLiteral("abc.xlsx")), QStringLiteral("不符合模板"));
+    EXPECT_EQ(sheet, (QStringList{QStringLiteral("发票,原因"), QStringLiteral("第 2 张 (N2),货物名称不含“办公”"),
+                                  QStringLiteral("第 4 张 (N4),发票类型不在模板之列"),
+                                  QStringLiteral("第 5 张 (N5),发票类型不在模板之列"),
+                                  QStringLiteral("第 6 张 (N6),发票类型不在模板之列"),
+                                  QStringLiteral("第 7 张 (N7),货物名称不含“办公”")}));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
+    // Names a line cannot show whole are left to that sheet, and the line says where they are.
+    QStringList measured;
+    EXPECT_EQ(Run(seven, true,
+                  [&](const QString& text) {
+                      measured << text;
+                      return text.size() < 40;
+                  }),
+              QStringLiteral("共导出 2 条数据！(5 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)"));
+    EXPECT_EQ(measured, QStringList{named});
+    EXPECT_EQ(Csv(At(QStringLiteral("abc.xlsx")), QStringLiteral("不符合模板")).size(), 6);
     QFile::remove(At(QStringLiteral("abc.xlsx")));
     // A template without types lets nothing pass; the workbook is still written.
     questions.save->m_ExportMod.invTypeList.clear();

@@ -359,6 +359,48 @@ TEST_F(BillNavigatorDemoTest, TheWordOnABillKeptOutsideTheFilterGoesWhenTheFilte
     EXPECT_EQ(frame.statusText(), QString()) << "another filter";
 }
 
+// The status line's word on a bill kept outside the filter follows the bill: under 待审核, 编辑 says
+// it is now 未提交; a new 提交 takes the word away as the bill shows 待审核 again; the reviewer's
+// 通过 elsewhere, read at the next click, gives the word the bill's new state.
+TEST_F(BillNavigatorDemoTest, TheWordOnABillOutsideTheFilterFollowsTheBillsState)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    setState(bill.bid, standin::model::kWaiting);
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
+    openBillUnderFilter(bill, QStringLiteral("待审核"), &frame);
+    CViewExpenseTree* nav = area->Navigator();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+
+    QTest::mouseClick(area->FormView()->SubmitButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    ASSERT_TRUE(frame.statusText().contains(QStringLiteral("“未提交”"))) << frame.statusText().toStdString();
+
+    QTest::mouseClick(area->FormView()->SubmitButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(stateOf(bill.bid), standin::model::kWaiting) << messages.texts().join(u'|').toStdString();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    EXPECT_EQ(area->Title()->StateImage(), 2);
+    EXPECT_EQ(frame.statusText(), QString()) << "the word on the bill's earlier state stayed";
+    ASSERT_NE(billItem(bill.bid), nullptr);
+    EXPECT_TRUE(billItem(bill.bid)->toolTip(0).isEmpty()) << billItem(bill.bid)->toolTip(0).toStdString();
+
+    ASSERT_EQ(elsewhereAs(admintest::kAdmin,
+                          [&](CWebServiceClient& reviewer, const UserInfo& user) {
+                              QString message;
+                              return reviewer.DoPass(bill.bid, user.uid, user.name, 0, message);
+                          }),
+              0);
+    click(nav->m_treeBill, billItem(bill.bid));
+    settle();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return area->Title()->StateImage() == 4; })) << area->Title()->StateImage();
+    const QString word = frame.statusText();
+    EXPECT_TRUE(word.contains(QStringLiteral("“审核通过”")) && !word.contains(QStringLiteral("未提交"))) << word.toStdString();
+}
+
 // A bill deleted elsewhere leaves the tree at its next click with a word in the status bar; the
 // word goes at the user's next move, also when that is a click on the month it left.
 TEST_F(BillNavigatorDemoTest, TheWordOnABillDeletedElsewhereGoesAtTheNextMove)

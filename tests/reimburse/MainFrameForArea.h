@@ -11,19 +11,22 @@
 namespace reimbtest {
 
 // The window for a page the fixture holds: the page goes before the window it lives in.
-class MainFrameForArea {
+template <class Area>
+class MainFrameFor {
 public:
-    explicit MainFrameForArea(std::unique_ptr<CDlgExpenseWorkArea>& area) : m_area(area) {}
-    ~MainFrameForArea() { m_area.reset(); }
-    MainFrameForArea(const MainFrameForArea&) = delete;
-    MainFrameForArea& operator=(const MainFrameForArea&) = delete;
+    explicit MainFrameFor(std::unique_ptr<Area>& area) : m_area(area) {}
+    ~MainFrameFor() { m_area.reset(); }
+    MainFrameFor(const MainFrameFor&) = delete;
+    MainFrameFor& operator=(const MainFrameFor&) = delete;
 
     CMainFrame& frame() { return m_frame; }
 
 private:
-    std::unique_ptr<CDlgExpenseWorkArea>& m_area;
+    std::unique_ptr<Area>& m_area;
     FakeShellServices m_services;
     CMainFrame m_frame{m_services, std::make_unique<CParvaneSysAgentDoc>(m_services)};
 };
+
+using MainFrameForArea = MainFrameFor<CDlgExpenseWorkArea>;
 
 }  // namespace reimbtest

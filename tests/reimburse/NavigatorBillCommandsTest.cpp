@@ -13,6 +13,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -147,6 +148,59 @@ TEST_F(NavigatorBillCommandsTest, AChangedBillIsReadFirstKeepsTheCompanyAndIsSho
     EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b"));
+}
+
+// A failed read of the bill's invoices is no bill without invoices: 修改 says so and runs no
+// dialog (whose change would go out without the bill's invoices), and a bill chosen meanwhile is
+// not shown empty: the panes keep the bill they showed, and the tree the node they show it for.
+TEST_F(NavigatorBillCommandsTest, AFailedReadOfTheInvoicesStopsAChangeAndKeepsTheBillShown)
+{
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillOfMonth(32, "b", "2024-6") + "]");
+    server.setAnswer("/agent/bill/jumpBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    open();
+    Click(nav()->m_treeBill, bill("2024-6", "b"));
+    waitForMonthLoads();
+    ASSERT_EQ(area->FormView()->Bill().bid, 32);
+    const auto failRead = [&] {
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+    };
+    // Any base-information dialog that runs is answered with a change, as a user would.
+    int dialogs = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CDlgReimburseBaseInfo*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        ++dialogs;
+        dialog->DepartmentBox()->setEditText(QStringLiteral("新部门"));
+        dialog->OnBnClickedOk();
+    });
+    answer.start();
+
+    failRead();
+    nav()->OnBnClickedModifyBill();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("未能读取")) && boxes.texts().back().contains(QStringLiteral("“b”")))
+        << boxes.texts().back().toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(server.requestsFor("/agent/bill/jumpBill").empty()) << "a change was sent without the bill's invoices";
+
+    failRead();
+    Click(nav()->m_treeBill, bill("2024-6", "a"));
+    waitForMonthLoads();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("“a”"))) << boxes.texts().back().toStdString();
+    EXPECT_EQ(area->FormView()->Bill().bid, 32);
+    EXPECT_EQ(area->InvoiceList()->m_listInvoice->GetItemCount(), 1);
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), bill("2024-6", "b"));
+
+    // A read that succeeds shows the bill chosen.
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"invId":5,"invoiceNumber":"N5"}]})"));
+    Click(nav()->m_treeBill, bill("2024-6", "a"));
+    waitForMonthLoads();
+    EXPECT_EQ(area->FormView()->Bill().bid, 31);
+    EXPECT_EQ(boxes.count(), 2);
 }
 
 TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)

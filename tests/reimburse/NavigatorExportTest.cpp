@@ -1,5 +1,6 @@
 // 导出发票 of the bill navigator: it exports the invoices handed in as the bill it is given, and
 // leaves the navigator's choices as they were.
+#include "ExpenseListFixture.h"
 #include "ExpenseWorkAreaFixture.h"
 #include "MainFrameForArea.h"
 
@@ -12,6 +13,9 @@
 #include "uikit/CListCtrlCl.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QStatusBar>
 
 using namespace reimbtest;
 
@@ -128,5 +132,56 @@ TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChose
     EXPECT_EQ(frame.statusText(), QString()) << "another company";
 }
 
-}  // namespace
+// The end text of an Excel 导出发票 whose template leaves invoices out names every one of them with
+// why where the status line shows that whole; where it would not, it says which sheet of the
+// workbook lists them. Either way the status line shows it whole, its closing bracket included.
+TEST_F(ExpenseWorkAreaTest, TheEndTextNamesEveryInvoiceLeftOutOrWhereTheWorkbookListsThem)
+{
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "]");
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
+    frame.resize(1366, 738);
+    frame.show();
+    area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1366, 700), nullptr, &frame);
+    area->resize(1366, 700);
+    area->show();
+    ASSERT_TRUE(area->OnCreate());
+    waitForMonthLoads();
+    const QString folder = testsupport::FreshFolder(QStringLiteral("navigator-left-out"));
+    const auto exportBillOf = [&](int invoices, const QString& name) {
+        std::vector<ListedInvoice> listed;
+        for (int i = 1; i <= invoices; ++i)
+            listed.push_back(Listed(100 + i, 2, invoicekind::kVatSpecial));
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(ReimAnswer(listed)));
+        Click(nav()->m_treeBill, month("2024-6")->child(0));
+        waitForMonthLoads();
+        auto scripted = std::make_unique<ScriptedExportQuestions>();
+        // Railway tickets only: every invoice of the bill is left out for its type.
+        scripted->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, folder + QLatin1Char('/') + name,
+                                                       ExportSaveAnswer::PdfUnset, ScriptedExportQuestions::Template("20"));
+        nav()->InvoiceExport().SetQuestions(std::move(scripted));
+        nav()->OnExportInvoices();
+        QCoreApplication::processEvents();
+        return frame.statusText();
+    };
+    const QLabel* line = frame.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(line, nullptr);
+    const auto shownWhole = [&](const QString& text) {
+        return line->text() == text && line->fontMetrics().horizontalAdvance(text) <= line->contentsRect().width();
+    };
 
+    // Four, more than the end text once named: every one is named.
+    const QString four = exportBillOf(4, QStringLiteral("four"));
+    EXPECT_EQ(four, QStringLiteral("共导出 0 条数据！(4 张不符合模板：第 1 张、第 2 张、第 3 张、第 4 张 发票类型不在模板之列)"));
+    EXPECT_TRUE(shownWhole(four)) << line->fontMetrics().horizontalAdvance(four) << " > " << line->contentsRect().width();
+
+    // Forty do not fit the line: it says where they are, and the workbook lists each.
+    const QString forty = exportBillOf(40, QStringLiteral("forty"));
+    EXPECT_EQ(forty, QStringLiteral("共导出 0 条数据！(40 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)"));
+    EXPECT_TRUE(shownWhole(forty)) << line->fontMetrics().horizontalAdvance(forty) << " > " << line->contentsRect().width();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+}  // namespace

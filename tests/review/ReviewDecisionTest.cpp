@@ -307,6 +307,27 @@ TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureSti
     waitForBillShownAgain(static_cast<int>(reads));
 }
 
+// A bill whose invoices could not be read is not shown as a bill without invoices: the page says
+// so and keeps the bill it showed, with the tree on it, to be decided on as it was read.
+TEST_F(ReviewDecisionTest, AFailedReadOfABillsInvoicesKeepsTheBillShown)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 2), Listed(16, 2, 1, {}, 2)});
+    QTreeWidgetItem* shown = rnav()->m_treeBill->currentItem();
+    server.queueAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+    Click(rnav()->m_treeBill, rmonth(QStringLiteral("2024-5"))->child(1));
+    waitForReviewLoads();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("未能读取")) && boxes.texts().back().contains(QStringLiteral("“a”")))
+        << boxes.texts().back().toStdString();
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    EXPECT_EQ(list()->Bill().bid, 52);
+    EXPECT_EQ(list()->List()->GetItemCount(), 2);
+    EXPECT_EQ(check()->Bill().bid, 52);
+    EXPECT_EQ(check()->Bill().invoices.size(), 2u);
+    EXPECT_EQ(rnav()->m_treeBill->currentItem(), shown);
+}
+
 TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceForWaitingOnes)
 {
     testsupport::ScopedMessageResponder boxes(platform::AnswerCancel);

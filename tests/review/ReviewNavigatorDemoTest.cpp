@@ -3,6 +3,7 @@
 // waiting for review, and the month keeps the bill listed, saying why, until the reviewer moves.
 
 #include "reimburse/DemoBillFixture.h"
+#include "reimburse/MainFrameForArea.h"
 
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageCheckResult.h"
@@ -13,7 +14,9 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -73,18 +76,19 @@ protected:
         return offered(check->PassButton()) || offered(check->RejectButton());
     }
 
-    // The cashier's draft made to wait for review, then the review page signed in as the super
-    // administrator with the state filter (if given), the bill's company, month and the bill
-    // chosen by clicks; gives the bill once the bill layout shows it waiting.
-    standin::model::Bill openWaitingBill(const QString& filter = QString())
+    // The cashier's draft made to wait for review (or given that state), then the review page,
+    // inside that window if given, signed in as the super administrator with the state filter (if
+    // given), the bill's company, month and the bill chosen by clicks; gives the bill once the
+    // bill layout shows it in that state.
+    standin::model::Bill openWaitingBill(const QString& filter = QString(), QWidget* window = nullptr,
+                                         standin::model::BillState state = standin::model::kWaiting)
     {
         signIn(admintest::kCashier);
         const standin::model::Bill bill = draft(standin::model::kGeneralBill);
         EXPECT_GT(bill.bid, 0);
-        server.context().model.write(
-            [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+        server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = state; });
         signIn(admintest::kAdmin);
-        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document, window);
         review->resize(1600, 900);
         review->show();
         EXPECT_TRUE(review->OnCreate());
@@ -114,10 +118,41 @@ protected:
         click(nav->m_treeBill, item(bill.bid, monthText));
         waitForLoads();
         EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
-        EXPECT_EQ(review->Title()->StateImage(), 2);
+        EXPECT_EQ(review->Title()->StateImage(), static_cast<int>(state));
         return bill;
     }
     static QString monthOf(const standin::model::Bill& bill) { return QStringLiteral("%1-%2").arg(bill.year).arg(bill.month); }
+    // The bill a draft of its author again, for the next case to find it.
+    void makeDraftAgain(int bid)
+    {
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { data.bills.find(bid)->state = standin::model::kNotSubmitted; });
+    }
+
+    // The words of the stamp over the title strip; empty while none is shown.
+    QString stampWords() const
+    {
+        const CDlgFloatingImage* stamp = review->Title()->FloatingImage();
+        return stamp && stamp->isVisible() ? stamp->Words() : QString();
+    }
+    size_t decisionsSent() const
+    {
+        size_t sent = 0;
+        for (const char* path : {"/agent/bill/doPass", "/agent/bill/doReject", "/agent/bill/deApprove"})
+            sent += server.requestsFor(path).size();
+        return sent;
+    }
+    // The company and the month chosen are the bill's, and the bill is the node chosen.
+    void expectTreesOn(const standin::model::Bill& bill) const
+    {
+        const CViewExpenseManageTree* nav = review->Navigator();
+        ASSERT_NE(nav->m_treeCompany->currentItem(), nullptr);
+        EXPECT_EQ(nav->m_treeCompany->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), bill.orgId)
+            << "the company tree moved to " << nav->m_treeCompany->currentItem()->text(0).toStdString();
+        QTreeWidgetItem* listed = item(bill.bid, monthOf(bill));
+        ASSERT_NE(listed, nullptr) << "the decided bill left the tree";
+        EXPECT_EQ(nav->m_treeBill->currentItem(), listed);
+    }
 
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;
 };
@@ -180,6 +215,115 @@ TEST_F(ReviewNavigatorDemoTest, ABillItsAuthorTookBackLeavesTheReviewWithAWordAn
     EXPECT_EQ(item(bill.bid, monthText), nullptr) << "the bill taken back is still listed for review";
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
     EXPECT_FALSE(decisionOffered()) << "通过/驳回 offered on a bill no longer waiting";
+}
+
+// A decision taken on the page under the filter 待审核: the bill shows as it is now (its stamp, its
+// reasons, no decision offered on a bill the filter no longer admits, Ctrl+Enter sending nothing),
+// kept listed under its month, greyed, with the status bar saying why, and the trees stay where
+// the decision was taken.
+TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterADecidedBillShowsAsItIsNowAndOffersNoFurtherDecision)
+{
+    const struct {
+        int state;
+        const char* words;
+    } decisions[] = {{standin::model::kRejected, "被驳回"}, {standin::model::kPassed, "审核通过"}};
+    for (const auto& decision : decisions) {
+        SCOPED_TRACE(decision.words);
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        const standin::model::Bill bill = openWaitingBill(QStringLiteral("待审核"), &window.frame());
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
+        const int boxes = messages.count();
+
+        if (decision.state == standin::model::kRejected) {
+            review->CheckResult()->ReasonEdit()->setText(QStringLiteral("票据不清"));
+            QTest::mouseClick(review->CheckResult()->RejectButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(review->CheckResult()->PassButton(), Qt::LeftButton);
+        }
+        ASSERT_EQ(stateOf(bill.bid), decision.state);
+        waitForLoads();
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return review->Title()->StateImage() == decision.state; }))
+            << "the page still shows the bill as it was: " << review->Title()->StateImage();
+        EXPECT_EQ(stampWords(), QString::fromUtf8(decision.words));
+        ASSERT_NE(review->CheckResult(), nullptr);
+        EXPECT_EQ(review->CheckResult()->Bill().reimbursementStateCode, decision.state);
+        if (decision.state == standin::model::kRejected) {
+            EXPECT_EQ(review->CheckResult()->EarlierReasonEdit()->text(), QStringLiteral("票据不清"));
+            EXPECT_TRUE(review->CheckResult()->ReasonEdit()->text().isEmpty());
+        }
+        EXPECT_FALSE(decisionOffered()) << "a decision is offered on a bill the filter no longer admits";
+        const size_t sent = decisionsSent();
+        review->CheckResult()->OnHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
+        QApplication::processEvents();
+        EXPECT_EQ(decisionsSent(), sent) << "Ctrl+Enter decided again";
+        EXPECT_EQ(stateOf(bill.bid), decision.state);
+
+        expectTreesOn(bill);
+        if (QTreeWidgetItem* kept = item(bill.bid, monthOf(bill))) {
+            EXPECT_EQ(kept->foreground(0).color(), review->Navigator()->palette().color(QPalette::Disabled, QPalette::Text));
+            EXPECT_TRUE(kept->toolTip(0).contains(QString::fromUtf8(decision.words))) << kept->toolTip(0).toStdString();
+        }
+        const QString status = window.frame().statusText();
+        EXPECT_TRUE(status.contains(QString::fromUtf8(decision.words)) && status.contains(QStringLiteral("不在筛选")))
+            << status.toStdString();
+        for (const QString& text : messages.texts().mid(boxes))
+            EXPECT_FALSE(text.contains(QStringLiteral("只有"))) << text.toStdString();
+        review->stopJobs();
+        makeDraftAgain(bill.bid);
+    }
+}
+
+// 反审 in the decision pane, and in the navigator's menu on a bill passed under the filter 待审核:
+// the page shows the bill waiting again, 通过 offered, and the word on the filter goes.
+TEST_F(ReviewNavigatorDemoTest, AfterAWithdrawnApprovalThePageShowsTheBillWaitingAgain)
+{
+    const auto expectWaitingAgain = [&](const standin::model::Bill& bill) {
+        ASSERT_EQ(stateOf(bill.bid), standin::model::kWaiting);
+        waitForLoads();
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return review->Title()->StateImage() == 2; }))
+            << "the page still shows the bill as it was: " << review->Title()->StateImage();
+        EXPECT_EQ(stampWords(), QStringLiteral("待审核"));
+        const CViewExpenseManageCheckResult* check = review->CheckResult();
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->PassButton()->ShownFace(), 0) << "still 反审";
+        EXPECT_TRUE(check->PassButton()->isEnabled());
+        EXPECT_TRUE(check->ReasonEdit()->isEnabled());
+        expectTreesOn(bill);
+    };
+    {
+        SCOPED_TRACE("the decision pane, all bills listed");
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        const standin::model::Bill bill =
+            openWaitingBill(QStringLiteral("全部"), &window.frame(), standin::model::kPassed);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return review->CheckResult()->PassButton()->ShownFace() == 1; }));
+        QTest::mouseClick(review->CheckResult()->PassButton(), Qt::LeftButton);
+        expectWaitingAgain(bill);
+        review->stopJobs();
+        makeDraftAgain(bill.bid);
+    }
+    {
+        SCOPED_TRACE("the navigator's menu, bills waiting listed");
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        const standin::model::Bill bill = openWaitingBill(QStringLiteral("待审核"), &window.frame());
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
+        QTest::mouseClick(review->CheckResult()->PassButton(), Qt::LeftButton);
+        ASSERT_EQ(stateOf(bill.bid), standin::model::kPassed);
+        waitForLoads();
+        review->Navigator()->OnWithdrawApproval();
+        expectWaitingAgain(bill);
+        EXPECT_TRUE(decisionOffered());
+        if (QTreeWidgetItem* listed = item(bill.bid, monthOf(bill))) {
+            EXPECT_NE(listed->foreground(0).color(), review->Navigator()->palette().color(QPalette::Disabled, QPalette::Text));
+        }
+        EXPECT_EQ(window.frame().statusText(), QString()) << "the word on the filter stayed";
+        review->stopJobs();
+    }
 }
 
 // The month shown and its list are read again at a click: a bill taken back by its author

@@ -11,6 +11,7 @@
 // deadline stretches with the load; the program keeps one only against a starved machine.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <the program's process id>
 
+#include "app/HelperChannelIo.h"
 #include "app/HelperProcessStart.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
@@ -42,33 +43,8 @@ using pdfpages::Request;
 constexpr int kFailedOnPage = 7;
 constexpr int kBadRequest = 8;
 
-bool ReadAll(int fd, char* out, qint64 size)
-{
-    qint64 read = 0;
-    while (read < size) {
-        const ssize_t got = ::read(fd, out + read, size_t(size - read));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        read += got;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* bytes, qint64 size)
-{
-    qint64 written = 0;
-    while (written < size) {
-        const ssize_t put = ::send(fd, bytes + written, size_t(size - written), MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        written += put;
-    }
-    return true;
-}
+using helperio::ReadAll;
+using helperio::WriteAll;
 
 // This process's CPU time so far, user and system, of all its threads.
 qint64 CpuMsUsed()

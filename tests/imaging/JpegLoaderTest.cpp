@@ -746,8 +746,9 @@ TEST(SequentialHuffmanWalk, DecidesWhatSequentialCodersWriteAndBlanksTheirCodedD
         // Optimised tables hold codes only for the symbols the picture uses: where a zero block
         // has none, no copy is made (the file itself is read then).
         const bool optimised = std::string(name).find("optimised") != std::string::npos;
-        if (!optimised)
+        if (!optimised) {
             EXPECT_FALSE(blanked.empty());
+        }
         if (!blanked.empty()) {
             const LibjpegReading copy = ReadWithLibjpeg(blanked);
             EXPECT_EQ(copy.width, original.width);

@@ -12,6 +12,7 @@
 //   longer      answers with bytes beyond the answer's fields
 // usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
 
+#include "app/HelperChannelIo.h"
 #include "imaging/PdfPageRequests.h"
 
 #include <QByteArray>
@@ -25,32 +26,11 @@
 
 namespace {
 
+using helperio::WriteAll;
+
 bool ReadAll(char* out, qint64 size)
 {
-    qint64 read = 0;
-    while (read < size) {
-        const ssize_t got = ::read(STDIN_FILENO, out + read, size_t(size - read));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        read += got;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* bytes, qint64 size)
-{
-    qint64 written = 0;
-    while (written < size) {
-        const ssize_t put = ::write(fd, bytes + written, size_t(size - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        written += put;
-    }
-    return true;
+    return helperio::ReadAll(STDIN_FILENO, out, size);
 }
 
 bool Send(const QByteArray& message)

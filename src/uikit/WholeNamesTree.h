@@ -29,6 +29,12 @@ void ElideNamesApart(QTreeView* tree);
 // `siblings` (the names under the same parent, the name itself among them).
 QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width);
 
+// The width the tree needs to show the names of its items `depth` levels below the top apart from
+// their siblings, as ElideApart cuts them: what each name has of its own after the start it shares
+// with them, behind "…" (a name whole where that is shorter), with their indentation, icon, the
+// tree's frame and a vertical scroll bar. 0 without such items.
+int NamesApartWidth(const QTreeView& tree, int depth);
+
 // The width the tree needs to show whole the names of its items down to `depth` levels below the
 // top (0: the top level alone), expanded or not: their indentation, icon and text, the tree's
 // frame and a vertical scroll bar.

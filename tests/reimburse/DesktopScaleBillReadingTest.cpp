@@ -346,23 +346,6 @@ TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     }
 }
 
-// The invoice list's columns as a user's dictionary gives them, for as long as it lives.
-class UsualInvoiceColumns
-{
-public:
-    UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
-    {
-        reimbtest::ListInvoiceColumns({{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"}, {"invoiceNumber", "发票号码"},
-                                       {"billingDate", "开票日期"}, {"sellerName", "销方名称"}, {"totalAmount", "金额"}});
-    }
-    ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
-    UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;
-    UsualInvoiceColumns& operator=(const UsualInvoiceColumns&) = delete;
-
-private:
-    std::vector<TitleFieldInfo> m_saved;
-};
-
 // A bar stands beside the form's sheet only where the sheet misses its pane by more than a line and
 // the review area under it has given all it can: on a large screen at 150 % the sheet showed a bar
 // with 32 pixels to scroll over a review area of twice its three lines, and, the list dragged

@@ -107,4 +107,56 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
     return names;
 }
 
+// The names `depth` levels below the top, under the expanded items, as a person tells them apart
+// from their siblings: no two of them drawn alike, and each drawn ending in what it has of its own
+// after the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and
+// 2026年4月差旅报销, "费用报销（2）"; they all read "20…报销" once). Returns the number of names
+// looked at.
+inline int ExpectNamesApart(QTreeView& tree, int depth)
+{
+    const QAbstractItemModel& model = *tree.model();
+    int names = 0;
+    std::vector<std::pair<QModelIndex, int>> parents{{tree.rootIndex(), 0}};
+    while (!parents.empty()) {
+        const auto [parent, level] = parents.back();
+        parents.pop_back();
+        if (level < depth) {
+            for (int row = 0; row < model.rowCount(parent); ++row)
+                parents.emplace_back(model.index(row, 0, parent), level + 1);
+            continue;
+        }
+        if (parent.isValid() && !tree.isExpanded(parent))
+            continue;
+        QStringList siblings;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            if (const QString name = model.index(row, 0, parent).data(Qt::DisplayRole).toString(); !name.isEmpty())
+                siblings << name;
+        qsizetype shared = siblings.isEmpty() ? 0 : siblings.front().size();
+        for (const QString& name : siblings) {
+            qsizetype same = 0;
+            while (same < std::min(shared, name.size()) && name[same] == siblings.front()[same])
+                ++same;
+            shared = same;
+        }
+        std::map<QString, QString> drawnNames;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const QString name = index.data(Qt::DisplayRole).toString();
+            if (name.isEmpty())
+                continue;
+            ++names;
+            tree.scrollTo(index);
+            tree.horizontalScrollBar()->setValue(0);
+            const QString drawn = DrawnItemText(tree, index);
+            SCOPED_TRACE(name.toStdString() + " drawn as " + drawn.toStdString() + " in a tree " + std::to_string(tree.width()) +
+                         " wide");
+            const auto [alike, first] = drawnNames.emplace(drawn, name);
+            EXPECT_TRUE(first) << "drawn like " << alike->second.toStdString();
+            const QString own = name.mid(shared);
+            EXPECT_TRUE(drawn.endsWith(own)) << "its own part " << own.toStdString() << " is not in sight";
+        }
+    }
+    return names;
+}
+
 }  // namespace testsupport

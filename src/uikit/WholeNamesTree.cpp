@@ -220,10 +220,16 @@ int NamesApartWidth(const QTreeView& tree, int depth)
         if (name.isEmpty())
             return 0;
         const qsizetype shared = SharedStartApart(name, SiblingNames(index));
-        const QString shown = shared > 0 ? ellipsis + name.mid(shared) : name;
+        const QString own = name.mid(shared);
+        const QString mark = shared > 0 ? ellipsis : QString();
+        // Its own part whole, or cut in the middle to its first and last two characters, which
+        // tell it from siblings that differ at its start or at its end.
+        int shown = metrics.horizontalAdvance(mark + own);
+        if (own.size() > 4)
+            shown = std::min(shown, metrics.horizontalAdvance(mark + own.left(2) + ellipsis + own.right(2)));
         // The item as the tree sizes it, its name replaced by what shows of it in bold.
         return tree.sizeHintForIndex(index).width() - tree.fontMetrics().horizontalAdvance(name) +
-               metrics.horizontalAdvance(shown.size() < name.size() ? shown : name);
+               std::min(shown, metrics.horizontalAdvance(name));
     }));
 }
 

@@ -108,10 +108,10 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
 }
 
 // The names `depth` levels below the top, under the expanded items, as a person tells them apart
-// from their siblings: no two of them drawn alike, and each drawn ending in what it has of its own
-// after the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and
-// 2026年4月差旅报销, "费用报销（2）"; they all read "20…报销" once). Returns the number of names
-// looked at.
+// from their siblings: no two of them drawn alike, and each showing what it has of its own after
+// the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and 2026年4月差旅报销,
+// "费用报销（2）"): whole at its end, or its first characters and its last two with "…" between
+// them ("…费用…2）"); they all read "20…报销" once. Returns the number of names looked at.
 inline int ExpectNamesApart(QTreeView& tree, int depth)
 {
     const QAbstractItemModel& model = *tree.model();
@@ -153,7 +153,14 @@ inline int ExpectNamesApart(QTreeView& tree, int depth)
             const auto [alike, first] = drawnNames.emplace(drawn, name);
             EXPECT_TRUE(first) << "drawn like " << alike->second.toStdString();
             const QString own = name.mid(shared);
-            EXPECT_TRUE(drawn.endsWith(own)) << "its own part " << own.toStdString() << " is not in sight";
+            const QStringList pieces = drawn.split(QChar(0x2026));
+            bool ownInSight = drawn.endsWith(own);
+            if (!ownInSight && pieces.size() > 2 && own.size() > 2) {
+                const QString& last = pieces.back();
+                const QString& start = pieces[pieces.size() - 2];
+                ownInSight = last.size() >= 2 && own.endsWith(last) && !start.isEmpty() && own.startsWith(start);
+            }
+            EXPECT_TRUE(ownInSight) << "its own part " << own.toStdString() << " is not in sight";
         }
     }
     return names;

@@ -80,6 +80,16 @@ qsizetype SharedStartApart(const QString& name, const QStringList& siblings)
     return shared < 2 ? 0 : shared;
 }
 
+// Whether no sibling but `name` itself begins with its first character.
+bool FirstCharacterApart(const QString& name, const QStringList& siblings)
+{
+    int alike = 0;
+    for (const QString& sibling : siblings)
+        if (!sibling.isEmpty() && sibling.front() == name.front())
+            ++alike;
+    return alike <= 1;
+}
+
 QStringList SiblingNames(const QModelIndex& index)
 {
     QStringList siblings;
@@ -219,7 +229,12 @@ int NamesApartWidth(const QTreeView& tree, int depth)
         const QString name = index.data(Qt::DisplayRole).toString();
         if (name.isEmpty())
             return 0;
-        const qsizetype shared = SharedStartApart(name, SiblingNames(index));
+        const QStringList siblings = SiblingNames(index);
+        const qsizetype shared = SharedStartApart(name, siblings);
+        // A name whose first character no sibling begins with reads apart as long as that
+        // character shows, which a name cut in the middle always keeps: it asks for no more room.
+        if (shared == 0 && FirstCharacterApart(name, siblings))
+            return 0;
         const QString own = name.mid(shared);
         const QString mark = shared > 0 ? ellipsis : QString();
         // Its own part whole, or cut in the middle to its first and last two characters, which

@@ -33,7 +33,8 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
 // their siblings, as ElideApart cuts them: what each name has of its own after the start it shares
 // with them, behind "…", whole or cut in the middle to its first and last two characters (a name
 // whole where that is shorter), with their indentation, icon, the tree's frame and a vertical
-// scroll bar. 0 without such items.
+// scroll bar; a name sharing no start, whose first character no sibling begins with, asks for
+// nothing (cut in the middle it still shows that character). 0 without such items.
 int NamesApartWidth(const QTreeView& tree, int depth);
 
 // The width the tree needs to show whole the names of its items down to `depth` levels below the

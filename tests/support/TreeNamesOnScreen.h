@@ -111,7 +111,8 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
 // from their siblings: no two of them drawn alike, and each showing what it has of its own after
 // the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and 2026年4月差旅报销,
 // "费用报销（2）"): whole at its end, or its first characters and its last two with "…" between
-// them ("…费用…2）"); they all read "20…报销" once. Returns the number of names looked at.
+// them ("…费用…2）"), or, where no sibling begins with its first character, that character first;
+// they all read "20…报销" once. Returns the number of names looked at.
 inline int ExpectNamesApart(QTreeView& tree, int depth)
 {
     const QAbstractItemModel& model = *tree.model();
@@ -155,6 +156,10 @@ inline int ExpectNamesApart(QTreeView& tree, int depth)
             const QString own = name.mid(shared);
             const QStringList pieces = drawn.split(QChar(0x2026));
             bool ownInSight = drawn.endsWith(own);
+            // A name no sibling shares its first character with reads apart by that character.
+            const auto alikeStart = std::count_if(siblings.begin(), siblings.end(), [&](const QString& other) { return other.front() == name.front(); });
+            if (!ownInSight && alikeStart == 1)
+                ownInSight = drawn.startsWith(name.front());
             if (!ownInSight && pieces.size() > 2 && own.size() > 2) {
                 const QString& last = pieces.back();
                 const QString& start = pieces[pieces.size() - 2];

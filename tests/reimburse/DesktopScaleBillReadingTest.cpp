@@ -527,7 +527,12 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormS
 {
     const QSize full = PageSize();
     int scrolledSideways = 0;
-    for (const int tenths : {8, 7}) {
+    // Screens wide enough for the form in windows of eight and seven tenths are looked at in
+    // smaller windows, and a screen too low for the strip over a line of the sheet in those in the
+    // whole page, till the form scrolls sideways in one.
+    for (const int tenths : {8, 7, 10, 6, 5, 4}) {
+        if (tenths != 8 && tenths != 7 && scrolledSideways > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -566,6 +571,7 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormS
         }
     }
     std::cout << Where() << ": the form scrolled sideways " << scrolledSideways << " times\n";
+    EXPECT_GT(scrolledSideways, 0) << "the form scrolled sideways in none of the windows";
 }
 
 // Where a part of the form stands in what the form's pane shows now: whole in its sight, under
@@ -629,7 +635,11 @@ TEST_F(DesktopScaleBillReading, TheOtherTabsSheetShowsFromItsHead)
 {
     const QSize full = PageSize();
     int switched = 0;
-    for (const int tenths : {10, 7}) {
+    // Screens tall enough for the form in windows of ten and seven tenths are looked at in
+    // smaller windows, till the pane scrolls the form in one.
+    for (const int tenths : {10, 7, 5, 4}) {
+        if (tenths < 7 && switched > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -664,6 +674,7 @@ TEST_F(DesktopScaleBillReading, TheOtherTabsSheetShowsFromItsHead)
         }
     }
     std::cout << Where() << ": the tabs switched at the pane's foot " << switched << " times\n";
+    EXPECT_GT(switched, 0) << "the pane scrolled the form in none of the windows";
 }
 
 // Every part of a bill the form's pane scrolls (a laptop at 150 %, and windows too small for the
@@ -675,7 +686,11 @@ TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripTha
 {
     const QSize full = PageSize();
     int scrolledForms = 0;
-    for (const int tenths : {10, 7}) {
+    // Screens tall enough for the form in windows of ten and seven tenths are looked at in
+    // smaller windows, till the pane scrolls the form in one.
+    for (const int tenths : {10, 7, 5, 4}) {
+        if (tenths < 7 && scrolledForms > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -825,6 +840,7 @@ TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripTha
         }
     }
     std::cout << Where() << ": the pane scrolled the form " << scrolledForms << " times\n";
+    EXPECT_GT(scrolledForms, 0) << "the pane scrolled the form in none of the windows";
 }
 
 // Where the form's pane scrolls the sheet, a wheel notch over the sheet scrolls it about three

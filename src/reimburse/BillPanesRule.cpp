@@ -46,6 +46,9 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     const auto column = [&] { return W - plan.navigatorWidth - needs.handle; };
     // The navigator as it opened gives way no further than its least, nor past where its bills'
     // names still read apart from each other.
+    // One that opened narrower than that widens to it, up to half the page.
+    if (navigatorGives && plan.navigatorWidth < needs.navigatorFloor)
+        plan.navigatorWidth = std::max(plan.navigatorWidth, std::min(needs.navigatorFloor, W / 2));
     const int least = std::max(needs.navigatorLeast, std::min(needs.navigatorFloor, plan.navigatorWidth));
     const auto giveWay = [&](int wanted) {
         if (navigatorGives && column() < wanted)

@@ -8,7 +8,8 @@
 //   list of bills keeps it there and gives way beside a bill as the opened one does;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
 //   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least
-//   (never past where its bills' names read apart, their own parts in sight);
+//   (never past where its bills' names read apart, their own parts in sight; one that opened
+//   narrower widens to that, up to half the page);
 //   the forms then grow as wide as still shows their first sheet whole in the column's height
 //   (where they tell it), the lists keeping their least and what the forms leave over;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest

@@ -40,6 +40,14 @@ private:
 };
 }  // namespace
 
+QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnName) const
+{
+    if (!formattedNumber.value(column))
+        return QString();
+    return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入")
+        .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), texts.value(column));
+}
+
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error)
 {
     platform::SpreadsheetReader reader;
@@ -61,6 +69,7 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         ImportSheetRow read;
         read.texts.resize(columns);
+        read.formattedNumber.fill(false, columns);
         read.sheetRow = row;
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -70,6 +79,10 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
             read.texts[column] = shown.problem == platform::ShownValueProblem::None
                                      ? lineBreakFree.of(shown.text, cell)
                                      : platform::WrittenValueOf(cell, sheet.date1904);
+            read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate
+                                           && shown.problem == platform::ShownValueProblem::None
+                                           && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
+                                           && shown.text != platform::NumberValueOf(cell).text;
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && shown.problem == platform::ShownValueProblem::None;
             if (shown.problem != platform::ShownValueProblem::None && read.problemColumn < 0) {
                 read.problemColumn = column;

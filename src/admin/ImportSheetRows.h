@@ -16,12 +16,21 @@ struct ImportSheetRow {
     // shown exactly), and what it shows; -1 for none.
     int problemColumn = -1;
     platform::ShownCellValue problem;
+    // By column: a number cell whose format shows it with more than digits (a currency sign,
+    // thousands separators, an accounting layout: "¥13,800,138,000").
+    QList<bool> formattedNumber;
 
     // The reason the row fails for that cell, the column named by columnName; empty for none.
     QString problemReason(const QString& columnName) const
     {
         return problemColumn < 0 ? QString() : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn);
     }
+
+    // For a field that takes digits only (an account number, a mobile number): the reason the row
+    // fails when its cell in column is a number shown with more than digits, naming the cell and
+    // what it shows; empty otherwise. Such a number is refused rather than taken as its bare
+    // digits: the user sees a sum of money, not the number he meant to type.
+    QString formattedDigitsReason(int column, const QString& columnName) const;
 };
 
 // The rows of the active sheet under the row holding titles (platform::FindTitleRow; row 2, under

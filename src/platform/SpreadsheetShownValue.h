@@ -22,11 +22,15 @@ enum class ShownValueProblem {
     ErrorValue,         // text is the error's code ("#DIV/0!")
     Boolean,            // text is "TRUE" or "FALSE"
     UnshowableFormat,   // a number format this program cannot show exactly; text is empty
+    // An amount typed with more than two decimals: money is counted in cents, and the cell holds
+    // more than the cents it shows; text is the number typed.
+    MoreThanCents,
 };
 
 struct ShownCellValue {
     QString text;
     ShownValueProblem problem = ShownValueProblem::None;
+    QString formatCode{};  // the format that cannot be shown, for UnshowableFormat
 };
 
 // How a cell shown as a date and a time gives its value.
@@ -55,6 +59,17 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTime
 // other number its shortest decimal at 15 significant digits; past exact digits with its problem.
 // For an input that takes a number, such as an amount.
 ShownCellValue NumberValueOf(const SpreadsheetCell& cell);
+
+// A Number cell as an amount of money: the number rounded to cents as spreadsheet programs show it
+// at two decimals (15 significant digits, then half away from zero), written short ("1234.57",
+// "110.5", "1200"), whatever its format shows. A formula's result is rounded so (=1395.06/1.13
+// gives "1234.57"); a number typed with more than two decimals (1234.567, shown 1234.57 in a format
+// of two decimals) holds more than the cents the user sees and is refused as MoreThanCents, its
+// text the number typed. Past exact digits as NumberValueOf.
+ShownCellValue CentsValueOf(const SpreadsheetCell& cell);
+
+// Whether a decimal text ("1234.5", "-0.125") has more than two decimals that are not zero.
+bool HasMoreThanCents(const QString& decimal);
 
 // A cell as its user wrote it, to give back a cell an import refused so that nothing typed is
 // lost: a formula the workbook spells out as "=" and its text; a number in a format that cannot

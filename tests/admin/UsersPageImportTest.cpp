@@ -12,6 +12,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/HandMadeXlsx.h"
+#include "support/LibreOfficeShown.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/XlsxSheetLayout.h"
@@ -84,6 +85,9 @@ protected:
     // Imports the companies of a workbook make-calc-cases.py made and checks what is sent,
     // refused and why.
     void importCalcCompanies(const char* file);
+    // Imports the companies, then the staff, of the workbooks make-format-cases.py made with one
+    // writer (file names with %1 for "companies" and "staff") and checks what is sent, refused and why.
+    void importFormatCases(const char* files);
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -229,7 +233,7 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
         {"辛公司", "91110000100000007X", "地址八", "1062345678", "", "", "",
-         "电话（单元格D11）的数字格式无法准确读取，请将单元格设为文本格式后重新填写"}};
+         "电话（单元格D11）的数字格式“0.00E+00”无法准确读取，请将单元格设为文本格式后重新填写"}};
     // A refused formula goes back as written.
     const auto written = [](const char* formula) { return QString::fromUtf8(formula); };
     if (formulasWithoutResults)
@@ -257,7 +261,8 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
     std::vector<QStringList> failedUsers{
         {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
-        {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com", "手机号格式不正确"}};
+        {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com",
+         "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"}};
     if (formulasWithoutResults)
         failedUsers.push_back({agency, written("=\"人事\"&\"部\""), "王五", "13700137000", written("=\"wang\"&\"@example.com\""),
                                uncomputedDepartment});
@@ -298,7 +303,8 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
     const auto page = openPage();
     const bool computed = !QByteArray(file).startsWith("xlsxwriter");
     const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
-    const QString grouped = QStringLiteral("账号格式不正确：账号带有千位分隔符，请将单元格设为文本格式，不带分隔符填写账号");
+    const QString grouped = QStringLiteral("开户行账号（单元格F6）是显示为“622,588,001,234,567”的数字：开户行账号只能填写数字，"
+                                           "请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入");
     messages.queueAnswer(platform::AnswerYes);
     const QString failedPath = folder + QStringLiteral("calc-failed.xlsx");
     picker.queueSave(failedPath);
@@ -343,6 +349,135 @@ TEST_F(UsersPageImportTest, LibreOfficeXlsxFormulasGivingTheEmptyTextSendTheirRo
 TEST_F(UsersPageImportTest, GnumericXlsFormulasGivingTheEmptyTextSendTheirRows)
 {
     importCalcCompanies("gnumeric-calc-companies.xls");
+}
+
+// Numbers in formats that scale them are sent as LibreOffice shows them (the .csv it saved of
+// each workbook); a format whose "!" programs show differently, and an exponent, are refused
+// naming the cell and the format, the number going back to the failed-rows workbook (LibreOffice
+// writes the "!" escaped, which every program shows as it stands). An account
+// number and a mobile number shown as a sum of money (a currency or an accounting format) are
+// refused alike, naming the cell and what it shows: neither is taken as its bare digits.
+void UsersPageImportTest::importFormatCases(const char* files)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString companies = QString::fromLatin1(files).arg(QStringLiteral("companies"));
+    const std::string what = companies.toStdString();
+    const QList<QStringList> shown = testsupport::LibreOfficeShown(companies);
+    ASSERT_EQ(shown.size(), 11) << what;
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedCompanies = folder + QStringLiteral("formats-companies.xlsx");
+    picker.queueSave(failedCompanies);
+    EXPECT_EQ(page->ImportCompanies(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + companies), 0) << what;
+    const std::vector<std::string> orgs = sent("/agent/org/addOrg", "obj");
+    ASSERT_EQ(orgs.size(), 1u) << what;
+    QList<QStringList> sentAddresses;
+    for (const QJsonValue& org : QJsonDocument::fromJson(QByteArray::fromStdString(orgs.front())).object()["orgs"].toArray())
+        sentAddresses << QStringList{org["orgName"].toString(), org["address"].toString()};
+    const bool escapedMark = companies.startsWith(u"libreoffice");
+    QList<QStringList> shownAddresses;
+    for (const int row : {3, 4, 5, 6, 7}) {
+        if (row != 4 || escapedMark)
+            shownAddresses << QStringList{shown[row][0], shown[row][2]};
+    }
+    EXPECT_EQ(sentAddresses, shownAddresses) << what;
+    QList<QStringList> addresses{{"甲公司", "12.35万元"}, {"丙公司", "12,345.7千"}, {"丁公司", "12345.6780万"}, {"戊公司", "500.0万"}};
+    if (escapedMark)
+        addresses.insert(1, {"乙公司", "5000!.0万元"});
+    EXPECT_EQ(sentAddresses, addresses) << what;
+
+    const auto formatReason = [](const char* cell, const QString& code) {
+        return QStringLiteral("公司地址（单元格%1）的数字格式“%2”无法准确读取，请将单元格设为文本格式后重新填写").arg(QLatin1String(cell), code);
+    };
+    const auto shownAsMoney = [](const QString& column, const char* cell, const QString& text) {
+        return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入")
+            .arg(column, QLatin1String(cell), text);
+    };
+    platform::SpreadsheetReader workbook;
+    ASSERT_TRUE(workbook.load(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + companies));
+    const QString account = shown[9][5].trimmed();
+    const QString accounting = shown[10][5].trimmed();
+    std::vector<QStringList> failed{
+                  {"己公司", "91110000100000005X", "1234", "", "", "", "", formatReason("C9", workbook.sheet().cell(8, 2).formatCode)},
+                  {"庚公司", "91110000100000006X", "地址七", "", "建设银行", account, "", shownAsMoney("开户行账号", "F10", account)},
+                  {"辛公司", "91110000100000007X", "地址八", "", "农业银行", accounting, "", shownAsMoney("开户行账号", "F11", accounting)}};
+    if (!escapedMark) {
+        failed.insert(failed.begin(), {"乙公司", "91110000100000001X", "5000000", "010-12345678", "工商银行", "6225880012345678", "",
+                                       formatReason("C5", workbook.sheet().cell(4, 2).formatCode)});
+    }
+    EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
+    EXPECT_TRUE(workbook.sheet().cell(4, 2).formatCode.contains(u'!')) << what;
+    EXPECT_TRUE(account.startsWith(u'¥')) << what;
+
+    const QString staff = QString::fromLatin1(files).arg(QStringLiteral("staff"));
+    const QList<QStringList> staffShown = testsupport::LibreOfficeShown(staff);
+    ASSERT_EQ(staffShown.size(), 6) << what;
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedStaff = folder + QStringLiteral("formats-staff.xlsx");
+    picker.queueSave(failedStaff);
+    EXPECT_EQ(page->ImportUsers(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + staff), 0) << what;
+    const std::vector<std::string> users = sent("/users/addUser", "obj");
+    ASSERT_EQ(users.size(), 1u) << what;
+    const QJsonArray sentUsers = QJsonDocument::fromJson(QByteArray::fromStdString(users.front())).object()["users"].toArray();
+    ASSERT_EQ(sentUsers.size(), 1) << what;
+    EXPECT_EQ(sentUsers[0]["mobile"].toString(), QStringLiteral("13800138002")) << what;
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    const QString currencyMobile = staffShown[3][3].trimmed();
+    const QString accountingMobile = staffShown[4][3].trimmed();
+    EXPECT_EQ(currencyMobile, QStringLiteral("¥13,800,138,000")) << what;
+    EXPECT_EQ(FailedRows(failedStaff, 6),
+              (std::vector<QStringList>{{agency, "财务部", "张三", currencyMobile, "", shownAsMoney("手机号", "D4", currencyMobile)},
+                                        {agency, "财务部", "李四", accountingMobile, "", shownAsMoney("手机号", "D5", accountingMobile)}}))
+        << what;
+}
+
+TEST_F(UsersPageImportTest, XlwtFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("xlwt-formats-%1.xls");
+}
+
+TEST_F(UsersPageImportTest, XlsxWriterFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("xlsxwriter-formats-%1.xlsx");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("libreoffice-formats-%1.xls");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsxFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("libreoffice-formats-%1.xlsx");
+}
+
+TEST_F(UsersPageImportTest, GnumericXlsFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("gnumeric-formats-%1.xls");
+}
+
+// An Excel 95 workbook (Gnumeric's, which LibreOffice opens) is named as such on either import,
+// with the formats to save it in; nothing is sent.
+TEST_F(UsersPageImportTest, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    ASSERT_FALSE(testsupport::LibreOfficeShown(QStringLiteral("gnumeric-excel95-companies.xls")).isEmpty());
+    for (const bool companies : {true, false}) {
+        const QString path = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/gnumeric-excel95-%1.xls")
+                                                          .arg(companies ? QStringLiteral("companies") : QStringLiteral("staff"));
+        server.clearRequests();
+        const int before = messages.count();
+        picker.queueOpen({path});
+        page->button(companies ? CViewUserManage::ButtonImportCompanies : CViewUserManage::ButtonImportUsers)->click();
+        ASSERT_EQ(messages.count(), before + 1);
+        EXPECT_EQ(messages.texts().back(),
+                  QStringLiteral("导入文件读取失败: 文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
+                                 "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+                      .arg(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(server.requests().empty());
+    }
 }
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)

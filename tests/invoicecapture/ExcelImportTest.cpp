@@ -15,6 +15,7 @@
 #include "support/Waits.h"
 #include "support/WorkbookFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -243,7 +244,8 @@ TEST(ExcelImportDialog, ImportStopsAtAFileThatIsNoWorkbookKeepingEarlierRows)
     CDlgBillInput_ExcelInput dialog;
     picker.queueOpen({good, bad, never});
     dialog.OnBnClickedImportTemplate();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”不是表格工作簿，请选择用表格软件保存的工作簿。")
+                                             .arg(QDir::toNativeSeparators(bad))});
     EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.acceptedRows().size(), 1u);
@@ -288,6 +290,24 @@ QStringList RowTexts(const platform::SpreadsheetSheet& sheet, int row, int colum
 }
 
 }  // namespace
+
+// An Excel 95 workbook (Gnumeric's, which LibreOffice opens) is named as such, with the formats
+// to save it in.
+TEST(ExcelImportDialog, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
+{
+    testsupport::ScopedFilePicker picker;
+    testsupport::ScopedMessageResponder boxes;
+    const QString path = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/gnumeric-excel95-invoices.xls");
+    CDlgBillInput_ExcelInput dialog;
+    picker.queueOpen({path});
+    dialog.OnBnClickedImportTemplate();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
+                                                        "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+                                             .arg(QDir::toNativeSeparators(path))});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.acceptedRows().empty());
+    EXPECT_TRUE(dialog.failedRows().empty());
+}
 
 TEST(FailedRowsWorkbook, XlsUnderAnyNameAndXlsxUnderItsOwn)
 {

@@ -8,6 +8,8 @@
 #include "platform/SpreadsheetReader.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/JpegBytes.h"
+#include "support/LibreOfficeShown.h"
+#include "support/TestPaths.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -298,6 +300,64 @@ TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFrom
 TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFromXls)
 {
     importForeignWorkbook(QStringLiteral("xls"), QStringLiteral("invoices-1904"));
+}
+
+// The invoices make-format-cases.py made with each writer: an amount is sent as the number its
+// cell holds in cents, as LibreOffice shows it at two decimals (the .csv it saved of each), a
+// formula's result rounded so (=1395.06/1.13 as 1234.57), whatever the format shows (12345678 in
+// 0.00,,"万元"); a number typed with more than two decimals is refused naming the cell, with what
+// was typed; formulas whose result the workbook does not hold are refused.
+TEST_F(ExcelRoad, AmountsAreSentInCentsAndFractionsOfACentTypedAreRefused)
+{
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString typed = QStringLiteral("[金额]（单元格D5）填写的是1234.567，金额只能精确到分（两位小数），请改为两位小数后重新导入");
+    for (const char* file : {"xlwt-formats-invoices.xls", "xlsxwriter-formats-invoices.xlsx", "libreoffice-formats-invoices.xls",
+                             "libreoffice-formats-invoices.xlsx", "gnumeric-formats-invoices.xls"}) {
+        SCOPED_TRACE(file);
+        const bool computed = !QByteArray(file).startsWith("xl");
+        const QList<QStringList> shown = testsupport::LibreOfficeShown(QLatin1String(file));
+        ASSERT_EQ(shown.size(), 8);
+        useHost(CaptureFamily::PurchasePage);
+        server.clearRequests();
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
+        controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+        messages.queueAnswer(platform::AnswerNo);
+        ASSERT_TRUE(waitForWorkers());
+
+        // At two decimals LibreOffice shows the cents sent, but for the amount it shows in 万元.
+        const auto cents = [&shown](int row) {
+            QString text = shown[row][3];
+            text.remove(QLatin1Char(','));
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+            return text.toStdString();
+        };
+        EXPECT_EQ(shown[5][3], QStringLiteral("12.35万元"));
+        const std::vector<std::string> sentAmounts =
+            computed ? std::vector<std::string>{cents(3), "12345678", cents(6), cents(7)} : std::vector<std::string>{"12345678", cents(7)};
+        EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), sentAmounts);
+        const std::vector<std::string> sentNumbers = computed ? std::vector<std::string>{"10000001", "10000003", "10000004", "10000005"}
+                                                              : std::vector<std::string>{"10000003", "10000005"};
+        EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), sentNumbers);
+        if (computed) {
+            EXPECT_EQ(sentAmounts, (std::vector<std::string>{"1234.57", "12345678", "33.33", "1234.5"}));
+        }
+        QList<QStringList> failed;
+        for (const InvoiceRowInfo& row : dialog.failedRows())
+            failed << QStringList{row.invoiceNumber, row.totalAmount, row.errorInfo};
+        QList<QStringList> expected;
+        if (!computed)
+            expected << QStringList{"10000001", "=1395.06/1.13", "[金额]（单元格D4）" + uncomputed};
+        expected << QStringList{"10000002", "1234.567", typed};
+        if (!computed)
+            expected << QStringList{"10000004", "=100/3", "[金额]（单元格D7）" + uncomputed};
+        EXPECT_EQ(failed, expected);
+        EXPECT_EQ(messages.texts().back(),
+                  QStringLiteral("excel发票导入:成功%1,失败%2条,失败数据是否导出Excel?").arg(sentAmounts.size()).arg(expected.size()));
+    }
 }
 
 TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)

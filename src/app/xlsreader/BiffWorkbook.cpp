@@ -258,7 +258,7 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         return false;
     }
     if (record.type == kBof2 || record.type == kBof3 || record.type == kBof4) {
-        failure = {xlsrecords::kUnsupported, "an Excel 4 or older workbook"};
+        failure = {xlsrecords::kOldExcel, "an Excel 4 or older workbook"};
         return false;
     }
     if (record.type != kBof || record.size < 4) {
@@ -266,7 +266,7 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         return false;
     }
     if (ReadU16(record.data) != kBiff8) {
-        failure = {xlsrecords::kUnsupported, "an Excel 95 or older workbook"};
+        failure = {xlsrecords::kOldExcel, "an Excel 95 or older workbook"};
         return false;
     }
     if (ReadU16(record.data + 2) != kGlobalsSubstream) {

@@ -398,7 +398,7 @@ void UsersPageImportTest::importFormatCases(const char* files)
     const QString account = shown[9][5].trimmed();
     const QString accounting = shown[10][5].trimmed();
     std::vector<QStringList> failed{
-                  {"己公司", "91110000100000005X", "1234", "", "", "", "", formatReason("C9", workbook.sheet().cell(8, 2).formatCode)},
+                  {"己公司", "91110000100000005X", "1234", "", "", "", "", formatReason("C9", QStringLiteral("0.00E+00"))},
                   {"庚公司", "91110000100000006X", "地址七", "", "建设银行", account, "", shownAsMoney("开户行账号", "F10", account)},
                   {"辛公司", "91110000100000007X", "地址八", "", "农业银行", accounting, "", shownAsMoney("开户行账号", "F11", accounting)}};
     if (!escapedMark) {

@@ -53,7 +53,7 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
         name.remove(QLatin1Char('*'));
         const QString problem = read.problemReason(name);
         QString reason = problem.isEmpty() ? RowFailure(company) : problem;
-        rows.add(std::move(company), std::move(reason));
+        rows.add(std::move(company), std::move(reason), read.written);
     }
     return rows;
 }

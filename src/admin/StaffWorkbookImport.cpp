@@ -63,7 +63,7 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
         UserInfo user = checker.RowUser(read.texts);
         const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
         QString reason = problem.isEmpty() ? checker.Check(user) : problem;
-        rows.add(std::move(user), std::move(reason));
+        rows.add(std::move(user), std::move(reason), read.written);
     }
     return rows;
 }

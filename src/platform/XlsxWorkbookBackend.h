@@ -37,6 +37,8 @@ public:
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool holdsNumber(double value) const override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error) override;
+    bool writeBoolean(int row, int column, bool value, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;
 
 private:

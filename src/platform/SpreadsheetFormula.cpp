@@ -459,7 +459,8 @@ std::optional<SpreadsheetFormula> SpreadsheetFormula::Parse(QStringView text)
 bool SpreadsheetFormula::readsOnlyRow(int row, int columnCount) const
 {
     for (const Token& token : m_tokens) {
-        if (token.kind == Kind::Name || (token.kind == Kind::Reference && (token.row != row || token.column >= columnCount)))
+        if (token.kind == Kind::Name
+            || (token.kind == Kind::Reference && (!token.text.isEmpty() || token.row != row || token.column >= columnCount)))
             return false;
     }
     return true;

@@ -23,7 +23,8 @@ public:
 
     // Whether it can be written into another workbook: built only of what this class understands.
     bool isPortable() const { return m_portable; }
-    // Whether every reference it holds lies in row (from 0), in the columns below columnCount: such a
+    // Whether every reference it holds lies in its own sheet's row (from 0), in the columns below
+    // columnCount, and it names nothing else: such a
     // formula computes the same in another row that holds its row's cells in the same columns.
     bool readsOnlyRow(int row, int columnCount) const;
 

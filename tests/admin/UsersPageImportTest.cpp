@@ -646,6 +646,15 @@ std::vector<QStringList> SentObjects(const std::vector<std::string>& bodies, con
     return objects;
 }
 
+// The rows one per line, their cells between bars: readable where rows differ.
+std::string Lines(const std::vector<QStringList>& rows)
+{
+    std::string lines;
+    for (const QStringList& row : rows)
+        lines += row.join(QLatin1Char('|')).toStdString() + '\n';
+    return lines;
+}
+
 // Every text sent that begins with "=": none may, a formula's text is no value.
 bool SendsAFormulaText(const std::vector<QStringList>& sent)
 {
@@ -713,7 +722,7 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
         {"庚公司", "91110000100000007X", "地址七", "", "工商银行", "6225880012345678", checkFormula, "备注（单元格G6）" + uncomputed},
         {"辛公司", "91110000100000008X", otherSheet, "", "", "", "", "公司地址（单元格C7）" + uncomputed + otherSheetNote},
         {"癸公司", "91110000100000010X", "地址十", "", "TRUE", "", "", "开户行（单元格E9）" + boolean}};
-    EXPECT_EQ(failed, expectedFailed) << what;
+    EXPECT_EQ(Lines(failed), Lines(expectedFailed)) << what;
 
     // Unchanged: the same rows refused for the same reasons (the cells named where they now
     // stand), the formula written as text for being one; nothing sent.
@@ -723,7 +732,7 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
     std::vector<QStringList> expectedAgain = expectedFailed;
     expectedAgain[4].back() = asText;
     expectedAgain[5].back() = "开户行（单元格E8）" + boolean;
-    EXPECT_EQ(failedAgain, expectedAgain) << what;
+    EXPECT_EQ(Lines(failedAgain), Lines(expectedAgain)) << what;
 
     if (!testsupport::HasLibreOffice()) {
         ADD_FAILURE() << "LibreOffice (soffice) is needed to open the failed-rows workbook";
@@ -750,11 +759,11 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
     EXPECT_EQ(sentStaff, (std::vector<QStringList>{{"张三", "财务部", "13800138000"}})) << what;
     const std::vector<QStringList> expectedStaff{{agency, "=IF(1=1,\"行政部\",\"\")", "赵六", "13700137001", "zhao@example.com",
                                                   "部门名称（单元格B3）" + uncomputed}};
-    EXPECT_EQ(failedStaff, expectedStaff) << what;
+    EXPECT_EQ(Lines(failedStaff), Lines(expectedStaff)) << what;
     const auto [sentStaffAgain, failedStaffAgain] =
         importStaff(*page, failedStaffPath, folder + QStringLiteral("refused-staff-again-%1-%2.xlsx").arg(writer, extension));
     EXPECT_TRUE(sentStaffAgain.empty()) << what;
-    EXPECT_EQ(failedStaffAgain, expectedStaff) << what;
+    EXPECT_EQ(Lines(failedStaffAgain), Lines(expectedStaff)) << what;
     const QString savedStaff = testsupport::SavedByLibreOffice(failedStaffPath, &error);
     ASSERT_FALSE(savedStaff.isEmpty()) << error.toStdString();
     const auto [sentStaffComputed, failedStaffComputed] =

@@ -376,7 +376,8 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
             failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
         // Gnumeric computes its error from =1/0, which its .xlsx spells out; the other workbooks
         // keep the error alone, which goes back as a formula of that error, read as the error again.
-        const QString divided = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx" ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+        const bool spelledOut = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx";
+        const QString divided = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("#DIV/0!");
         // Gnumeric's .xls keeps the formula as tokens beside its result: that result goes back.
         const QString lostFormula = QByteArray(w.file) == "gnumeric-invoices-cases.xls"
                                         ? QStringLiteral("（单元格D6的公式无法读出，已写成它显示的值）")
@@ -398,8 +399,10 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
         platform::SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
-        for (int row = 0; row < expected.size(); ++row)
-            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expected[row]) << w.file << " row " << row;
+        QList<QStringList> inWorkbook = expected;
+        inWorkbook[0][3] = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+        for (int row = 0; row < inWorkbook.size(); ++row)
+            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), inWorkbook[row]) << w.file << " row " << row;
         // A code past exact digits goes back as the number it was, refused again for it.
         EXPECT_EQ(reader.sheet().cell(ExcelImportLayout::kRowsBeforeData + 2, 0).kind, platform::CellKind::Number) << w.file;
     }

@@ -41,7 +41,7 @@ TEST(SpreadsheetFormula, OwnRowFormulasMoveWithTheirRowAndOthersStayText)
         {"IF(TRUE,,1)", true, true, "IF(TRUE,,1)"},
         {"B4", true, false, "B2"},           // another row
         {"H5", true, false, "H3"},           // beyond the row's fields
-        {"其他!A1", false, false, "其他!A1"},  // another sheet
+        {"其他!A5", false, false, "其他!A3"},  // another sheet
         {"'第 2 页'!A5&\"\"", false, false, "'第 2 页'!A3&\"\""},
         {"SUM(金额)", false, false, "SUM(金额)"},  // a name
         {"NOSUCHFUNCTION(1)", false, true, "NOSUCHFUNCTION(1)"},
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, CellsWrittenBack, ::testing::Values(Spread
 
 // What an import gives back for each cell it refused: a formula reading only its row, or none,
 // as that formula; another as its text with a note naming the cell; a formula without its text
-// as what it shows, never nothing without a note.
+// as what it shows (an error as that error), never nothing without a note.
 TEST(CellAsWrittenOf, FormulasThatCannotGoBackAsFormulasGoBackAsTextWithANote)
 {
     platform::SpreadsheetCell own;
@@ -146,7 +146,7 @@ TEST(CellAsWrittenOf, FormulasThatCannotGoBackAsFormulasGoBackAsTextWithANote)
     textless.kind = CellKind::Error;
     textless.text = QStringLiteral("#N/A");
     written = platform::CellAsWrittenOf(textless, false, 6, 7, &note);
-    EXPECT_EQ(written.kind, CellAsWritten::Kind::Text);
+    EXPECT_EQ(written.kind, CellAsWritten::Kind::Formula);  // the error it shows, read as that error again
     EXPECT_EQ(written.text, u"#N/A");
     EXPECT_TRUE(note.contains(u"G7")) << note.toStdString();
 

@@ -2,6 +2,7 @@
 
 #include "app/xlsreader/Utf8Text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,8 +101,13 @@ bool FormulaText::pushString(const unsigned char* at, const unsigned char* end, 
 
 bool FormulaText::pushNumber(double value)
 {
-    // The shortest decimal that reads back as the same number, as spreadsheet programs show it.
+    // The shortest decimal that reads back as the same number, as spreadsheet programs show it:
+    // a whole number of up to 15 digits as its digits (13800138000, not 1.3800138E+10).
     char text[40];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return push(text, std::strlen(text));
+    }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*G", digits, value);
         if (std::strtod(text, nullptr) == value)

@@ -73,18 +73,27 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
         read.sheetRow = row;
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const platform::SpreadsheetCell& cell = sheet.cell(row, column);
+            const platform::SpreadsheetCell& cell = sheet.fieldCell(row, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
-            // A cell that cannot be taken goes back to the failed-rows workbook as written.
-            read.texts[column] = shown.problem == platform::ShownValueProblem::None
-                                     ? lineBreakFree.of(shown.text, cell)
-                                     : platform::WrittenValueOf(cell, sheet.date1904);
-            read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate
-                                           && shown.problem == platform::ShownValueProblem::None
+            const bool taken = shown.problem == platform::ShownValueProblem::None;
+            if (taken) {
+                read.texts[column] = lineBreakFree.of(shown.text, cell);
+            } else {
+                // A cell that cannot be taken goes back to the failed-rows workbook as written.
+                QString note;
+                platform::CellAsWritten written = platform::CellAsWrittenOf(cell, sheet.date1904, row, columns, &note);
+                read.texts[column] = written.kind == platform::CellAsWritten::Kind::Text
+                                         ? written.text
+                                         : platform::WrittenValueOf(cell, sheet.date1904);
+                if (written.kind != platform::CellAsWritten::Kind::Text)
+                    read.written.emplace(column, std::move(written));
+                read.writtenNotes += note;
+            }
+            read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate && taken
                                            && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
                                            && shown.text != platform::NumberValueOf(cell).text;
-            blank = blank && (cell.merged || read.texts[column].isEmpty()) && shown.problem == platform::ShownValueProblem::None;
-            if (shown.problem != platform::ShownValueProblem::None && read.problemColumn < 0) {
+            blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
+            if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;
                 read.problem = std::move(shown);
             }

@@ -148,10 +148,12 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         // Boolean, a number past exact digits or in a format that cannot be shown exactly) fails
         // its row, naming the cell.
         QString cells[kImportColumns];
+        platform::CellsAsWritten writtenCells;
+        QString writtenNotes;
         QString problem;
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
-            const platform::SpreadsheetCell& cell = sheet.cell(sheetRow, column);
+            const platform::SpreadsheetCell& cell = sheet.fieldCell(sheetRow, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
             // An amount goes to the service as the number the cell holds in cents, whatever
             // currency sign, separators or accounting dash its format shows: a formula's result
@@ -180,8 +182,26 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
                 }
             }
             // A cell that cannot be taken goes back to the failed-rows workbook as written; an
-            // amount of more than cents as the number typed.
-            cells[column] = taken || moreThanCents ? std::move(shown.text) : platform::WrittenValueOf(cell, sheet.date1904);
+            // amount of more than cents as the number typed, in its format, so that it is
+            // refused again.
+            if (taken) {
+                cells[column] = std::move(shown.text);
+            } else if (moreThanCents) {
+                platform::CellAsWritten typed;
+                typed.kind = platform::CellAsWritten::Kind::Number;
+                typed.number = cell.number;
+                typed.formatCode = cell.formatCode;
+                cells[column] = std::move(shown.text);
+                writtenCells.emplace(column, std::move(typed));
+            } else {
+                QString note;
+                platform::CellAsWritten written = platform::CellAsWrittenOf(cell, sheet.date1904, sheetRow, kImportColumns, &note);
+                cells[column] = written.kind == platform::CellAsWritten::Kind::Text ? written.text
+                                                                                    : platform::WrittenValueOf(cell, sheet.date1904);
+                if (written.kind != platform::CellAsWritten::Kind::Text)
+                    writtenCells.emplace(column, std::move(written));
+                writtenNotes += note;
+            }
         }
         if (blank)
             continue;
@@ -191,7 +211,8 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem;
+        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem + writtenNotes;
+        row.writtenCells = std::move(writtenCells);
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

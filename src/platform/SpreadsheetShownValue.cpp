@@ -6,6 +6,7 @@
 #include "platform/SpreadsheetNumberFormat.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <charconv>
 #include <optional>
@@ -103,16 +104,30 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeT
 
 }  // namespace
 
+bool IsErrorCode(const QString& text)
+{
+    static const QStringList codes = {QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                      QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                      QStringLiteral("#N/A")};
+    return codes.contains(text, Qt::CaseInsensitive);
+}
+
 ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime)
 {
     switch (cell.kind) {
-    case CellKind::Text:
-        return {cell.text.trimmed()};
+    case CellKind::Text: {
+        QString text = cell.text.trimmed();
+        if (!cell.isFormula && text.startsWith(QLatin1Char('=')))
+            return {std::move(text), ShownValueProblem::FormulaAsText};
+        return {std::move(text)};
+    }
     case CellKind::Error:
         return {cell.text.trimmed(), ShownValueProblem::ErrorValue};
     case CellKind::Boolean:
         return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), ShownValueProblem::Boolean};
     case CellKind::Uncomputed:
+        if (IsErrorCode(cell.formula.trimmed()))
+            return {cell.formula.trimmed().toUpper(), ShownValueProblem::ErrorValue};
         return {QString(), ShownValueProblem::Uncomputed};
     case CellKind::Number:
         return NumberShown(cell, date1904, dateTime);
@@ -203,6 +218,8 @@ QString ShownValueProblemReason(const ShownCellValue& shown, const QString& colu
         return cell + QStringLiteral("的数字格式“%1”无法准确读取，请将单元格设为文本格式后重新填写").arg(shown.formatCode);
     case ShownValueProblem::MoreThanCents:
         return cell + QStringLiteral("填写的是%1，金额只能精确到分（两位小数），请改为两位小数后重新导入").arg(shown.text);
+    case ShownValueProblem::FormulaAsText:
+        return cell + QStringLiteral("“%1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入").arg(shown.text);
     }
     return QString();
 }

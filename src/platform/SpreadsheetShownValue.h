@@ -25,6 +25,9 @@ enum class ShownValueProblem {
     // An amount typed with more than two decimals: money is counted in cents, and the cell holds
     // more than the cents it shows; text is the number typed.
     MoreThanCents,
+    // A text that begins with "=": a formula written as text (as the rows given back to be
+    // mended hold a formula that could not go back as one), never data; text is the text.
+    FormulaAsText,
 };
 
 struct ShownCellValue {
@@ -41,9 +44,11 @@ enum class DateTimeText {
 
 // The value of a cell as shown, blanks around it removed, its date serial counted from the epoch
 // of its workbook (SpreadsheetSheet::date1904):
-// - text (a formula's cached text too) as it stands; an empty text, an empty cell nothing;
+// - text (a formula's cached text too) as it stands; an empty text, an empty cell nothing; a
+//   text (not a formula's) that begins with "=" as FormulaAsText;
 // - a Boolean "TRUE" or "FALSE", an error its code ("#DIV/0!"), a formula without its result
-//   nothing, each with its problem: none of them is typed input;
+//   nothing, each with its problem: none of them is typed input (a formula without its result
+//   that is an error's code alone, as the rows given back hold an error, is that error);
 // - a number shown as a date "yyyy-MM-dd", as a time "HH:mm:ss", as both "yyyy-MM-dd HH:mm:ss";
 // - a number at or past kExactIntegerLimit every digit it holds, as NumberPastExactDigits;
 // - a number in General (or a text format): an integer its digits, any other number its
@@ -79,6 +84,9 @@ QString WrittenValueOf(const SpreadsheetCell& cell, bool date1904);
 
 // The reason an import gives for a row holding a number past exact digits in the named column.
 QString NumberPastExactDigitsReason(const QString& columnName);
+
+// Whether text is one of the error values spreadsheet programs show ("#DIV/0!", "#N/A" ...).
+bool IsErrorCode(const QString& text);
 
 // A cell's name as spreadsheet programs show it: row 4, column 3 (from 0) is "D5".
 QString SpreadsheetCellName(int row, int column);

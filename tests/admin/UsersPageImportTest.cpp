@@ -14,7 +14,9 @@
 #include "support/HandMadeXlsx.h"
 #include "support/LibreOfficeShown.h"
 #include "support/TestEnvironment.h"
+#include "support/LibreOfficeConvert.h"
 #include "support/TestPaths.h"
+#include "support/WorkbookFile.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
 
@@ -40,7 +42,7 @@ QStringList RowTexts(const platform::SpreadsheetSheet& sheet, int row, int colum
 {
     QStringList texts;
     for (int column = 0; column < columns; ++column)
-        texts << sheet.cell(row, column).text;
+        texts << testsupport::TypedText(sheet.cell(row, column));
     return texts;
 }
 
@@ -88,6 +90,15 @@ protected:
     // Imports the companies, then the staff, of the workbooks make-format-cases.py made with one
     // writer (file names with %1 for "companies" and "staff") and checks what is sent, refused and why.
     void importFormatCases(const char* files);
+    // Imports the companies, then the staff, of the workbooks make-refused-formulas.py made with
+    // one writer; then each failed-rows workbook unchanged, and as LibreOffice saved it.
+    void importRefusedCells(const char* writer, const char* extension);
+    // Imports the companies of path, answering Yes to the offer of a failed-rows workbook saved
+    // as failedPath: the companies sent (name, telephone, bank, remarks) and the failed rows.
+    std::pair<std::vector<QStringList>, std::vector<QStringList>> importCompanies(CViewUserManage& page, const QString& path,
+                                                                                  const QString& failedPath);
+    std::pair<std::vector<QStringList>, std::vector<QStringList>> importStaff(CViewUserManage& page, const QString& path,
+                                                                              const QString& failedPath);
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -105,16 +116,13 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     return rows;
 }
 
-// The cell of a failed-rows workbook at reference (such as "F3") holds digits as a text cell:
-// a number too long to read exactly goes back as the text the user must type.
-void ExpectTextCell(const QString& path, const QString& reference, const QString& digits)
+// The cell of a failed-rows workbook at reference (such as "F3") is of that kind.
+void ExpectCellKind(const QString& path, const QString& reference, platform::CellKind kind)
 {
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
     const int column = reference.front().unicode() - u'A';
-    const platform::SpreadsheetCell& cell = reader.sheet().cell(reference.mid(1).toInt() - 1, column);
-    EXPECT_EQ(cell.kind, platform::CellKind::Text) << reference.toStdString();
-    EXPECT_EQ(cell.text, digits) << reference.toStdString();
+    EXPECT_EQ(reader.sheet().cell(reference.mid(1).toInt() - 1, column).kind, kind) << reference.toStdString();
 }
 
 void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const QString& companies)
@@ -136,8 +144,8 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                   R"({"orgName":"测试公司四","dutyNo":"911100001000003","address":"地址四","mobile":"1234",)"
                   R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
     // A Boolean for the opening bank is refused naming its cell. An account too long for a
-    // number is refused with how to mend it, its digits not made up: the failed row holds them
-    // as the text the user must type.
+    // number is refused with how to mend it, its digits not made up: the failed row holds the
+    // number as it was, so that imported again unchanged it is refused again.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败2条,失败数据是否导出Excel?")});
     const QString failedCompanies = folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedCompanies, 8),
@@ -145,7 +153,8 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                                          "2024-03-15 09:30:00", "开户行（单元格E4）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "62258800123456790", "FALSE",
                                          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectTextCell(failedCompanies, QStringLiteral("F4"), QStringLiteral("62258800123456790"));
+    ExpectCellKind(failedCompanies, QStringLiteral("F4"), platform::CellKind::Number);
+    ExpectCellKind(failedCompanies, QStringLiteral("E3"), platform::CellKind::Boolean);
 
     // The staff of the company just added.
     server.clearRequests();
@@ -169,7 +178,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                                          "用户名（单元格C7）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司一", "2024-03-15", "赵六", "98765432109876540", "末行",
                                          "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectTextCell(failedStaff, QStringLiteral("D5"), QStringLiteral("98765432109876540"));
+    ExpectCellKind(failedStaff, QStringLiteral("D5"), platform::CellKind::Number);
 }
 
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXlsx)
@@ -224,11 +233,17 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
                   R"({"orgName":"丙公司","dutyNo":"91110000100000003X","address":"地址四","mobile":"","openingBank":"农业银行",)"
                   R"("accountNo":"","mome":""}]})"})
         << what;
-    // Gnumeric computes its errors from =1/0, which its .xlsx spells out: a refused cell goes back as written.
-    const QString divided = QByteArray(writer) == "gnumeric" && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0")
-                                                                                                : QStringLiteral("#DIV/0!");
+    // Gnumeric computes its errors from =1/0, which its .xlsx spells out, and its .xls keeps as
+    // tokens beside the result: a refused cell goes back as written, an error alone as a formula
+    // of that error, read as the error again.
+    const bool gnumeric = QByteArray(writer) == "gnumeric";
+    const QString divided = gnumeric && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+    const auto lostFormula = [&](const char* cell) {
+        return gnumeric && QByteArray(extension) == "xls" ? QStringLiteral("（单元格%1的公式无法读出，已写成它显示的值）").arg(cell)
+                                                          : QString();
+    };
     std::vector<QStringList> failed{
-        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
+        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入" + lostFormula("B8")},
         {"己公司", "91110000100000005X", "地址六", "", "TRUE", "", "", "开户行（单元格E9）是逻辑值TRUE，请填写文字、数字或日期"},
         {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
@@ -242,7 +257,9 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
               QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())})
         << what;
     EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
-    ExpectTextCell(failedCompanies, QStringLiteral("F5"), QStringLiteral("6222021234567890000"));
+    // A number past exact digits goes back as that number, a Boolean as one: refused again alike.
+    ExpectCellKind(failedCompanies, QStringLiteral("F5"), platform::CellKind::Number);
+    ExpectCellKind(failedCompanies, QStringLiteral("E4"), platform::CellKind::Boolean);
 
     server.clearRequests();
     const int shownBeforeStaff = messages.count();
@@ -259,7 +276,7 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         << what;
     const QString agency = QStringLiteral("演示代理记账有限公司");
     std::vector<QStringList> failedUsers{
-        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
+        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入" + lostFormula("E6")},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
         {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com",
          "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"}};
@@ -320,11 +337,12 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
         failed = {{"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", "", grouped}};
     } else {
         EXPECT_TRUE(server.requestsFor("/agent/org/addOrg").empty());
+        // Each check goes back as a formula reading its new row.
         const auto check = [](int row) { return QStringLiteral("=IF(LEN(F%1)>30,\"账号过长\",\"\")").arg(row); };
-        failed = {{"甲公司", "91110000100000000X", "地址一", "010-12345678", "工商银行", "6225880012345678", check(4),
+        failed = {{"甲公司", "91110000100000000X", "地址一", "010-12345678", "工商银行", "6225880012345678", check(3),
                    "备注（单元格G4）" + uncomputed},
-                  {"乙公司", "91110000100000001X", "地址二", "", "建设银行", "", check(5), "备注（单元格G5）" + uncomputed},
-                  {"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check(6),
+                  {"乙公司", "91110000100000001X", "地址二", "", "建设银行", "", check(4), "备注（单元格G5）" + uncomputed},
+                  {"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check(5),
                    "备注（单元格G6）" + uncomputed}};
     }
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())});
@@ -407,6 +425,17 @@ void UsersPageImportTest::importFormatCases(const char* files)
     }
     EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
     EXPECT_TRUE(workbook.sheet().cell(4, 2).formatCode.contains(u'!')) << what;
+    // Imported again unchanged, a number in a format that cannot be shown is refused again for
+    // its format: it went back in that format, not as its plain number.
+    const auto [sentAgain, failedAgain] = importCompanies(*page, failedCompanies, folder + QStringLiteral("formats-companies-again.xlsx"));
+    ASSERT_EQ(failedAgain.size(), failed.size()) << what;
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        if (!failed[i].back().startsWith(QStringLiteral("公司地址")))
+            continue;
+        EXPECT_EQ(failedAgain[i].mid(0, 7), failed[i].mid(0, 7)) << what;
+        const QString code = failed[i].back().section(u'“', 1).section(u'”', 0, 0);
+        EXPECT_EQ(failedAgain[i].back(), formatReason(QByteArray("C" + QByteArray::number(int(i) + 3)).constData(), code)) << what;
+    }
     EXPECT_TRUE(account.startsWith(u'¥')) << what;
 
     const QString staff = QString::fromLatin1(files).arg(QStringLiteral("staff"));
@@ -745,3 +774,176 @@ TEST_F(UsersPageImportTest, TemplateDownloadsWriteOnlyWhatIsAWorkbook)
 }
 
 }  // namespace
+
+namespace {
+
+// The members of each object of the array named list in every request of path's field obj.
+std::vector<QStringList> SentObjects(const std::vector<std::string>& bodies, const char* list, const QStringList& members)
+{
+    std::vector<QStringList> objects;
+    for (const std::string& body : bodies) {
+        for (const QJsonValue& object : QJsonDocument::fromJson(QByteArray::fromStdString(body)).object()[QLatin1String(list)].toArray()) {
+            QStringList values;
+            for (const QString& member : members)
+                values << object[member].toString();
+            objects.push_back(values);
+        }
+    }
+    return objects;
+}
+
+// The rows one per line, their cells between bars: readable where rows differ.
+std::string Lines(const std::vector<QStringList>& rows)
+{
+    std::string lines;
+    for (const QStringList& row : rows)
+        lines += row.join(QLatin1Char('|')).toStdString() + '\n';
+    return lines;
+}
+
+// Every text sent that begins with "=": none may, a formula's text is no value.
+bool SendsAFormulaText(const std::vector<QStringList>& sent)
+{
+    for (const QStringList& values : sent) {
+        for (const QString& value : values) {
+            if (value.startsWith(QLatin1Char('=')))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::pair<std::vector<QStringList>, std::vector<QStringList>>
+UsersPageImportTest::importCompanies(CViewUserManage& page, const QString& path, const QString& failedPath)
+{
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page.ImportCompanies(path), 0) << path.toStdString();
+    return {SentObjects(sent("/agent/org/addOrg", "obj"), "orgs", {"orgName", "mobile", "openingBank", "mome"}),
+            QFile::exists(failedPath) ? FailedRows(failedPath, 8) : std::vector<QStringList>()};
+}
+
+std::pair<std::vector<QStringList>, std::vector<QStringList>>
+UsersPageImportTest::importStaff(CViewUserManage& page, const QString& path, const QString& failedPath)
+{
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page.ImportUsers(path), 0) << path.toStdString();
+    return {SentObjects(sent("/users/addUser", "obj"), "users", {"name", "department", "mobile"}),
+            QFile::exists(failedPath) ? FailedRows(failedPath, 6) : std::vector<QStringList>()};
+}
+
+// Refused formulas go back to the failed-rows workbook as formulas (a formula reading another
+// sheet, which cannot compute there, as its text with a note), a Boolean as a Boolean; imported
+// again unchanged, every row is refused again for what it was and nothing is sent; saved by
+// LibreOffice, which computes the formulas, the rows are sent with the values computed and no
+// formula's text. A telephone merged over 电话 and 开户行 is the telephone alone.
+void UsersPageImportTest::importRefusedCells(const char* writer, const char* extension)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const std::string what = std::string(writer) + "." + extension;
+    const QString cases = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-refused-%2.%3");
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString otherSheet = QStringLiteral("=其他!A1");
+    const QString otherSheetNote =
+        QStringLiteral("（单元格C7的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）");
+    const QString asText = QStringLiteral("公司地址（单元格C7）“=其他!A1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入");
+    const QString boolean = QStringLiteral("是逻辑值TRUE，请填写文字、数字或日期");
+    const QString nameFormula = QStringLiteral("=\"丁\"&\"公司\"");
+    const QString checkFormula = QStringLiteral("=IF(LEN(F6)>30,\"账号过长\",\"\")");
+    const QString remarksFormula = QStringLiteral("=IF(1,\"\",\"x\")");
+
+    const QString failedPath = folder + QStringLiteral("refused-companies-%1-%2.xlsx").arg(writer, extension);
+    const auto [sent, failed] = importCompanies(*page, cases.arg(writer, QStringLiteral("companies"), extension), failedPath);
+    EXPECT_EQ(sent, (std::vector<QStringList>{{"壬公司", "010-12345678", "", ""}})) << what;
+    const std::vector<QStringList> expectedFailed{
+        {nameFormula, "91110000100000004X", "地址九", "", "", "", "", "公司名称（单元格A3）" + uncomputed},
+        {"戊公司", "91110000100000005X", "地址五", "=13800138000+1", "", "", "", "电话（单元格D4）" + uncomputed},
+        {"己公司", "91110000100000006X", "地址六", "", "", "", remarksFormula, "备注（单元格G5）" + uncomputed},
+        {"庚公司", "91110000100000007X", "地址七", "", "工商银行", "6225880012345678", checkFormula, "备注（单元格G6）" + uncomputed},
+        {"辛公司", "91110000100000008X", otherSheet, "", "", "", "", "公司地址（单元格C7）" + uncomputed + otherSheetNote},
+        {"癸公司", "91110000100000010X", "地址十", "", "TRUE", "", "", "开户行（单元格E9）" + boolean}};
+    EXPECT_EQ(Lines(failed), Lines(expectedFailed)) << what;
+
+    // Unchanged: the same rows refused for the same reasons (the cells named where they now
+    // stand), the formula written as text for being one; nothing sent.
+    const QString againPath = folder + QStringLiteral("refused-companies-again-%1-%2.xlsx").arg(writer, extension);
+    const auto [sentAgain, failedAgain] = importCompanies(*page, failedPath, againPath);
+    EXPECT_TRUE(sentAgain.empty()) << what;
+    std::vector<QStringList> expectedAgain = expectedFailed;
+    expectedAgain[4].back() = asText;
+    expectedAgain[5].back() = "开户行（单元格E8）" + boolean;
+    EXPECT_EQ(Lines(failedAgain), Lines(expectedAgain)) << what;
+
+    if (!testsupport::HasLibreOffice()) {
+        ADD_FAILURE() << "LibreOffice (soffice) is needed to open the failed-rows workbook";
+        return;
+    }
+    QString error;
+    const QString saved = testsupport::SavedByLibreOffice(failedPath, &error);
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    const auto [sentComputed, failedComputed] =
+        importCompanies(*page, saved, folder + QStringLiteral("refused-companies-lo-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_EQ(sentComputed, (std::vector<QStringList>{{"丁公司", "", "", ""},
+                                                      {"戊公司", "13800138001", "", ""},
+                                                      {"己公司", "", "", ""},
+                                                      {"庚公司", "", "工商银行", ""}}))
+        << what;
+    EXPECT_EQ(failedComputed.size(), 2u) << what;
+    for (const QStringList& row : failedComputed)
+        EXPECT_TRUE(row.back() == asText || row.back() == "开户行（单元格E8）" + boolean) << row.back().toStdString();
+
+    // The staff: a department by formula.
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    const QString failedStaffPath = folder + QStringLiteral("refused-staff-%1-%2.xlsx").arg(writer, extension);
+    const auto [sentStaff, failedStaff] = importStaff(*page, cases.arg(writer, QStringLiteral("staff"), extension), failedStaffPath);
+    EXPECT_EQ(sentStaff, (std::vector<QStringList>{{"张三", "财务部", "13800138000"}})) << what;
+    const std::vector<QStringList> expectedStaff{{agency, "=IF(1=1,\"行政部\",\"\")", "赵六", "13700137001", "zhao@example.com",
+                                                  "部门名称（单元格B3）" + uncomputed}};
+    EXPECT_EQ(Lines(failedStaff), Lines(expectedStaff)) << what;
+    const auto [sentStaffAgain, failedStaffAgain] =
+        importStaff(*page, failedStaffPath, folder + QStringLiteral("refused-staff-again-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_TRUE(sentStaffAgain.empty()) << what;
+    EXPECT_EQ(Lines(failedStaffAgain), Lines(expectedStaff)) << what;
+    const QString savedStaff = testsupport::SavedByLibreOffice(failedStaffPath, &error);
+    ASSERT_FALSE(savedStaff.isEmpty()) << error.toStdString();
+    const auto [sentStaffComputed, failedStaffComputed] =
+        importStaff(*page, savedStaff, folder + QStringLiteral("refused-staff-lo-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_EQ(sentStaffComputed, (std::vector<QStringList>{{"赵六", "行政部", "13700137001"}})) << what;
+    EXPECT_FALSE(SendsAFormulaText(sentStaffComputed));
+    EXPECT_FALSE(SendsAFormulaText(sentComputed));
+}
+
+TEST_F(UsersPageImportTest, OpenpyxlRefusedCellsGoBackAsWrittenAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("openpyxl", "xlsx");
+}
+
+TEST_F(UsersPageImportTest, XlwtRefusedCellsGoBackAsWrittenAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("xlwt", "xls");
+}
+
+// Remarks checking the account by one formula Excel filled down (a shared formula, XlsxWriter's
+// workbook marked to be computed when opened): each row's formula goes back moved to its row,
+// never empty.
+TEST_F(UsersPageImportTest, AFormulaFilledDownGoesBackInEveryRow)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const auto [sent, failed] = importCompanies(
+        *page, testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/xlsxwriter-shared-companies.xlsx"),
+        folder + QStringLiteral("shared-failed.xlsx"));
+    EXPECT_TRUE(sent.empty());
+    const auto check = [](int row) { return QStringLiteral("=IF(LEN(F%1)>30,\"账号过长\",\"\")").arg(row); };
+    EXPECT_EQ(failed, (std::vector<QStringList>{
+                          {"甲公司", "91110000100000000X", "", "", "", "6225880012345678", check(3), "备注（单元格G3）" + uncomputed},
+                          {"乙公司", "91110000100000001X", "", "", "", "", check(4), "备注（单元格G4）" + uncomputed},
+                          {"丙公司", "91110000100000002X", "", "", "", "6225880012345679", check(5), "备注（单元格G5）" + uncomputed}}));
+}

@@ -77,11 +77,14 @@ public:
     // workbook was read, -1 when it cannot be: one box names the file and why, nothing is sent.
     int ImportUsers(const QString& path);
     int ImportCompanies(const QString& path);
-    // Write the failed-rows workbook (.xlsx whatever the name), every cell as text. 0 when
+    // Write the failed-rows workbook (.xlsx whatever the name), every cell as text but those in
+    // cells (by row: the cells that go back as their user wrote them, a formula, a Boolean ...). 0 when
     // written; -1 after telling the user why it could not be.
-    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path);
+    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path,
+                         const std::vector<platform::CellsAsWritten>& cells = {});
     int WriteFailedCompanies(const std::vector<CompanyInfo>& companies, const std::vector<QString>& reasons,
-                             const QString& path);
+                             const QString& path,
+                             const std::vector<platform::CellsAsWritten>& cells = {});
 
     // WorkPage
     void pageShownAgain() override;

@@ -125,7 +125,7 @@ int CViewUserManage::ImportCompanies(const QString& path)
     const QString target = AskForFailedRowsPath(QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
-        WriteFailedCompanies(rows->failed, rows->reasons, target);
+        WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells);
     RefreshLists();
     return 0;
 }
@@ -170,7 +170,7 @@ int CViewUserManage::ImportUsers(const QString& path)
     const QString target = AskForFailedRowsPath(QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
-        WriteFailedUsers(rows->failed, rows->reasons, target);
+        WriteFailedUsers(rows->failed, rows->reasons, target, rows->failedCells);
     return 0;
 }
 
@@ -188,28 +188,31 @@ QString CViewUserManage::AskForFailedRowsPath(const QString& question, int faile
 }
 
 int CViewUserManage::WriteFailedCompanies(const std::vector<CompanyInfo>& companies,
-                                          const std::vector<QString>& reasons, const QString& path)
+                                          const std::vector<QString>& reasons, const QString& path,
+                                          const std::vector<platform::CellsAsWritten>& cells)
 {
     std::vector<FailedRowsWorkbook::Row> rows;
     rows.reserve(companies.size());
     for (size_t i = 0; i < companies.size(); ++i) {
         const CompanyInfo& company = companies[i];
         rows.push_back({{company.orgName, company.dutyNo, company.address, company.mobile, company.openingBank,
-                         company.accountNo, company.mome, i < reasons.size() ? reasons[i] : QString()}});
+                         company.accountNo, company.mome, i < reasons.size() ? reasons[i] : QString()},
+                        i < cells.size() ? cells[i] : platform::CellsAsWritten()});
     }
     return WriteFailedRows(path, ImportWorkbookLayout::CompanyDescription(),
                            ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle(), rows);
 }
 
 int CViewUserManage::WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons,
-                                      const QString& path)
+                                      const QString& path, const std::vector<platform::CellsAsWritten>& cells)
 {
     std::vector<FailedRowsWorkbook::Row> rows;
     rows.reserve(users.size());
     for (size_t i = 0; i < users.size(); ++i) {
         const UserInfo& user = users[i];
         rows.push_back({{user.orgName, user.department, user.name, user.mobile, user.email,
-                         i < reasons.size() ? reasons[i] : QString()}});
+                         i < reasons.size() ? reasons[i] : QString()},
+                        i < cells.size() ? cells[i] : platform::CellsAsWritten()});
     }
     return WriteFailedRows(path, ImportWorkbookLayout::StaffDescription(),
                            ImportWorkbookLayout::StaffTitles() << ImportWorkbookLayout::ReasonTitle(), rows);

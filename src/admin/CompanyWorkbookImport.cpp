@@ -53,7 +53,14 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
         name.remove(QLatin1Char('*'));
         const QString problem = read.problemReason(name);
         QString reason = problem.isEmpty() ? RowFailure(company) : problem;
-        rows.add(std::move(company), std::move(reason));
+        // An account number shown as a sum of money says so, where it would fail as malformed.
+        if (problem.isEmpty() && reason.startsWith(QStringLiteral("账号格式不正确"))) {
+            QString account = CompanyTitles().value(kAccountNo);
+            account.remove(QLatin1Char('*'));
+            if (const QString formatted = read.formattedDigitsReason(kAccountNo, account); !formatted.isEmpty())
+                reason = formatted;
+        }
+        rows.add(std::move(company), std::move(reason), read.written);
     }
     return rows;
 }

@@ -21,7 +21,7 @@ bool Write(const QString& path, const QString& description, const QStringList& t
                    && writer.writeTextRow(1, titles);
     int sheetRow = 2;
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
-        written = writer.writeTextRow(sheetRow, row->texts);
+        written = writer.writeTextRow(sheetRow, row->texts, row->cells);
     QString reason;
     const bool saved = SaveSpreadsheetFile(writer, path, reason);
     if (!saved && error)

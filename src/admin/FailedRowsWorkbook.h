@@ -3,6 +3,8 @@
 // "错误数据" whose row 0 holds the description, wrapped and merged over every column (height
 // 110), row 1 the titles, then one row per failed record, its reason last.
 
+#include "platform/CellAsWritten.h"
+
 #include <QStringList>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct Row
     // Every cell as text: a number too long to read exactly comes back with all its digits,
     // as the user must type it.
     QStringList texts;
+    // The cells that go back as other than their text, by column.
+    platform::CellsAsWritten cells;
 };
 
 // Writes the workbook to path (through a temporary file, so an existing file survives a

@@ -2,6 +2,8 @@
 // What an import makes of a workbook: the rows to send, and the rows that failed with one
 // reason each (same order).
 
+#include "platform/CellAsWritten.h"
+
 #include <QString>
 #include <vector>
 
@@ -11,18 +13,22 @@ struct ImportRows
     std::vector<Record> toSend;
     std::vector<Record> failed;
     std::vector<QString> reasons;
+    // The cells of each failed row that go back to the failed-rows workbook as other than their
+    // text (same order; none for a row the service refused).
+    std::vector<platform::CellsAsWritten> failedCells;
 
-    void fail(Record record, QString reason)
+    void fail(Record record, QString reason, platform::CellsAsWritten cells = {})
     {
         failed.push_back(std::move(record));
         reasons.push_back(std::move(reason));
+        failedCells.push_back(std::move(cells));
     }
     // Sends the record when the reason is empty, else fails it.
-    void add(Record record, QString reason)
+    void add(Record record, QString reason, platform::CellsAsWritten cells = {})
     {
         if (reason.isEmpty())
             toSend.push_back(std::move(record));
         else
-            fail(std::move(record), std::move(reason));
+            fail(std::move(record), std::move(reason), std::move(cells));
     }
 };

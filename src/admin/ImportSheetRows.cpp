@@ -40,6 +40,14 @@ private:
 };
 }  // namespace
 
+QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnName) const
+{
+    if (!formattedNumber.value(column))
+        return QString();
+    return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入")
+        .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), texts.value(column));
+}
+
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error)
 {
     platform::SpreadsheetReader reader;
@@ -61,17 +69,31 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         ImportSheetRow read;
         read.texts.resize(columns);
+        read.formattedNumber.fill(false, columns);
         read.sheetRow = row;
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const platform::SpreadsheetCell& cell = sheet.cell(row, column);
+            const platform::SpreadsheetCell& cell = sheet.fieldCell(row, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
-            // A cell that cannot be taken goes back to the failed-rows workbook as written.
-            read.texts[column] = shown.problem == platform::ShownValueProblem::None
-                                     ? lineBreakFree.of(shown.text, cell)
-                                     : platform::WrittenValueOf(cell, sheet.date1904);
-            blank = blank && (cell.merged || read.texts[column].isEmpty()) && shown.problem == platform::ShownValueProblem::None;
-            if (shown.problem != platform::ShownValueProblem::None && read.problemColumn < 0) {
+            const bool taken = shown.problem == platform::ShownValueProblem::None;
+            if (taken) {
+                read.texts[column] = lineBreakFree.of(shown.text, cell);
+            } else {
+                // A cell that cannot be taken goes back to the failed-rows workbook as written.
+                QString note;
+                platform::CellAsWritten written = platform::CellAsWrittenOf(cell, sheet.date1904, row, columns, &note);
+                read.texts[column] = written.kind == platform::CellAsWritten::Kind::Text
+                                         ? written.text
+                                         : platform::WrittenValueOf(cell, sheet.date1904);
+                if (written.kind != platform::CellAsWritten::Kind::Text)
+                    read.written.emplace(column, std::move(written));
+                read.writtenNotes += note;
+            }
+            read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate && taken
+                                           && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
+                                           && shown.text != platform::NumberValueOf(cell).text;
+            blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
+            if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;
                 read.problem = std::move(shown);
             }

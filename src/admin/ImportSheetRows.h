@@ -1,6 +1,7 @@
 #pragma once
 // The data rows of a company or staff import workbook as texts.
 
+#include "platform/CellAsWritten.h"
 #include "platform/SpreadsheetShownValue.h"
 
 #include <QStringList>
@@ -16,12 +17,29 @@ struct ImportSheetRow {
     // shown exactly), and what it shows; -1 for none.
     int problemColumn = -1;
     platform::ShownCellValue problem;
+    // By column: a number cell whose format shows it with more than digits (a currency sign,
+    // thousands separators, an accounting layout: "¥13,800,138,000").
+    QList<bool> formattedNumber;
+    // The cells that cannot be taken as other than text go back to the failed-rows workbook as
+    // written here (platform::CellAsWrittenOf), and why one that went back as text could not
+    // go back as its user wrote it.
+    platform::CellsAsWritten written;
+    QString writtenNotes;
 
-    // The reason the row fails for that cell, the column named by columnName; empty for none.
+    // The reason the row fails for that cell, the column named by columnName, with the notes;
+    // empty for none.
     QString problemReason(const QString& columnName) const
     {
-        return problemColumn < 0 ? QString() : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn);
+        return problemColumn < 0
+                   ? QString()
+                   : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn) + writtenNotes;
     }
+
+    // For a field that takes digits only (an account number, a mobile number): the reason the row
+    // fails when its cell in column is a number shown with more than digits, naming the cell and
+    // what it shows; empty otherwise. Such a number is refused rather than taken as its bare
+    // digits: the user sees a sum of money, not the number he meant to type.
+    QString formattedDigitsReason(int column, const QString& columnName) const;
 };
 
 // The rows of the active sheet under the row holding titles (platform::FindTitleRow; row 2, under
@@ -29,8 +47,8 @@ struct ImportSheetRow {
 // titles.size() texts taken by column number (columns outside the used area stay empty), every
 // cell read as the program that wrote the workbook shows it (platform::ShownValueOf) with
 // carriage returns and line feeds removed, and a cell that cannot be taken as its user wrote it
-// (platform::WrittenValueOf: its formula, or its number); a merged cell's value in every row and column it
-// covers. Rows without a value of their own in those columns, and without a cell that cannot be
+// (platform::CellAsWrittenOf: its formula, or its number); a merged cell's value in the rows it
+// covers in its own column (platform::SpreadsheetSheet::fieldCell). Rows without a value of their own in those columns, and without a cell that cannot be
 // taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
 // sentence the user is shown for it (naming the file) in error.
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr);

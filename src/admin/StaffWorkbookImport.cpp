@@ -63,7 +63,12 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
         UserInfo user = checker.RowUser(read.texts);
         const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
         QString reason = problem.isEmpty() ? checker.Check(user) : problem;
-        rows.add(std::move(user), std::move(reason));
+        // A mobile number shown as a sum of money says so, where it fails as malformed.
+        if (problem.isEmpty() && reason == QStringLiteral("手机号格式不正确")) {
+            if (const QString formatted = read.formattedDigitsReason(kMobile, StaffTitles().value(kMobile)); !formatted.isEmpty())
+                reason = formatted;
+        }
+        rows.add(std::move(user), std::move(reason), read.written);
     }
     return rows;
 }

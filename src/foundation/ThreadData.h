@@ -1,6 +1,8 @@
 #pragma once
 // What the capture page hands to its capture and upload workers.
 
+#include "platform/CellAsWritten.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +18,9 @@ struct InvoiceRowInfo
     QString spareText;
     QString checkCode;    // last six characters
     QString errorInfo;    // why the row failed ("错误原因")
+    // A row read from a workbook and refused: the cells that go back to the failed-rows workbook
+    // as their user wrote them rather than as text (a formula, a Boolean ...), by column.
+    platform::CellsAsWritten writtenCells;
 };
 
 // Parameter block of a capture or upload worker; the worker copies it at its

@@ -98,7 +98,12 @@ void CDlgBillInput_ExcelInput::OnBnClickedImportTemplate()
         const WorkbookRows rows = RunWithoutFreezing<WorkbookRows>([path] { return ReadWorkbookRows(path); });
         setEnabled(true);
         if (StoreRows(rows) != 0) {
-            platform::ShowMessage(QStringLiteral("打开excel文件失败！请重试！"), platform::MsgIconError);
+            // What is wrong with the file comes under the message: trying again mends nothing
+            // for a workbook of a kind the program does not read.
+            QString message = QStringLiteral("打开excel文件失败！请重试！");
+            if (!rows.failure.isEmpty())
+                message += QLatin1Char('\n') + rows.failure;
+            platform::ShowMessage(message, platform::MsgIconError);
             return;
         }
     }
@@ -123,8 +128,10 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
 {
     WorkbookRows rows;
     platform::SpreadsheetReader reader;
-    if (!reader.load(path))
+    if (!reader.load(path)) {
+        rows.failure = reader.failureText();
         return rows;
+    }
     rows.opened = true;
     const platform::SpreadsheetSheet& sheet = reader.sheet();
     if (sheet.isEmpty())
@@ -141,15 +148,19 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         // Boolean, a number past exact digits or in a format that cannot be shown exactly) fails
         // its row, naming the cell.
         QString cells[kImportColumns];
+        platform::CellsAsWritten writtenCells;
+        QString writtenNotes;
         QString problem;
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
-            const platform::SpreadsheetCell& cell = sheet.cell(sheetRow, column);
+            const platform::SpreadsheetCell& cell = sheet.fieldCell(sheetRow, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
-            // An amount goes to the service as the number the cell holds, whatever currency
-            // sign, separators or accounting dash its format shows.
+            // An amount goes to the service as the number the cell holds in cents, whatever
+            // currency sign, separators or accounting dash its format shows: a formula's result
+            // rounded as shown at two decimals, a number typed with more than two refused.
             if (column == kAmount && cell.kind == platform::CellKind::Number)
-                shown = platform::NumberValueOf(cell);
+                shown = platform::CentsValueOf(cell);
+            const bool moreThanCents = shown.problem == platform::ShownValueProblem::MoreThanCents;
             const bool taken = shown.problem == platform::ShownValueProblem::None;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
             const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
@@ -160,11 +171,37 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
                 if (number.isEmpty() && problem.isEmpty())
                     problem = QStringLiteral("%1（单元格%2）“%3”不是数字，请只填写金额的数字")
                                   .arg(heading, platform::SpreadsheetCellName(sheetRow, column), shown.text);
-                if (!number.isEmpty())
+                // A text amount is typed: more than two decimals are refused as in a number cell,
+                // and the text goes back as it stands.
+                if (!number.isEmpty() && platform::HasMoreThanCents(number)) {
+                    if (problem.isEmpty())
+                        problem = platform::ShownValueProblemReason({number, platform::ShownValueProblem::MoreThanCents}, heading,
+                                                                    sheetRow, column);
+                } else if (!number.isEmpty()) {
                     shown.text = std::move(number);
+                }
             }
-            // A cell that cannot be taken goes back to the failed-rows workbook as written.
-            cells[column] = taken ? std::move(shown.text) : platform::WrittenValueOf(cell, sheet.date1904);
+            // A cell that cannot be taken goes back to the failed-rows workbook as written; an
+            // amount of more than cents as the number typed, in its format, so that it is
+            // refused again.
+            if (taken) {
+                cells[column] = std::move(shown.text);
+            } else if (moreThanCents) {
+                platform::CellAsWritten typed;
+                typed.kind = platform::CellAsWritten::Kind::Number;
+                typed.number = cell.number;
+                typed.formatCode = cell.formatCode;
+                cells[column] = std::move(shown.text);
+                writtenCells.emplace(column, std::move(typed));
+            } else {
+                QString note;
+                platform::CellAsWritten written = platform::CellAsWrittenOf(cell, sheet.date1904, sheetRow, kImportColumns, &note);
+                cells[column] = written.kind == platform::CellAsWritten::Kind::Text ? written.text
+                                                                                    : platform::WrittenValueOf(cell, sheet.date1904);
+                if (written.kind != platform::CellAsWritten::Kind::Text)
+                    writtenCells.emplace(column, std::move(written));
+                writtenNotes += note;
+            }
         }
         if (blank)
             continue;
@@ -174,7 +211,8 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem;
+        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem + writtenNotes;
+        row.writtenCells = std::move(writtenCells);
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

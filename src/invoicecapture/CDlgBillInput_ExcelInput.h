@@ -35,6 +35,7 @@ public:
 private:
     struct WorkbookRows {
         bool opened = false;
+        QString failure;  // why it was not opened, in the user's words
         std::vector<InvoiceRowInfo> accepted;
         std::vector<InvoiceRowInfo> failed;
     };

@@ -15,7 +15,8 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow) {
         written = writer.writeTextRow(sheetRow,
                                       {row->invoiceCode, row->invoiceNumber, row->billingDate, row->totalAmount,
-                                       row->checkCode, row->errorInfo});
+                                       row->checkCode, row->errorInfo},
+                                      row->writtenCells);
     }
     QString reason;
     if (!SaveSpreadsheetFile(writer, path, reason)) {

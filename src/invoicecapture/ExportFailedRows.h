@@ -1,7 +1,7 @@
 #pragma once
 // The failed-rows workbook of the purchase-invoice page: one sheet "错误数据" with the note
-// row, the headings and one row per failed invoice row with its reason: texts, but a cell read as
-// a number too long to read exactly as that number.
+// row, the headings and one row per failed invoice row with its reason: texts, but the cells a
+// row keeps as their user wrote them (a formula, a Boolean, a number too long to read exactly).
 
 #include "foundation/ThreadData.h"
 

@@ -1,6 +1,7 @@
 #include "platform/BiffWorkbookBackend.h"
 
 #include "platform/CompoundFileWriter.h"
+#include "platform/SpreadsheetFormula.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -22,10 +23,13 @@ enum RecordType : quint16 {
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
     kNumber = 0x0203,
+    kBoolErr = 0x0205,
+    kFormula = 0x0006,
     kExtSst = 0x00FF,
     kDimensions = 0x0200,
     kWindow2 = 0x023E,
     kStyle = 0x0293,
+    kFormat = 0x041E,
     kBof = 0x0809,
 };
 constexpr quint16 kDefaultCellXf = 15;
@@ -78,7 +82,9 @@ QByteArray Xf(bool styleXf, quint8 usedAttributes, quint16 numberFormat = 0)
         .bytes();
 }
 
-QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats)
+constexpr quint16 kFirstCustomFormat = 164;
+
+QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats, const QStringList& formatCodes)
 {
     QByteArray globals;
     AppendRecord(globals, kBof, Bof(0x0005));
@@ -90,6 +96,9 @@ QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats)
     for (int i = 0; i < 4; ++i)
         AppendRecord(globals, kFont, RecordData().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0)
                                          .shortString(u"Arial").bytes());
+    for (qsizetype i = 0; i < formatCodes.size(); ++i)
+        AppendRecord(globals, kFormat, RecordData().u16(quint16(kFirstCustomFormat + i)).u16(quint16(formatCodes[i].size())).u8(1)
+                                           .utf16(formatCodes[i]).bytes());
     AppendRecord(globals, kXf, Xf(true, 0x00));
     for (int i = 1; i < 15; ++i)
         AppendRecord(globals, kXf, Xf(true, 0xF4));
@@ -130,14 +139,17 @@ public:
             appendString(i);
     }
 
-    // Appends the records to stream, which ends where they begin.
-    void appendTo(QByteArray& stream) const
+    // Appends the records to stream, which ends where they begin; withIndex adds the EXTSST
+    // record, the index to the strings that spreadsheet programs write.
+    void appendTo(QByteArray& stream, bool withIndex) const
     {
         std::vector<qsizetype> recordStarts;
         for (size_t i = 0; i < m_records.size(); ++i) {
             recordStarts.push_back(stream.size());
             AppendRecord(stream, i == 0 ? kSst : kContinue, m_records[i]);
         }
+        if (!withIndex)
+            return;
         RecordData extSst;
         extSst.u16(quint16(m_bucketSize));
         for (const BucketStart& bucket : m_buckets) {
@@ -231,21 +243,79 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
     return true;
 }
 
+bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error)
+{
+    const std::optional<QByteArray> tokens = formula.biffTokens();
+    // A record holds at most 8,224 bytes, of which the cell and its result take 22.
+    if (!tokens || tokens->size() > kMaxRecordData - 22) {
+        error = QStringLiteral("formula not written in .xls: %1").arg(formula.text());
+        return false;
+    }
+    Cell cell;
+    cell.row = quint16(row);
+    cell.column = quint16(column);
+    cell.kind = CellKind::Formula;
+    cell.stringIndex = quint32(m_formulas.size());
+    m_formulas.push_back(*tokens);
+    m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
+bool BiffWorkbookBackend::writeBoolean(int row, int column, bool value, QString&)
+{
+    Cell cell;
+    cell.row = quint16(row);
+    cell.column = quint16(column);
+    cell.kind = CellKind::Boolean;
+    cell.number = value ? 1 : 0;
+    m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
 bool BiffWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString&)
 {
     Cell cell;
     cell.row = quint16(row);
     cell.column = quint16(column);
-    cell.isText = false;
+    cell.kind = CellKind::Number;
     cell.number = value;
-    if (builtInFormatId != 0) {
-        auto found = std::find(m_numberFormats.begin(), m_numberFormats.end(), builtInFormatId);
-        if (found == m_numberFormats.end())
-            found = m_numberFormats.insert(m_numberFormats.end(), builtInFormatId);
-        cell.xf = quint16(kDefaultCellXf + 1 + (found - m_numberFormats.begin()));
-    }
+    if (builtInFormatId != 0)
+        cell.xf = cellXf(builtInFormatId);
     m_sheets.back().cells.push_back(cell);
     return true;
+}
+
+bool BiffWorkbookBackend::writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error)
+{
+    // A FORMAT record holds the code in one record of at most 8224 bytes; the formats of a
+    // workbook are a few hundred at most.
+    if (formatCode.isEmpty() || formatCode.size() > 4000)
+        return writeNumber(row, column, value, 0, error);
+    qsizetype index = m_formatCodes.indexOf(formatCode);
+    if (index < 0) {
+        if (m_formatCodes.size() >= 200) {
+            error = QStringLiteral("too many number formats");
+            return false;
+        }
+        m_formatCodes.append(formatCode);
+        index = m_formatCodes.size() - 1;
+    }
+    Cell cell;
+    cell.row = quint16(row);
+    cell.column = quint16(column);
+    cell.kind = CellKind::Number;
+    cell.number = value;
+    cell.xf = cellXf(quint16(kFirstCustomFormat + index));
+    m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
+quint16 BiffWorkbookBackend::cellXf(quint16 numberFormat)
+{
+    auto found = std::find(m_numberFormats.begin(), m_numberFormats.end(), numberFormat);
+    if (found == m_numberFormats.end())
+        found = m_numberFormats.insert(m_numberFormats.end(), numberFormat);
+    return quint16(kDefaultCellXf + 1 + (found - m_numberFormats.begin()));
 }
 
 std::vector<BiffWorkbookBackend::Cell> BiffWorkbookBackend::CellsInSheetOrder(const std::vector<Cell>& cells)
@@ -286,8 +356,18 @@ QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, b
     for (const Cell& cell : cells) {
         RecordData data;
         data.u16(cell.row).u16(cell.column).u16(cell.xf);
-        if (cell.isText) {
+        if (cell.kind == CellKind::Text) {
             AppendRecord(sheet, kLabelSst, data.u32(cell.stringIndex).bytes());
+        } else if (cell.kind == CellKind::Boolean) {
+            AppendRecord(sheet, kBoolErr, data.u8(cell.number != 0 ? 1 : 0).u8(0).bytes());
+        } else if (cell.kind == CellKind::Formula) {
+            // No result: an empty text, as writers that leave results to the opening program
+            // store it, and computed whenever the workbook is.
+            data.u8(3).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
+            const QByteArray& tokens = m_formulas[cell.stringIndex];
+            QByteArray record = data.u16(quint16(tokens.size())).bytes();
+            record.append(tokens);
+            AppendRecord(sheet, kFormula, record);
         } else {
             QByteArray number = data.bytes();
             char bytes[8];
@@ -306,16 +386,22 @@ QByteArray BiffWorkbookBackend::buildWorkbookStream() const
     quint32 references = 0;
     for (const Sheet& sheet : m_sheets) {
         sheetCells.push_back(CellsInSheetOrder(sheet.cells));
-        references += quint32(std::count_if(sheetCells.back().begin(), sheetCells.back().end(), [](const Cell& c) { return c.isText; }));
+        references += quint32(std::count_if(sheetCells.back().begin(), sheetCells.back().end(), [](const Cell& c) { return c.kind == CellKind::Text; }));
     }
 
-    QByteArray stream = GlobalsBeforeSheets(m_numberFormats);
+    QByteArray stream = GlobalsBeforeSheets(m_numberFormats, m_formatCodes);
     std::vector<qsizetype> boundSheetOffsets;
     for (const Sheet& sheet : m_sheets) {
         boundSheetOffsets.push_back(stream.size() + 4);
         AppendRecord(stream, kBoundSheet, RecordData().u32(0).u8(0).u8(0).shortString(sheet.name).bytes());
     }
-    SharedStringsBuilder(m_strings, references).appendTo(stream);
+    // Readers tell a workbook whose formula results a spreadsheet program computed from one
+    // that leaves them to the program opening it (as a writer without a calculation engine
+    // does) by the records only such a program writes, the strings' index among them.
+    const bool formulas = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& sheet) {
+        return std::any_of(sheet.cells.begin(), sheet.cells.end(), [](const Cell& c) { return c.kind == CellKind::Formula; });
+    });
+    SharedStringsBuilder(m_strings, references).appendTo(stream, !formulas);
     AppendRecord(stream, kEof, {});
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         // BOUNDSHEET8 points at the sheet's BOF within the stream.

@@ -5,6 +5,7 @@
 
 #include "platform/WorkbookBackend.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) override;
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
+    bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error) override;
+    bool writeBoolean(int row, int column, bool value, QString& error) override;
     // A number record holds the double's own eight bytes.
     bool holdsNumber(double) const override { return true; }
     bool finish(QIODevice& out, QString& error) override;
@@ -28,12 +32,13 @@ public:
     QByteArray buildWorkbookStream() const;
 
 private:
+    enum class CellKind : quint8 { Text, Number, Formula, Boolean };
     struct Cell {
         quint16 row = 0;
         quint16 column = 0;
-        bool isText = true;
+        CellKind kind = CellKind::Text;
         quint16 xf = 15;          // the default cell format, or one of m_numberFormats'
-        quint32 stringIndex = 0;  // into m_strings
+        quint32 stringIndex = 0;  // a Text's into m_strings, a Formula's into m_formulas
         double number = 0;
     };
     struct Sheet {
@@ -41,13 +46,16 @@ private:
         std::vector<Cell> cells;  // in the order written
     };
 
+    quint16 cellXf(quint16 numberFormat);
     static std::vector<Cell> CellsInSheetOrder(const std::vector<Cell>& cells);
     QByteArray sheetSubstream(const std::vector<Cell>& cells, bool selected) const;
 
     std::vector<Sheet> m_sheets;
     QStringList m_strings;
     QHash<QString, quint32> m_stringIndex;
-    std::vector<quint16> m_numberFormats;  // built-in format of the cell XF 16 + i
+    std::vector<QByteArray> m_formulas;  // BIFF8 tokens
+    std::vector<quint16> m_numberFormats;  // format of the cell XF 16 + i: built-in, or 164 + an index of m_formatCodes
+    QStringList m_formatCodes;
 };
 
 }  // namespace platform

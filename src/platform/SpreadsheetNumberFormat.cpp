@@ -236,6 +236,11 @@ std::optional<QList<FormatToken>> TokensOf(QStringView section)
             i = close;
             break;
         }
+        case u'!':
+            // Excel and WPS show the next character as it stands (0!.0,"万元" shows 5000000 as
+            // 500.0万元), LibreOffice shows the "!" (5000!.0万元): what the user sees depends on
+            // the program he opens the workbook with.
+            return std::nullopt;
         case u'\\':
             if (i + 1 < section.size())
                 literal(QString(section.at(++i)));
@@ -314,6 +319,11 @@ std::optional<QString> FormattedBySection(double number, bool negativeSign, QStr
         return shown;
     }
     const qsizetype wholeEnd = point >= 0 ? point : lastDigit + 1;  // the whole part's tokens end here
+    // Commas right after the last placeholder, decimals or not, divide by a thousand each
+    // (0.00,,"万元" shows 12345678 as 12.35万元).
+    qsizetype trailingCommasEnd = lastDigit + 1;
+    while (trailingCommasEnd < tokens.size() && tokens[trailingCommasEnd].kind == FormatToken::Comma)
+        ++trailingCommasEnd;
     bool grouping = false;
     int scale = 0;
     int percents = 0;
@@ -332,8 +342,10 @@ std::optional<QString> FormattedBySection(double number, bool negativeSign, QStr
                 digitAfterInWhole = digitAfterInWhole || tokens[j].kind == FormatToken::Digit;
             if (i > firstDigit && i < wholeEnd && digitAfterInWhole)
                 grouping = true;
-            else if (i > firstDigit && i <= wholeEnd && !digitAfterInWhole)
+            else if ((i > firstDigit && i <= wholeEnd && !digitAfterInWhole) || (i > lastDigit && i < trailingCommasEnd))
                 ++scale;
+            else if (i > lastDigit)
+                return std::nullopt;  // a comma apart from the digits after them: its meaning is not certain
             else {
                 token = {FormatToken::Literal, QChar(), QStringLiteral(",")};
                 continue;

@@ -16,6 +16,7 @@ enum class SpreadsheetReadFailure {
     UnsupportedKind, // a workbook, but one this program does not read (encrypted, an old or other format,
                      // a format other than its name says)
     OpenDocument,    // an OpenDocument spreadsheet (.ods), whatever its name says
+    OldExcel,        // a workbook of Excel 95 or older (BIFF5/7 and before), whatever its name says
 };
 
 // The sentence shown to the user for a read that failed with kind; names the file by path.

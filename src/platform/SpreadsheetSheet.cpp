@@ -269,4 +269,17 @@ SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
     return stored ? cellOf(*stored, row) : SpreadsheetCell();
 }
 
+SpreadsheetCell SpreadsheetSheet::fieldCell(int row, int column) const
+{
+    if (!m_merges.empty()) {
+        if (const Merge* merge = mergeCovering(row, column); merge && merge->firstColumn != column) {
+            SpreadsheetCell covered;
+            covered.column = column;
+            covered.merged = true;
+            return covered;
+        }
+    }
+    return cell(row, column);
+}
+
 }  // namespace platform

@@ -55,6 +55,11 @@ public:
     // The cell at row and column, or an empty cell. Its text is the sheet's own (shared, not copied).
     // Inside a merged area every cell shows the area's first cell (merged set, column its own).
     SpreadsheetCell cell(int row, int column) const;
+    // The cell at row and column as a field of a sheet that holds one record per row and one
+    // field per column: a merged area's value fills the cells it covers in its first column, the
+    // same field of the rows below, but not the cells it covers in other columns, other fields,
+    // which are empty as a spreadsheet program shows the value once across them.
+    SpreadsheetCell fieldCell(int row, int column) const;
 
 private:
     // A cell as kept: a Number's or Boolean's number, or a Text's or Error's text by its place in

@@ -6,6 +6,7 @@
 #include "platform/SpreadsheetNumberFormat.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <charconv>
 #include <optional>
@@ -94,7 +95,7 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeT
     if (!IsGeneralFormatCode(code)) {
         if (std::optional<QString> formatted = FormattedNumberText(number, code))
             return {formatted->trimmed()};
-        return {QString(), ShownValueProblem::UnshowableFormat};
+        return {QString(), ShownValueProblem::UnshowableFormat, code};
     }
     if (number == std::trunc(number))
         return {QString::number(static_cast<qint64>(number))};
@@ -103,16 +104,30 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeT
 
 }  // namespace
 
+bool IsErrorCode(const QString& text)
+{
+    static const QStringList codes = {QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                      QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                      QStringLiteral("#N/A")};
+    return codes.contains(text, Qt::CaseInsensitive);
+}
+
 ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime)
 {
     switch (cell.kind) {
-    case CellKind::Text:
-        return {cell.text.trimmed()};
+    case CellKind::Text: {
+        QString text = cell.text.trimmed();
+        if (!cell.isFormula && text.startsWith(QLatin1Char('=')))
+            return {std::move(text), ShownValueProblem::FormulaAsText};
+        return {std::move(text)};
+    }
     case CellKind::Error:
         return {cell.text.trimmed(), ShownValueProblem::ErrorValue};
     case CellKind::Boolean:
         return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), ShownValueProblem::Boolean};
     case CellKind::Uncomputed:
+        if (IsErrorCode(cell.formula.trimmed()))
+            return {cell.formula.trimmed().toUpper(), ShownValueProblem::ErrorValue};
         return {QString(), ShownValueProblem::Uncomputed};
     case CellKind::Number:
         return NumberShown(cell, date1904, dateTime);
@@ -128,6 +143,38 @@ ShownCellValue NumberValueOf(const SpreadsheetCell& cell)
     general.kind = CellKind::Number;
     general.number = cell.number;
     return NumberShown(general, false, DateTimeText::AsShown);
+}
+
+bool HasMoreThanCents(const QString& decimal)
+{
+    const qsizetype point = decimal.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    qsizetype end = decimal.size();
+    while (end > point + 1 && decimal.at(end - 1) == u'0')
+        --end;
+    return end - point - 1 > 2;
+}
+
+ShownCellValue CentsValueOf(const SpreadsheetCell& cell)
+{
+    ShownCellValue typed = NumberValueOf(cell);
+    if (typed.problem != ShownValueProblem::None || typed.text.isEmpty())
+        return typed;
+    if (!cell.isFormula && HasMoreThanCents(typed.text))
+        return {typed.text, ShownValueProblem::MoreThanCents};
+    // Rounded as a format of two decimals shows it, then written without the zeros it ends in.
+    std::optional<QString> cents = FormattedNumberText(cell.number, u"0.00");
+    if (!cents)
+        return typed;
+    QString text = *cents;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text == u"-0")
+        text = QStringLiteral("0");
+    return {text};
 }
 
 QString WrittenValueOf(const SpreadsheetCell& cell, bool date1904)
@@ -168,7 +215,11 @@ QString ShownValueProblemReason(const ShownCellValue& shown, const QString& colu
     case ShownValueProblem::Boolean:
         return cell + QStringLiteral("是逻辑值%1，请填写文字、数字或日期").arg(shown.text);
     case ShownValueProblem::UnshowableFormat:
-        return cell + QStringLiteral("的数字格式无法准确读取，请将单元格设为文本格式后重新填写");
+        return cell + QStringLiteral("的数字格式“%1”无法准确读取，请将单元格设为文本格式后重新填写").arg(shown.formatCode);
+    case ShownValueProblem::MoreThanCents:
+        return cell + QStringLiteral("填写的是%1，金额只能精确到分（两位小数），请改为两位小数后重新导入").arg(shown.text);
+    case ShownValueProblem::FormulaAsText:
+        return cell + QStringLiteral("“%1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入").arg(shown.text);
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "platform/SpreadsheetWriter.h"
 
 #include "platform/BiffWorkbookBackend.h"
+#include "platform/SpreadsheetFormula.h"
 #include "platform/XlsxWorkbookBackend.h"
 
 #include <QIODevice>
@@ -90,7 +91,7 @@ bool SpreadsheetWriter::writeWrappedText(int row, int column, const QString& tex
 
 bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts)
 {
-    return writeTextRow(row, texts, {});
+    return writeTextRow(row, texts, CellsAsWritten());
 }
 
 bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts, const std::map<int, double>& numbers)
@@ -103,6 +104,47 @@ bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts, const st
             return false;
     }
     return true;
+}
+
+bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts, const CellsAsWritten& cells)
+{
+    for (int column = 0; column < texts.size(); ++column) {
+        const auto cell = cells.find(column);
+        const bool written = cell != cells.end() ? writeCell(row, column, cell->second)
+                                                 : writeText(row, column, texts[column].left(kMaxTextLength));
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+bool SpreadsheetWriter::writeCell(int row, int column, const CellAsWritten& cell)
+{
+    switch (cell.kind) {
+    case CellAsWritten::Kind::Text:
+        return writeText(row, column, cell.text.left(kMaxTextLength));
+    case CellAsWritten::Kind::Number:
+        if (cell.formatCode.isEmpty())
+            return writeNumber(row, column, cell.number);
+        if (!checkPlace(row, column))
+            return false;
+        if (!holdsNumber(cell.number))
+            return fail(QStringLiteral("number beyond what a workbook holds: %1").arg(cell.number, 0, 'g', 17));
+        return m_backend->writeNumberInFormat(row, column, cell.number, cell.formatCode, m_error) || fail(m_error);
+    case CellAsWritten::Kind::Boolean:
+        if (!checkPlace(row, column))
+            return false;
+        return m_backend->writeBoolean(row, column, cell.number != 0, m_error) || fail(m_error);
+    case CellAsWritten::Kind::Formula:
+        break;
+    }
+    const std::optional<SpreadsheetFormula> parsed = SpreadsheetFormula::Parse(cell.text);
+    const std::optional<SpreadsheetFormula> moved = parsed ? parsed->moved(row - cell.row, 0, true) : std::nullopt;
+    if (!moved || !moved->isPortable() || (m_format == SpreadsheetFormat::Xls && !moved->biffTokens()))
+        return writeText(row, column, (QLatin1Char('=') + cell.text).left(kMaxTextLength));
+    if (!checkPlace(row, column))
+        return false;
+    return m_backend->writeFormula(row, column, *moved, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn)

@@ -5,6 +5,7 @@
 // the save fails). In constant-memory mode an .xlsx sheet is streamed to a private temporary
 // folder row by row, so rows must be written in ascending order.
 
+#include "platform/CellAsWritten.h"
 #include "platform/SpreadsheetFormat.h"
 
 #include <QStringList>
@@ -50,6 +51,13 @@ public:
     // The same, but the columns found in numbers get a number cell (General format) holding
     // that value instead of their text: a cell read as a number is written back as one.
     bool writeTextRow(int row, const QStringList& texts, const std::map<int, double>& numbers);
+    // The same, but the columns found in cells are written as those cells say: a formula without
+    // a stored result (its references moved from the row it was written in to this one), a
+    // Boolean, a number (General format), or a text.
+    bool writeTextRow(int row, const QStringList& texts, const CellsAsWritten& cells);
+    // Writes a cell as its user wrote it (see the row above). A formula that cannot be written in
+    // the format, or not moved to the row, goes in as its text with "=", so nothing is lost.
+    bool writeCell(int row, int column, const CellAsWritten& cell);
     // The same as writeText, shown wrapped over as many lines as the cell needs. .xlsx only.
     bool writeWrappedText(int row, int column, const QString& text);
     // Joins the rectangle (inclusive) into one cell that shows its top left cell; the other

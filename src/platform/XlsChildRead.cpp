@@ -20,6 +20,7 @@ SpreadsheetReadFailure FailureOfChild(std::uint8_t kind)
     case xlsrecords::kTooLarge: return SpreadsheetReadFailure::TooLarge;
     case xlsrecords::kNotAWorkbook: return SpreadsheetReadFailure::NotAWorkbook;
     case xlsrecords::kUnsupported: return SpreadsheetReadFailure::UnsupportedKind;
+    case xlsrecords::kOldExcel: return SpreadsheetReadFailure::OldExcel;
     default: return SpreadsheetReadFailure::Damaged;
     }
 }

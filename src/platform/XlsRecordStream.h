@@ -53,7 +53,8 @@ enum FailureKind : unsigned char {
     kDamaged = 1,       // cut short, malformed, or a reader fault
     kTooLarge = 2,      // more cells, or more memory, than the read may take
     kNotAWorkbook = 3,  // no Office file at all
-    kUnsupported = 4,   // an Office file of a kind the reader does not read (encrypted, an old version)
+    kUnsupported = 4,   // an Office file of a kind the reader does not read (encrypted, another Office file)
+    kOldExcel = 5,      // a workbook of Excel 95 or older (BIFF5/7 and before), which spreadsheet programs open
 };
 
 // BIFF8 limits; a cell past them is not a sheet of the format.

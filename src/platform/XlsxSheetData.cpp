@@ -152,30 +152,39 @@ void XlsxSheetData::takeIn(int row, int column)
     m_columnMax = std::max(m_columnMax, column);
 }
 
-bool XlsxSheetData::addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error)
+bool XlsxSheetData::add(int row, int column, Kind kind, std::string_view utf8, double number, lxw_format* format,
+                        QString& error)
 {
     Row* const cells = this->row(row, error);
     if (!cells)
         return false;
     Cell& cell = cells->at(column);
     cell.format = format;
-    cell.isText = true;
+    cell.kind = kind;
+    cell.number = number;
     cell.text.assign(utf8);
     takeIn(row, column);
     return true;
 }
 
+bool XlsxSheetData::addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error)
+{
+    return add(row, column, Kind::Text, utf8, 0, format, error);
+}
+
 bool XlsxSheetData::addNumber(int row, int column, double value, lxw_format* format, QString& error)
 {
-    Row* const cells = this->row(row, error);
-    if (!cells)
-        return false;
-    Cell& cell = cells->at(column);
-    cell.format = format;
-    cell.isText = false;
-    cell.number = value;
-    takeIn(row, column);
-    return true;
+    return add(row, column, Kind::Number, {}, value, format, error);
+}
+
+bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, QString& error)
+{
+    return add(row, column, Kind::Formula, utf8, 0, nullptr, error);
+}
+
+bool XlsxSheetData::addBoolean(int row, int column, bool value, QString& error)
+{
+    return add(row, column, Kind::Boolean, {}, value ? 1 : 0, nullptr, error);
 }
 
 bool XlsxSheetData::setRowHeight(int row, double height, QString& error)
@@ -230,11 +239,17 @@ void XlsxSheetData::render(int index, Row& row)
             AppendNumber(out, unsigned(style));
             out.push_back('"');
         }
-        if (cell.isText) {
+        if (cell.kind == Kind::Text) {
             const bool keepSpaces = !cell.text.empty() && (IsSpace(cell.text.front()) || IsSpace(cell.text.back()));
             out.append(keepSpaces ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
             AppendEscaped(out, cell.text);
             out.append("</t></is></c>");
+        } else if (cell.kind == Kind::Formula) {
+            out.append("><f>");
+            AppendEscaped(out, cell.text);
+            out.append("</f></c>");
+        } else if (cell.kind == Kind::Boolean) {
+            out.append(cell.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
         } else {
             out.append("><v>");
             AppendXlsxNumberText(cell.number, out);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ public:
     // or for a row above the one under way when rows come in order.
     bool addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
     bool addNumber(int row, int column, double value, lxw_format* format, QString& error);
+    // A formula without a stored result (utf8 without its "="), for the program that opens the
+    // workbook to compute; the library marks every workbook to be computed when opened.
+    bool addFormula(int row, int column, std::string_view utf8, QString& error);
+    bool addBoolean(int row, int column, bool value, QString& error);
     // Height in points; 0 hides the row.
     bool setRowHeight(int row, double height, QString& error);
     // A merged range: the library writes it, and the sheet's range takes in its last cell.
@@ -51,13 +56,15 @@ public:
     qint64 readBody(char* data, qint64 size, QString& error);
 
 private:
+    enum class Kind : std::uint8_t { Number, Text, Formula, Boolean };
     struct Cell {
         int column = 0;
         lxw_format* format = nullptr;
-        bool isText = false;
-        double number = 0;
-        std::string text;
+        Kind kind = Kind::Number;
+        double number = 0;  // a Number's; a Boolean's 1 or 0
+        std::string text;   // a Text's or a Formula's
     };
+    bool add(int row, int column, Kind kind, std::string_view utf8, double number, lxw_format* format, QString& error);
     // A row's cells, their texts' buffers kept from row to row.
     struct Row {
         std::vector<Cell> cells;

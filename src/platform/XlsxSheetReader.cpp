@@ -2,11 +2,13 @@
 
 #include "platform/ExcelSerialDate.h"
 #include "platform/PlainXmlReader.h"
+#include "platform/SpreadsheetFormula.h"
 #include "platform/SpreadsheetNumberFormat.h"
 #include "platform/XlsxTextEscape.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <charconv>
@@ -416,6 +418,15 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
     RunText inlineText;
     SpreadsheetCell cell;
     const qint64 textBefore = m_text.used();
+    // A formula filled over several cells is kept once, in its first cell; the others share it by
+    // its index and hold no text of their own: each is its first cell's formula moved to it.
+    struct SharedFormula {
+        std::optional<SpreadsheetFormula> formula;
+        int row = 0;
+        int column = 0;
+    };
+    QHash<qint64, SharedFormula> sharedFormulas;
+    std::optional<qint64> sharedIndex;
 
     auto malformed = [&](const QString& what) {
         error = u"%1: %2"_s.arg(member, what);
@@ -494,6 +505,17 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
         }
         if (!cell.text.isEmpty() && !m_text.take(cell.text.size(), error))
             return false;
+        if (sharedIndex) {
+            if (!cell.formula.isEmpty()) {
+                if (sharedFormulas.size() < m_limits.maxCells)
+                    sharedFormulas.insert(*sharedIndex, SharedFormula{SpreadsheetFormula::Parse(cell.formula), row, cell.column});
+            } else if (const auto first = sharedFormulas.constFind(*sharedIndex); first != sharedFormulas.cend()) {
+                const std::optional<SpreadsheetFormula> moved =
+                    first->formula ? first->formula->moved(row - first->row, cell.column - first->column) : std::nullopt;
+                if (moved)
+                    cell.formula = moved->text();
+            }
+        }
         if (!cell.formula.isEmpty() && !m_text.take(cell.formula.size(), error))
             return false;
         sheet.addCell(row, std::move(cell));
@@ -511,6 +533,10 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
                 } else if (name == "f"_L1) {
                     cell.isFormula = true;
                     inFormula = true;
+                    if (Attribute(xml, "t"_L1) == u"shared") {
+                        if (const auto index = ParseNonNegative(Attribute(xml, "si"_L1)))
+                            sharedIndex = *index;
+                    }
                 } else if (inInline) {
                     inlineText.onToken(xml);
                 }
@@ -539,6 +565,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
                 if (row < 0)
                     row = 0;
                 cell = SpreadsheetCell();
+                sharedIndex.reset();
                 const auto& attributes = xml.attributes();
                 const QStringView reference = AttributeIn(attributes, "r"_L1);
                 int referencedRow = row;
@@ -594,6 +621,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
         value.clear();
         inlineText.take();
         cell = SpreadsheetCell();
+        sharedFormulas.clear();
+        sharedIndex.reset();
         m_text.rewind(textBefore);
     };
     return zip.readXml(member, onToken, onToken, reset, error);

@@ -1,4 +1,6 @@
 #include "platform/XlsxWorkbookBackend.h"
+
+#include "platform/SpreadsheetFormula.h"
 #include "platform/XlsxNumberTexts.h"
 #include "platform/XlsxTextEscape.h"
 #include "platform/ZipPackageReader.h"
@@ -304,6 +306,31 @@ bool XlsxWorkbookBackend::holdsNumber(double value) const
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)
 {
     return writable(error) && m_sheets.back()->addNumber(row, column, value, numberFormat(builtInFormatId), error);
+}
+
+bool XlsxWorkbookBackend::writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error)
+{
+    if (!writable(error))
+        return false;
+    lxw_format*& format = m_codeFormats[formatCode];
+    if (!format && !formatCode.isEmpty()) {
+        format = workbook_add_format(m_workbook);
+        format_set_num_format(format, formatCode.toUtf8().constData());  // the library keeps a copy
+    }
+    return m_sheets.back()->addNumber(row, column, value, format, error);
+}
+
+bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error)
+{
+    if (!writable(error))
+        return false;
+    XmlSafeText(formula.text(), m_utf8);
+    return m_sheets.back()->addFormula(row, column, m_utf8, error);
+}
+
+bool XlsxWorkbookBackend::writeBoolean(int row, int column, bool value, QString& error)
+{
+    return writable(error) && m_sheets.back()->addBoolean(row, column, value, error);
 }
 
 bool XlsxWorkbookBackend::closeWorkbook(QString& error)

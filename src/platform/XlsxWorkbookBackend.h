@@ -37,6 +37,9 @@ public:
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool holdsNumber(double value) const override;
+    bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error) override;
+    bool writeBoolean(int row, int column, bool value, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;
 
 private:
@@ -54,6 +57,7 @@ private:
     bool m_rowsInOrder;
     std::vector<std::unique_ptr<XlsxSheetData>> m_sheets;  // the cells of the library's sheets, in its order
     QHash<quint16, lxw_format*> m_numberFormats;  // owned by the workbook
+    QHash<QString, lxw_format*> m_codeFormats;    // by their code; owned by the workbook
     lxw_format* m_wrapFormat = nullptr;           // owned by the workbook
     std::string m_utf8;  // the cell text under way, its buffer kept from cell to cell
     bool m_closed = false;

@@ -12,8 +12,11 @@
 #include "platform/SpreadsheetReader.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/HandMadeXlsx.h"
+#include "support/LibreOfficeShown.h"
 #include "support/TestEnvironment.h"
+#include "support/LibreOfficeConvert.h"
 #include "support/TestPaths.h"
+#include "support/WorkbookFile.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
 
@@ -39,7 +42,7 @@ QStringList RowTexts(const platform::SpreadsheetSheet& sheet, int row, int colum
 {
     QStringList texts;
     for (int column = 0; column < columns; ++column)
-        texts << sheet.cell(row, column).text;
+        texts << testsupport::TypedText(sheet.cell(row, column));
     return texts;
 }
 
@@ -84,6 +87,18 @@ protected:
     // Imports the companies of a workbook make-calc-cases.py made and checks what is sent,
     // refused and why.
     void importCalcCompanies(const char* file);
+    // Imports the companies, then the staff, of the workbooks make-format-cases.py made with one
+    // writer (file names with %1 for "companies" and "staff") and checks what is sent, refused and why.
+    void importFormatCases(const char* files);
+    // Imports the companies, then the staff, of the workbooks make-refused-formulas.py made with
+    // one writer; then each failed-rows workbook unchanged, and as LibreOffice saved it.
+    void importRefusedCells(const char* writer, const char* extension);
+    // Imports the companies of path, answering Yes to the offer of a failed-rows workbook saved
+    // as failedPath: the companies sent (name, telephone, bank, remarks) and the failed rows.
+    std::pair<std::vector<QStringList>, std::vector<QStringList>> importCompanies(CViewUserManage& page, const QString& path,
+                                                                                  const QString& failedPath);
+    std::pair<std::vector<QStringList>, std::vector<QStringList>> importStaff(CViewUserManage& page, const QString& path,
+                                                                              const QString& failedPath);
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -101,16 +116,13 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     return rows;
 }
 
-// The cell of a failed-rows workbook at reference (such as "F3") holds digits as a text cell:
-// a number too long to read exactly goes back as the text the user must type.
-void ExpectTextCell(const QString& path, const QString& reference, const QString& digits)
+// The cell of a failed-rows workbook at reference (such as "F3") is of that kind.
+void ExpectCellKind(const QString& path, const QString& reference, platform::CellKind kind)
 {
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
     const int column = reference.front().unicode() - u'A';
-    const platform::SpreadsheetCell& cell = reader.sheet().cell(reference.mid(1).toInt() - 1, column);
-    EXPECT_EQ(cell.kind, platform::CellKind::Text) << reference.toStdString();
-    EXPECT_EQ(cell.text, digits) << reference.toStdString();
+    EXPECT_EQ(reader.sheet().cell(reference.mid(1).toInt() - 1, column).kind, kind) << reference.toStdString();
 }
 
 void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const QString& companies)
@@ -132,8 +144,8 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                   R"({"orgName":"测试公司四","dutyNo":"911100001000003","address":"地址四","mobile":"1234",)"
                   R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
     // A Boolean for the opening bank is refused naming its cell. An account too long for a
-    // number is refused with how to mend it, its digits not made up: the failed row holds them
-    // as the text the user must type.
+    // number is refused with how to mend it, its digits not made up: the failed row holds the
+    // number as it was, so that imported again unchanged it is refused again.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败2条,失败数据是否导出Excel?")});
     const QString failedCompanies = folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedCompanies, 8),
@@ -141,7 +153,8 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                                          "2024-03-15 09:30:00", "开户行（单元格E4）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "62258800123456790", "FALSE",
                                          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectTextCell(failedCompanies, QStringLiteral("F4"), QStringLiteral("62258800123456790"));
+    ExpectCellKind(failedCompanies, QStringLiteral("F4"), platform::CellKind::Number);
+    ExpectCellKind(failedCompanies, QStringLiteral("E3"), platform::CellKind::Boolean);
 
     // The staff of the company just added.
     server.clearRequests();
@@ -165,7 +178,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                                          "用户名（单元格C7）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司一", "2024-03-15", "赵六", "98765432109876540", "末行",
                                          "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectTextCell(failedStaff, QStringLiteral("D5"), QStringLiteral("98765432109876540"));
+    ExpectCellKind(failedStaff, QStringLiteral("D5"), platform::CellKind::Number);
 }
 
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXlsx)
@@ -220,16 +233,22 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
                   R"({"orgName":"丙公司","dutyNo":"91110000100000003X","address":"地址四","mobile":"","openingBank":"农业银行",)"
                   R"("accountNo":"","mome":""}]})"})
         << what;
-    // Gnumeric computes its errors from =1/0, which its .xlsx spells out: a refused cell goes back as written.
-    const QString divided = QByteArray(writer) == "gnumeric" && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0")
-                                                                                                : QStringLiteral("#DIV/0!");
+    // Gnumeric computes its errors from =1/0, which its .xlsx spells out, and its .xls keeps as
+    // tokens beside the result: a refused cell goes back as written, an error alone as a formula
+    // of that error, read as the error again.
+    const bool gnumeric = QByteArray(writer) == "gnumeric";
+    const QString divided = gnumeric && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+    const auto lostFormula = [&](const char* cell) {
+        return gnumeric && QByteArray(extension) == "xls" ? QStringLiteral("（单元格%1的公式无法读出，已写成它显示的值）").arg(cell)
+                                                          : QString();
+    };
     std::vector<QStringList> failed{
-        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
+        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入" + lostFormula("B8")},
         {"己公司", "91110000100000005X", "地址六", "", "TRUE", "", "", "开户行（单元格E9）是逻辑值TRUE，请填写文字、数字或日期"},
         {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
         {"辛公司", "91110000100000007X", "地址八", "1062345678", "", "", "",
-         "电话（单元格D11）的数字格式无法准确读取，请将单元格设为文本格式后重新填写"}};
+         "电话（单元格D11）的数字格式“0.00E+00”无法准确读取，请将单元格设为文本格式后重新填写"}};
     // A refused formula goes back as written.
     const auto written = [](const char* formula) { return QString::fromUtf8(formula); };
     if (formulasWithoutResults)
@@ -238,7 +257,9 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
               QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())})
         << what;
     EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
-    ExpectTextCell(failedCompanies, QStringLiteral("F5"), QStringLiteral("6222021234567890000"));
+    // A number past exact digits goes back as that number, a Boolean as one: refused again alike.
+    ExpectCellKind(failedCompanies, QStringLiteral("F5"), platform::CellKind::Number);
+    ExpectCellKind(failedCompanies, QStringLiteral("E4"), platform::CellKind::Boolean);
 
     server.clearRequests();
     const int shownBeforeStaff = messages.count();
@@ -255,9 +276,10 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         << what;
     const QString agency = QStringLiteral("演示代理记账有限公司");
     std::vector<QStringList> failedUsers{
-        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
+        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入" + lostFormula("E6")},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
-        {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com", "手机号格式不正确"}};
+        {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com",
+         "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"}};
     if (formulasWithoutResults)
         failedUsers.push_back({agency, written("=\"人事\"&\"部\""), "王五", "13700137000", written("=\"wang\"&\"@example.com\""),
                                uncomputedDepartment});
@@ -298,7 +320,8 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
     const auto page = openPage();
     const bool computed = !QByteArray(file).startsWith("xlsxwriter");
     const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
-    const QString grouped = QStringLiteral("账号格式不正确：账号带有千位分隔符，请将单元格设为文本格式，不带分隔符填写账号");
+    const QString grouped = QStringLiteral("开户行账号（单元格F6）是显示为“622,588,001,234,567”的数字：开户行账号只能填写数字，"
+                                           "请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入");
     messages.queueAnswer(platform::AnswerYes);
     const QString failedPath = folder + QStringLiteral("calc-failed.xlsx");
     picker.queueSave(failedPath);
@@ -314,11 +337,12 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
         failed = {{"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", "", grouped}};
     } else {
         EXPECT_TRUE(server.requestsFor("/agent/org/addOrg").empty());
+        // Each check goes back as a formula reading its new row.
         const auto check = [](int row) { return QStringLiteral("=IF(LEN(F%1)>30,\"账号过长\",\"\")").arg(row); };
-        failed = {{"甲公司", "91110000100000000X", "地址一", "010-12345678", "工商银行", "6225880012345678", check(4),
+        failed = {{"甲公司", "91110000100000000X", "地址一", "010-12345678", "工商银行", "6225880012345678", check(3),
                    "备注（单元格G4）" + uncomputed},
-                  {"乙公司", "91110000100000001X", "地址二", "", "建设银行", "", check(5), "备注（单元格G5）" + uncomputed},
-                  {"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check(6),
+                  {"乙公司", "91110000100000001X", "地址二", "", "建设银行", "", check(4), "备注（单元格G5）" + uncomputed},
+                  {"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check(5),
                    "备注（单元格G6）" + uncomputed}};
     }
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())});
@@ -343,6 +367,146 @@ TEST_F(UsersPageImportTest, LibreOfficeXlsxFormulasGivingTheEmptyTextSendTheirRo
 TEST_F(UsersPageImportTest, GnumericXlsFormulasGivingTheEmptyTextSendTheirRows)
 {
     importCalcCompanies("gnumeric-calc-companies.xls");
+}
+
+// Numbers in formats that scale them are sent as LibreOffice shows them (the .csv it saved of
+// each workbook); a format whose "!" programs show differently, and an exponent, are refused
+// naming the cell and the format, the number going back to the failed-rows workbook (LibreOffice
+// writes the "!" escaped, which every program shows as it stands). An account
+// number and a mobile number shown as a sum of money (a currency or an accounting format) are
+// refused alike, naming the cell and what it shows: neither is taken as its bare digits.
+void UsersPageImportTest::importFormatCases(const char* files)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString companies = QString::fromLatin1(files).arg(QStringLiteral("companies"));
+    const std::string what = companies.toStdString();
+    const QList<QStringList> shown = testsupport::LibreOfficeShown(companies);
+    ASSERT_EQ(shown.size(), 11) << what;
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedCompanies = folder + QStringLiteral("formats-companies.xlsx");
+    picker.queueSave(failedCompanies);
+    EXPECT_EQ(page->ImportCompanies(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + companies), 0) << what;
+    const std::vector<std::string> orgs = sent("/agent/org/addOrg", "obj");
+    ASSERT_EQ(orgs.size(), 1u) << what;
+    QList<QStringList> sentAddresses;
+    for (const QJsonValue& org : QJsonDocument::fromJson(QByteArray::fromStdString(orgs.front())).object()["orgs"].toArray())
+        sentAddresses << QStringList{org["orgName"].toString(), org["address"].toString()};
+    const bool escapedMark = companies.startsWith(u"libreoffice");
+    QList<QStringList> shownAddresses;
+    for (const int row : {3, 4, 5, 6, 7}) {
+        if (row != 4 || escapedMark)
+            shownAddresses << QStringList{shown[row][0], shown[row][2]};
+    }
+    EXPECT_EQ(sentAddresses, shownAddresses) << what;
+    QList<QStringList> addresses{{"甲公司", "12.35万元"}, {"丙公司", "12,345.7千"}, {"丁公司", "12345.6780万"}, {"戊公司", "500.0万"}};
+    if (escapedMark)
+        addresses.insert(1, {"乙公司", "5000!.0万元"});
+    EXPECT_EQ(sentAddresses, addresses) << what;
+
+    const auto formatReason = [](const char* cell, const QString& code) {
+        return QStringLiteral("公司地址（单元格%1）的数字格式“%2”无法准确读取，请将单元格设为文本格式后重新填写").arg(QLatin1String(cell), code);
+    };
+    const auto shownAsMoney = [](const QString& column, const char* cell, const QString& text) {
+        return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入")
+            .arg(column, QLatin1String(cell), text);
+    };
+    platform::SpreadsheetReader workbook;
+    ASSERT_TRUE(workbook.load(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + companies));
+    const QString account = shown[9][5].trimmed();
+    const QString accounting = shown[10][5].trimmed();
+    std::vector<QStringList> failed{
+                  {"己公司", "91110000100000005X", "1234", "", "", "", "", formatReason("C9", QStringLiteral("0.00E+00"))},
+                  {"庚公司", "91110000100000006X", "地址七", "", "建设银行", account, "", shownAsMoney("开户行账号", "F10", account)},
+                  {"辛公司", "91110000100000007X", "地址八", "", "农业银行", accounting, "", shownAsMoney("开户行账号", "F11", accounting)}};
+    if (!escapedMark) {
+        failed.insert(failed.begin(), {"乙公司", "91110000100000001X", "5000000", "010-12345678", "工商银行", "6225880012345678", "",
+                                       formatReason("C5", workbook.sheet().cell(4, 2).formatCode)});
+    }
+    EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
+    EXPECT_TRUE(workbook.sheet().cell(4, 2).formatCode.contains(u'!')) << what;
+    // Imported again unchanged, a number in a format that cannot be shown is refused again for
+    // its format: it went back in that format, not as its plain number.
+    const auto [sentAgain, failedAgain] = importCompanies(*page, failedCompanies, folder + QStringLiteral("formats-companies-again.xlsx"));
+    ASSERT_EQ(failedAgain.size(), failed.size()) << what;
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        if (!failed[i].back().startsWith(QStringLiteral("公司地址")))
+            continue;
+        EXPECT_EQ(failedAgain[i].mid(0, 7), failed[i].mid(0, 7)) << what;
+        const QString code = failed[i].back().section(u'“', 1).section(u'”', 0, 0);
+        EXPECT_EQ(failedAgain[i].back(), formatReason(QByteArray("C" + QByteArray::number(int(i) + 3)).constData(), code)) << what;
+    }
+    EXPECT_TRUE(account.startsWith(u'¥')) << what;
+
+    const QString staff = QString::fromLatin1(files).arg(QStringLiteral("staff"));
+    const QList<QStringList> staffShown = testsupport::LibreOfficeShown(staff);
+    ASSERT_EQ(staffShown.size(), 6) << what;
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedStaff = folder + QStringLiteral("formats-staff.xlsx");
+    picker.queueSave(failedStaff);
+    EXPECT_EQ(page->ImportUsers(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + staff), 0) << what;
+    const std::vector<std::string> users = sent("/users/addUser", "obj");
+    ASSERT_EQ(users.size(), 1u) << what;
+    const QJsonArray sentUsers = QJsonDocument::fromJson(QByteArray::fromStdString(users.front())).object()["users"].toArray();
+    ASSERT_EQ(sentUsers.size(), 1) << what;
+    EXPECT_EQ(sentUsers[0]["mobile"].toString(), QStringLiteral("13800138002")) << what;
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    const QString currencyMobile = staffShown[3][3].trimmed();
+    const QString accountingMobile = staffShown[4][3].trimmed();
+    EXPECT_EQ(currencyMobile, QStringLiteral("¥13,800,138,000")) << what;
+    EXPECT_EQ(FailedRows(failedStaff, 6),
+              (std::vector<QStringList>{{agency, "财务部", "张三", currencyMobile, "", shownAsMoney("手机号", "D4", currencyMobile)},
+                                        {agency, "财务部", "李四", accountingMobile, "", shownAsMoney("手机号", "D5", accountingMobile)}}))
+        << what;
+}
+
+TEST_F(UsersPageImportTest, XlwtFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("xlwt-formats-%1.xls");
+}
+
+TEST_F(UsersPageImportTest, XlsxWriterFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("xlsxwriter-formats-%1.xlsx");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("libreoffice-formats-%1.xls");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsxFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("libreoffice-formats-%1.xlsx");
+}
+
+TEST_F(UsersPageImportTest, GnumericXlsFormatCasesSendWhatLibreOfficeShows)
+{
+    importFormatCases("gnumeric-formats-%1.xls");
+}
+
+// An Excel 95 workbook (Gnumeric's, which LibreOffice opens) is named as such on either import,
+// with the formats to save it in; nothing is sent.
+TEST_F(UsersPageImportTest, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    ASSERT_FALSE(testsupport::LibreOfficeShown(QStringLiteral("gnumeric-excel95-companies.xls")).isEmpty());
+    for (const bool companies : {true, false}) {
+        const QString path = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/gnumeric-excel95-%1.xls")
+                                                          .arg(companies ? QStringLiteral("companies") : QStringLiteral("staff"));
+        server.clearRequests();
+        const int before = messages.count();
+        picker.queueOpen({path});
+        page->button(companies ? CViewUserManage::ButtonImportCompanies : CViewUserManage::ButtonImportUsers)->click();
+        ASSERT_EQ(messages.count(), before + 1);
+        EXPECT_EQ(messages.texts().back(),
+                  QStringLiteral("导入文件读取失败: 文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
+                                 "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+                      .arg(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(server.requests().empty());
+    }
 }
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)
@@ -610,3 +774,176 @@ TEST_F(UsersPageImportTest, TemplateDownloadsWriteOnlyWhatIsAWorkbook)
 }
 
 }  // namespace
+
+namespace {
+
+// The members of each object of the array named list in every request of path's field obj.
+std::vector<QStringList> SentObjects(const std::vector<std::string>& bodies, const char* list, const QStringList& members)
+{
+    std::vector<QStringList> objects;
+    for (const std::string& body : bodies) {
+        for (const QJsonValue& object : QJsonDocument::fromJson(QByteArray::fromStdString(body)).object()[QLatin1String(list)].toArray()) {
+            QStringList values;
+            for (const QString& member : members)
+                values << object[member].toString();
+            objects.push_back(values);
+        }
+    }
+    return objects;
+}
+
+// The rows one per line, their cells between bars: readable where rows differ.
+std::string Lines(const std::vector<QStringList>& rows)
+{
+    std::string lines;
+    for (const QStringList& row : rows)
+        lines += row.join(QLatin1Char('|')).toStdString() + '\n';
+    return lines;
+}
+
+// Every text sent that begins with "=": none may, a formula's text is no value.
+bool SendsAFormulaText(const std::vector<QStringList>& sent)
+{
+    for (const QStringList& values : sent) {
+        for (const QString& value : values) {
+            if (value.startsWith(QLatin1Char('=')))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::pair<std::vector<QStringList>, std::vector<QStringList>>
+UsersPageImportTest::importCompanies(CViewUserManage& page, const QString& path, const QString& failedPath)
+{
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page.ImportCompanies(path), 0) << path.toStdString();
+    return {SentObjects(sent("/agent/org/addOrg", "obj"), "orgs", {"orgName", "mobile", "openingBank", "mome"}),
+            QFile::exists(failedPath) ? FailedRows(failedPath, 8) : std::vector<QStringList>()};
+}
+
+std::pair<std::vector<QStringList>, std::vector<QStringList>>
+UsersPageImportTest::importStaff(CViewUserManage& page, const QString& path, const QString& failedPath)
+{
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page.ImportUsers(path), 0) << path.toStdString();
+    return {SentObjects(sent("/users/addUser", "obj"), "users", {"name", "department", "mobile"}),
+            QFile::exists(failedPath) ? FailedRows(failedPath, 6) : std::vector<QStringList>()};
+}
+
+// Refused formulas go back to the failed-rows workbook as formulas (a formula reading another
+// sheet, which cannot compute there, as its text with a note), a Boolean as a Boolean; imported
+// again unchanged, every row is refused again for what it was and nothing is sent; saved by
+// LibreOffice, which computes the formulas, the rows are sent with the values computed and no
+// formula's text. A telephone merged over 电话 and 开户行 is the telephone alone.
+void UsersPageImportTest::importRefusedCells(const char* writer, const char* extension)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const std::string what = std::string(writer) + "." + extension;
+    const QString cases = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-refused-%2.%3");
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString otherSheet = QStringLiteral("=其他!A1");
+    const QString otherSheetNote =
+        QStringLiteral("（单元格C7的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）");
+    const QString asText = QStringLiteral("公司地址（单元格C7）“=其他!A1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入");
+    const QString boolean = QStringLiteral("是逻辑值TRUE，请填写文字、数字或日期");
+    const QString nameFormula = QStringLiteral("=\"丁\"&\"公司\"");
+    const QString checkFormula = QStringLiteral("=IF(LEN(F6)>30,\"账号过长\",\"\")");
+    const QString remarksFormula = QStringLiteral("=IF(1,\"\",\"x\")");
+
+    const QString failedPath = folder + QStringLiteral("refused-companies-%1-%2.xlsx").arg(writer, extension);
+    const auto [sent, failed] = importCompanies(*page, cases.arg(writer, QStringLiteral("companies"), extension), failedPath);
+    EXPECT_EQ(sent, (std::vector<QStringList>{{"壬公司", "010-12345678", "", ""}})) << what;
+    const std::vector<QStringList> expectedFailed{
+        {nameFormula, "91110000100000004X", "地址九", "", "", "", "", "公司名称（单元格A3）" + uncomputed},
+        {"戊公司", "91110000100000005X", "地址五", "=13800138000+1", "", "", "", "电话（单元格D4）" + uncomputed},
+        {"己公司", "91110000100000006X", "地址六", "", "", "", remarksFormula, "备注（单元格G5）" + uncomputed},
+        {"庚公司", "91110000100000007X", "地址七", "", "工商银行", "6225880012345678", checkFormula, "备注（单元格G6）" + uncomputed},
+        {"辛公司", "91110000100000008X", otherSheet, "", "", "", "", "公司地址（单元格C7）" + uncomputed + otherSheetNote},
+        {"癸公司", "91110000100000010X", "地址十", "", "TRUE", "", "", "开户行（单元格E9）" + boolean}};
+    EXPECT_EQ(Lines(failed), Lines(expectedFailed)) << what;
+
+    // Unchanged: the same rows refused for the same reasons (the cells named where they now
+    // stand), the formula written as text for being one; nothing sent.
+    const QString againPath = folder + QStringLiteral("refused-companies-again-%1-%2.xlsx").arg(writer, extension);
+    const auto [sentAgain, failedAgain] = importCompanies(*page, failedPath, againPath);
+    EXPECT_TRUE(sentAgain.empty()) << what;
+    std::vector<QStringList> expectedAgain = expectedFailed;
+    expectedAgain[4].back() = asText;
+    expectedAgain[5].back() = "开户行（单元格E8）" + boolean;
+    EXPECT_EQ(Lines(failedAgain), Lines(expectedAgain)) << what;
+
+    if (!testsupport::HasLibreOffice()) {
+        ADD_FAILURE() << "LibreOffice (soffice) is needed to open the failed-rows workbook";
+        return;
+    }
+    QString error;
+    const QString saved = testsupport::SavedByLibreOffice(failedPath, &error);
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    const auto [sentComputed, failedComputed] =
+        importCompanies(*page, saved, folder + QStringLiteral("refused-companies-lo-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_EQ(sentComputed, (std::vector<QStringList>{{"丁公司", "", "", ""},
+                                                      {"戊公司", "13800138001", "", ""},
+                                                      {"己公司", "", "", ""},
+                                                      {"庚公司", "", "工商银行", ""}}))
+        << what;
+    EXPECT_EQ(failedComputed.size(), 2u) << what;
+    for (const QStringList& row : failedComputed)
+        EXPECT_TRUE(row.back() == asText || row.back() == "开户行（单元格E8）" + boolean) << row.back().toStdString();
+
+    // The staff: a department by formula.
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    const QString failedStaffPath = folder + QStringLiteral("refused-staff-%1-%2.xlsx").arg(writer, extension);
+    const auto [sentStaff, failedStaff] = importStaff(*page, cases.arg(writer, QStringLiteral("staff"), extension), failedStaffPath);
+    EXPECT_EQ(sentStaff, (std::vector<QStringList>{{"张三", "财务部", "13800138000"}})) << what;
+    const std::vector<QStringList> expectedStaff{{agency, "=IF(1=1,\"行政部\",\"\")", "赵六", "13700137001", "zhao@example.com",
+                                                  "部门名称（单元格B3）" + uncomputed}};
+    EXPECT_EQ(Lines(failedStaff), Lines(expectedStaff)) << what;
+    const auto [sentStaffAgain, failedStaffAgain] =
+        importStaff(*page, failedStaffPath, folder + QStringLiteral("refused-staff-again-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_TRUE(sentStaffAgain.empty()) << what;
+    EXPECT_EQ(Lines(failedStaffAgain), Lines(expectedStaff)) << what;
+    const QString savedStaff = testsupport::SavedByLibreOffice(failedStaffPath, &error);
+    ASSERT_FALSE(savedStaff.isEmpty()) << error.toStdString();
+    const auto [sentStaffComputed, failedStaffComputed] =
+        importStaff(*page, savedStaff, folder + QStringLiteral("refused-staff-lo-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_EQ(sentStaffComputed, (std::vector<QStringList>{{"赵六", "行政部", "13700137001"}})) << what;
+    EXPECT_FALSE(SendsAFormulaText(sentStaffComputed));
+    EXPECT_FALSE(SendsAFormulaText(sentComputed));
+}
+
+TEST_F(UsersPageImportTest, OpenpyxlRefusedCellsGoBackAsWrittenAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("openpyxl", "xlsx");
+}
+
+TEST_F(UsersPageImportTest, XlwtRefusedCellsGoBackAsWrittenAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("xlwt", "xls");
+}
+
+// Remarks checking the account by one formula Excel filled down (a shared formula, XlsxWriter's
+// workbook marked to be computed when opened): each row's formula goes back moved to its row,
+// never empty.
+TEST_F(UsersPageImportTest, AFormulaFilledDownGoesBackInEveryRow)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const auto [sent, failed] = importCompanies(
+        *page, testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/xlsxwriter-shared-companies.xlsx"),
+        folder + QStringLiteral("shared-failed.xlsx"));
+    EXPECT_TRUE(sent.empty());
+    const auto check = [](int row) { return QStringLiteral("=IF(LEN(F%1)>30,\"账号过长\",\"\")").arg(row); };
+    EXPECT_EQ(failed, (std::vector<QStringList>{
+                          {"甲公司", "91110000100000000X", "", "", "", "6225880012345678", check(3), "备注（单元格G3）" + uncomputed},
+                          {"乙公司", "91110000100000001X", "", "", "", "", check(4), "备注（单元格G4）" + uncomputed},
+                          {"丙公司", "91110000100000002X", "", "", "", "6225880012345679", check(5), "备注（单元格G5）" + uncomputed}}));
+}

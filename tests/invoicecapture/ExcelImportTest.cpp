@@ -15,6 +15,7 @@
 #include "support/Waits.h"
 #include "support/WorkbookFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -243,7 +244,8 @@ TEST(ExcelImportDialog, ImportStopsAtAFileThatIsNoWorkbookKeepingEarlierRows)
     CDlgBillInput_ExcelInput dialog;
     picker.queueOpen({good, bad, never});
     dialog.OnBnClickedImportTemplate();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”不是表格工作簿，请选择用表格软件保存的工作簿。")
+                                             .arg(QDir::toNativeSeparators(bad))});
     EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.acceptedRows().size(), 1u);
@@ -283,11 +285,29 @@ QStringList RowTexts(const platform::SpreadsheetSheet& sheet, int row, int colum
 {
     QStringList texts;
     for (int column = 0; column < columns; ++column)
-        texts << sheet.cell(row, column).text;
+        texts << testsupport::TypedText(sheet.cell(row, column));
     return texts;
 }
 
 }  // namespace
+
+// An Excel 95 workbook (Gnumeric's, which LibreOffice opens) is named as such, with the formats
+// to save it in.
+TEST(ExcelImportDialog, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
+{
+    testsupport::ScopedFilePicker picker;
+    testsupport::ScopedMessageResponder boxes;
+    const QString path = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/gnumeric-excel95-invoices.xls");
+    CDlgBillInput_ExcelInput dialog;
+    picker.queueOpen({path});
+    dialog.OnBnClickedImportTemplate();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
+                                                        "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+                                             .arg(QDir::toNativeSeparators(path))});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.acceptedRows().empty());
+    EXPECT_TRUE(dialog.failedRows().empty());
+}
 
 TEST(FailedRowsWorkbook, XlsUnderAnyNameAndXlsxUnderItsOwn)
 {
@@ -344,7 +364,8 @@ TEST(FailedRowsWorkbook, UnwritableTargetIsReported)
 // Import workbooks three programs wrote (tests/data/workbooks, make-import-cases.py), each with a
 // hidden sheet of stale rows first and a title row above the note and headings: every data row
 // is taken or failed with a reason naming the cell, and the failed-rows workbook gives each cell
-// back as text, a code past exact digits with every digit. openpyxl and xlwt leave formulas
+// back as its user wrote it: a formula as a formula, a Boolean as one, a code past exact digits as
+// that number. openpyxl and xlwt leave formulas
 // without results; Gnumeric computes them and has no such rows.
 TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
 {
@@ -373,10 +394,16 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         QList<QStringList> failed;
         for (const InvoiceRowInfo& row : dialog.failedRows())
             failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
-        // Gnumeric computes its error from =1/0, which its .xlsx spells out.
-        const QString divided = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx" ? QStringLiteral("=1/0") : QStringLiteral("#DIV/0!");
+        // Gnumeric computes its error from =1/0, which its .xlsx spells out; the other workbooks
+        // keep the error alone, which goes back as a formula of that error, read as the error again.
+        const bool spelledOut = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx";
+        const QString divided = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("#DIV/0!");
+        // Gnumeric's .xls keeps the formula as tokens beside its result: that result goes back.
+        const QString lostFormula = QByteArray(w.file) == "gnumeric-invoices-cases.xls"
+                                        ? QStringLiteral("（单元格D6的公式无法读出，已写成它显示的值）")
+                                        : QString();
         QList<QStringList> expected{
-            {code, "10000003", day, divided, "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入"},
+            {code, "10000003", day, divided, "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入" + lostFormula},
             {code, "10000004", day, "20", "TRUE", "[校验码后六位]（单元格E7）是逻辑值TRUE，请填写文字、数字或日期"},
             {"31001911301234570", "10000005", day, "10", "", "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}};
         // A refused formula comes back as written.
@@ -392,9 +419,12 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
         platform::SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
-        for (int row = 0; row < expected.size(); ++row)
-            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expected[row]) << w.file << " row " << row;
-        EXPECT_EQ(reader.sheet().cell(ExcelImportLayout::kRowsBeforeData + 2, 0).kind, platform::CellKind::Text) << w.file;
+        QList<QStringList> inWorkbook = expected;
+        inWorkbook[0][3] = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+        for (int row = 0; row < inWorkbook.size(); ++row)
+            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), inWorkbook[row]) << w.file << " row " << row;
+        // A code past exact digits goes back as the number it was, refused again for it.
+        EXPECT_EQ(reader.sheet().cell(ExcelImportLayout::kRowsBeforeData + 2, 0).kind, platform::CellKind::Number) << w.file;
     }
     EXPECT_EQ(boxes.count(), 0);
 }

@@ -8,9 +8,13 @@
 #include "platform/SpreadsheetReader.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/JpegBytes.h"
+#include "support/LibreOfficeShown.h"
+#include "support/LibreOfficeConvert.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -224,6 +228,9 @@ protected:
     // what is refused and why, and the failed-rows workbook; the list of that name ("invoices" or
     // "invoices-1904").
     void importForeignWorkbook(const QString& extension, const QString& name = QStringLiteral("invoices"));
+    // Imports the invoices make-refused-formulas.py made with one writer, then the failed-rows
+    // workbook unchanged, and as LibreOffice saved it.
+    void importRefusedCells(const char* file);
 
     const platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))};
     testsupport::ScopedFilePicker picker;
@@ -253,8 +260,9 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
     EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
 
-    // A code too long for a number says how to mend it, and comes back as the text of its digits
-    // the user must type; a long number comes back whole; a Boolean is no check code.
+    // A code too long for a number says how to mend it, and comes back as the number it was, so
+    // that imported again unchanged it is refused again; a long number comes back whole; a
+    // Boolean is no check code, and comes back as a Boolean (xlrd reads it as 1).
     // Read by another BIFF reader (xlrd): the page's own reader has its own tests.
     QProcess xlrd;
     xlrd.start(QStringLiteral("/usr/bin/python3"),
@@ -270,12 +278,12 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
         firstCells.push_back(row.toArray().first());
     }
     ASSERT_EQ(firstCells.size(), 2u) << xlrd.readAllStandardError().toStdString();
-    EXPECT_EQ(firstCells.front().toString(), QStringLiteral("31001911301234570"));
+    EXPECT_EQ(firstCells.front().toDouble(), 31001911301234570.0);
     failed.front().front().clear();
     EXPECT_EQ(failed, (std::vector<QStringList>{
                           {"", "11111111", "2024-03-17", "10", "",
                            "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
-                          {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "TRUE",
+                          {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "1",
                            "[校验码后六位]（单元格E8）是逻辑值TRUE，请填写文字、数字或日期"}}));
 }
 
@@ -298,6 +306,80 @@ TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFrom
 TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFromXls)
 {
     importForeignWorkbook(QStringLiteral("xls"), QStringLiteral("invoices-1904"));
+}
+
+// The invoices make-format-cases.py made with each writer: an amount is sent as the number its
+// cell holds in cents, as LibreOffice shows it at two decimals (the .csv it saved of each), a
+// formula's result rounded so (=1395.06/1.13 as 1234.57), whatever the format shows (12345678 in
+// 0.00,,"万元"); a number typed with more than two decimals is refused naming the cell, with what
+// was typed; formulas whose result the workbook does not hold are refused.
+TEST_F(ExcelRoad, AmountsAreSentInCentsAndFractionsOfACentTypedAreRefused)
+{
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString typed = QStringLiteral("[金额]（单元格D5）填写的是1234.567，金额只能精确到分（两位小数），请改为两位小数后重新导入");
+    for (const char* file : {"xlwt-formats-invoices.xls", "xlsxwriter-formats-invoices.xlsx", "libreoffice-formats-invoices.xls",
+                             "libreoffice-formats-invoices.xlsx", "gnumeric-formats-invoices.xls"}) {
+        SCOPED_TRACE(file);
+        const bool computed = !QByteArray(file).startsWith("xl");
+        const QList<QStringList> shown = testsupport::LibreOfficeShown(QLatin1String(file));
+        ASSERT_EQ(shown.size(), 8);
+        useHost(CaptureFamily::PurchasePage);
+        server.clearRequests();
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
+        controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+        messages.queueAnswer(platform::AnswerYes);
+        const QString target = testsupport::FreshFolder(QStringLiteral("cents-") + QLatin1String(file)) + QStringLiteral("/failed.")
+                               + QFileInfo(QLatin1String(file)).suffix();
+        picker.queueSave(target);
+        ASSERT_TRUE(waitForWorkers());
+
+        // At two decimals LibreOffice shows the cents sent, but for the amount it shows in 万元.
+        const auto cents = [&shown](int row) {
+            QString text = shown[row][3];
+            text.remove(QLatin1Char(','));
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+            return text.toStdString();
+        };
+        EXPECT_EQ(shown[5][3], QStringLiteral("12.35万元"));
+        const std::vector<std::string> sentAmounts =
+            computed ? std::vector<std::string>{cents(3), "12345678", cents(6), cents(7)} : std::vector<std::string>{"12345678", cents(7)};
+        EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), sentAmounts);
+        const std::vector<std::string> sentNumbers = computed ? std::vector<std::string>{"10000001", "10000003", "10000004", "10000005"}
+                                                              : std::vector<std::string>{"10000003", "10000005"};
+        EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), sentNumbers);
+        if (computed) {
+            EXPECT_EQ(sentAmounts, (std::vector<std::string>{"1234.57", "12345678", "33.33", "1234.5"}));
+        }
+        QList<QStringList> failed;
+        for (const InvoiceRowInfo& row : dialog.failedRows())
+            failed << QStringList{row.invoiceNumber, row.totalAmount, row.errorInfo};
+        QList<QStringList> expected;
+        if (!computed)
+            expected << QStringList{"10000001", "=1395.06/1.13", "[金额]（单元格D4）" + uncomputed};
+        expected << QStringList{"10000002", "1234.567", typed};
+        if (!computed)
+            expected << QStringList{"10000004", "=100/3", "[金额]（单元格D7）" + uncomputed};
+        EXPECT_EQ(failed, expected);
+        EXPECT_EQ(messages.texts().back(),
+                  QStringLiteral("excel发票导入:成功%1,失败%2条,失败数据是否导出Excel?").arg(sentAmounts.size()).arg(expected.size()));
+
+        // The failed-rows workbook gives the amount back as it was typed: imported again, it is
+        // refused again for what was typed.
+        CDlgBillInput_ExcelInput again;
+        ASSERT_EQ(again.ReadExcelFile(target), 0);
+        EXPECT_TRUE(again.acceptedRows().empty());
+        QStringList typedAgain;
+        for (const InvoiceRowInfo& row : again.failedRows()) {
+            if (row.invoiceNumber == u"10000002")
+                typedAgain << row.totalAmount << row.errorInfo;
+        }
+        const QString typedCell = computed ? QStringLiteral("D3") : QStringLiteral("D4");
+        EXPECT_EQ(typedAgain, (QStringList{"1234.567", QString(typed).replace(QStringLiteral("D5"), typedCell)}));
+    }
 }
 
 TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)
@@ -370,3 +452,70 @@ TEST_F(ExcelRoad, AnImportWhereEveryRowVerifiesAsksNothing)
 }
 
 }  // namespace
+
+namespace {
+
+QList<QStringList> FailedRowsOf(const CDlgBillInput_ExcelInput& dialog)
+{
+    QList<QStringList> failed;
+    for (const InvoiceRowInfo& row : dialog.failedRows())
+        failed << QStringList{row.invoiceCode, row.invoiceNumber, row.totalAmount, row.checkCode, row.errorInfo};
+    return failed;
+}
+
+}  // namespace
+
+// A check code by formula is refused and goes back to the failed-rows workbook (.xls) as that
+// formula; one reading another sheet as its text with a note. Imported again unchanged both are
+// refused again; saved by LibreOffice, which computes the formula, its empty text is refused as
+// no check code, and the text of the other is refused as a formula: no row is taken with a
+// formula's text. An amount merged over 金额 and 校验码后六位 is the amount alone.
+void ExcelRoad::importRefusedCells(const char* file)
+{
+    useHost(CaptureFamily::PurchasePage);
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString note = QStringLiteral("（单元格E5的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）");
+    const QString code = QStringLiteral("044031900111");
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
+    const QList<QStringList> failed{
+        {code, "10000001", "", "=IF(1,\"\",\"x\")", "[校验码后六位]（单元格E3）" + uncomputed},
+        {code, "10000003", "", "=其他!A1", "[校验码后六位]（单元格E5）" + uncomputed + note}};
+    EXPECT_EQ(FailedRowsOf(dialog), failed) << file;
+    controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = testsupport::FreshFolder(QStringLiteral("refused-") + QLatin1String(file)) + QStringLiteral("/failed.xls");
+    picker.queueSave(target);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"10000002"})) << file;
+    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"1200"})) << file;
+    EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{""})) << file;
+
+    CDlgBillInput_ExcelInput again;
+    ASSERT_EQ(again.ReadExcelFile(target), 0);
+    EXPECT_TRUE(again.acceptedRows().empty()) << file;
+    QList<QStringList> failedAgain = failed;
+    failedAgain[1].back() = QStringLiteral("[校验码后六位]（单元格E4）“=其他!A1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入");
+    EXPECT_EQ(FailedRowsOf(again), failedAgain) << file;
+
+    ASSERT_TRUE(testsupport::HasLibreOffice()) << "LibreOffice (soffice) is needed to open the failed-rows workbook";
+    QString error;
+    const QString saved = testsupport::SavedByLibreOffice(target, &error);
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    CDlgBillInput_ExcelInput computed;
+    ASSERT_EQ(computed.ReadExcelFile(saved), 0);
+    EXPECT_TRUE(computed.acceptedRows().empty()) << file;
+    failedAgain[0][3].clear();
+    failedAgain[0].back() = QStringLiteral("[校验码] 应由6位数字组成！");
+    EXPECT_EQ(FailedRowsOf(computed), failedAgain) << file;
+}
+
+TEST_F(ExcelRoad, OpenpyxlRefusedFormulasGoBackAsFormulasAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("openpyxl-refused-invoices.xlsx");
+}
+
+TEST_F(ExcelRoad, XlwtRefusedFormulasGoBackAsFormulasAndAreRefusedAgainUnchanged)
+{
+    importRefusedCells("xlwt-refused-invoices.xls");
+}

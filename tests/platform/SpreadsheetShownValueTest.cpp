@@ -5,6 +5,8 @@
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
 #include "support/ForeignWorkbooks.h"
+#include "support/LibreOfficeShown.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,16 @@ TEST(ShownCellValue, NumberFormatsShowAsSpreadsheetProgramsShowThem)
         {"the Chinese edition's General", Number(58.3, "G/通用格式"), "58.3", Problem::None},
         {"a text format", Number(1062345678, "@"), "1062345678", Problem::None},
         {"built-in text format", Cell(CellKind::Number, 42, {}, 49), "42", Problem::None},
+        // Commas after the last placeholder divide by a thousand each, decimals or not.
+        {"two scaling commas", Number(12345678, "0.00,,\"万元\""), "12.35万元", Problem::None},
+        {"thousands, a decimal and a scaling comma", Number(12345678, "#,##0.0,\"千\""), "12,345.7千", Problem::None},
+        {"a scaling comma after four decimals", Number(12345678, "0.0000,\"万\""), "12345.6780万", Problem::None},
+        {"an escaped point between placeholders", Number(5000000, "0\\.0,\"万\""), "500.0万", Problem::None},
+        {"two scaling commas after thousands", Number(1234567890, "#,##0,,"), "1,235", Problem::None},
+        {"a negative number scaled", Number(-12345678, "0.00,,"), "-12.35", Problem::None},
+        // Excel and WPS take "!" as an escape, LibreOffice shows it: programs differ.
+        {"an exclamation mark", Number(5000000, "0!.0,\"万元\""), "", Problem::UnshowableFormat},
+        {"a comma apart from the digits", Number(5000, "0\" \","), "", Problem::UnshowableFormat},
         {"exponent", Number(1062345678, "0.00E+00"), "", Problem::UnshowableFormat},
         {"built-in exponent", Cell(CellKind::Number, 1062345678, {}, 11), "", Problem::UnshowableFormat},
         {"fraction", Number(0.5, "# ?/?"), "", Problem::UnshowableFormat},
@@ -287,4 +299,94 @@ TEST(ShownCellValue, ProblemReasonsNameTheCell)
     EXPECT_TRUE(reason.startsWith(QStringLiteral("金额（单元格D6）"))) << reason.toStdString();
     EXPECT_TRUE(reason.contains(QStringLiteral("#DIV/0!"))) << reason.toStdString();
     EXPECT_TRUE(platform::ShownValueProblemReason({}, QStringLiteral("金额"), 5, 3).isEmpty());
+    // A format that cannot be shown is named with the cell.
+    const platform::ShownCellValue unshowable = platform::ShownValueOf(Number(1234, "0.00E+00"), kDates1900);
+    EXPECT_EQ(platform::ShownValueProblemReason(unshowable, QStringLiteral("公司地址"), 8, 2),
+              QStringLiteral("公司地址（单元格C9）的数字格式“0.00E+00”无法准确读取，请将单元格设为文本格式后重新填写"));
+}
+
+// An amount is the number its cell holds in cents as programs show it at two decimals: a
+// formula's result rounded so, a number typed with more than two decimals refused with what was
+// typed, whatever the cell's format shows.
+TEST(ShownCellValue, AmountsAreCentsAndTypedFractionsOfCentsAreRefused)
+{
+    using Problem = platform::ShownValueProblem;
+    const auto formula = [](double number, const QString& code = {}) {
+        SpreadsheetCell cell = Number(number, code);
+        cell.isFormula = true;
+        return cell;
+    };
+    const struct {
+        const char* what;
+        SpreadsheetCell cell;
+        QString text;
+        Problem problem;
+    } cases[] = {
+        {"a quotient by formula", formula(1395.06 / 1.13, "#,##0.00"), "1234.57", Problem::None},
+        {"a third by formula", formula(100.0 / 3, "0.00"), "33.33", Problem::None},
+        {"half a cent rounds away from zero", formula(2.675), "2.68", Problem::None},
+        {"a negative result", formula(-1395.06 / 1.13), "-1234.57", Problem::None},
+        {"less than half a cent below zero", formula(-0.004), "0", Problem::None},
+        {"a sum of floating parts", formula(0.1 + 0.2), "0.3", Problem::None},
+        {"typed cents", Number(1234.57, "0.00"), "1234.57", Problem::None},
+        {"typed whole yuan", Number(1200), "1200", Problem::None},
+        {"typed with a trailing zero", Number(110.50, "0.00"), "110.5", Problem::None},
+        {"typed scaled", Number(12345678, "0.00,,\"万元\""), "12345678", Problem::None},
+        {"typed fractions of a cent", Number(1234.567, "0.00"), "1234.567", Problem::MoreThanCents},
+        {"typed fractions of a cent in General", Number(0.125), "0.125", Problem::MoreThanCents},
+    };
+    for (const auto& c : cases) {
+        const platform::ShownCellValue cents = platform::CentsValueOf(c.cell);
+        EXPECT_EQ(cents.text, c.text) << c.what;
+        EXPECT_EQ(cents.problem, c.problem) << c.what;
+    }
+    EXPECT_EQ(platform::ShownValueProblemReason(platform::CentsValueOf(Number(1234.567, "0.00")), QStringLiteral("[金额]"), 4, 3),
+              QStringLiteral("[金额]（单元格D5）填写的是1234.567，金额只能精确到分（两位小数），请改为两位小数后重新导入"));
+}
+
+// The import workbooks of make-format-cases.py, written by xlwt, XlsxWriter, LibreOffice and
+// Gnumeric: every data cell reads as LibreOffice shows it (the .csv it saved of each), numbers in
+// formats that scale them and round them to cents included, or is refused: a format whose "!"
+// programs show differently (LibreOffice writes it escaped, "0\\!.0", which all show alike), an
+// exponent, a formula whose result the workbook does not hold.
+TEST(ShownCellValue, FormatCasesOfEveryWriterShowAsLibreOfficeShowsThem)
+{
+    const struct {
+        const char* name;
+        QStringList refused;       // where every writer's workbook holds what cannot be taken
+        QStringList uncomputed;    // and where the writers without a calculation engine leave formulas
+    } workbooks[] = {
+        {"companies", {"C9"}, {}},
+        {"invoices", {}, {"D4", "D7"}},
+        {"staff", {}, {}},
+    };
+    for (const auto& workbook : workbooks) {
+        for (const char* writer : {"xlwt-formats-%1.xls", "xlsxwriter-formats-%1.xlsx", "libreoffice-formats-%1.xls",
+                                   "libreoffice-formats-%1.xlsx", "gnumeric-formats-%1.xls"}) {
+            const QString file = QString::fromLatin1(writer).arg(QLatin1String(workbook.name));
+            const QList<QStringList> shown = testsupport::LibreOfficeShown(file);
+            ASSERT_GT(shown.size(), 3) << file.toStdString();
+            platform::SpreadsheetReader reader;
+            ASSERT_TRUE(reader.load(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + file))
+                << reader.errorString().toStdString();
+            QStringList refused;
+            for (int row = 3; row < shown.size(); ++row) {
+                for (int column = 0; column < shown[row].size(); ++column) {
+                    const platform::ShownCellValue value = platform::ShownValueOf(reader.sheet().cell(row, column), reader.sheet().date1904);
+                    if (value.problem != platform::ShownValueProblem::None)
+                        refused << platform::SpreadsheetCellName(row, column);
+                    else
+                        EXPECT_EQ(value.text, shown[row][column].trimmed()) << file.toStdString() << " " << platform::SpreadsheetCellName(row, column).toStdString();
+                }
+            }
+            QStringList expected = workbook.refused;
+            if (file.startsWith(u"xlwt") || file.startsWith(u"xlsxwriter"))
+                expected << workbook.uncomputed;
+            if (!file.startsWith(u"libreoffice") && QByteArray(workbook.name) == "companies")
+                expected << QStringLiteral("C5");
+            expected.sort();
+            refused.sort();
+            EXPECT_EQ(refused, expected) << file.toStdString();
+        }
+    }
 }

@@ -382,10 +382,13 @@ TEST(XlsReader, FormulasWithoutTheirResultsComeBackAsWritten)
     EXPECT_EQ(reader.sheet().cell(1, 1).text, QStringLiteral("x"));
 }
 
-// An encrypted workbook and one of Excel 95 or older are of a kind the program does not read;
-// BIFF8 records under the older stream name (as a few writers put them) read as any .xls.
-TEST(XlsReader, EncryptedAndOlderWorkbooksAreOfAKindNotRead)
+// Each workbook the program does not read is named by its cause: an encrypted one as of a kind it
+// does not read, one of Excel 95 or older as such (spreadsheet programs open it: the user saves it
+// again in a later format), a compound file whose directory tree loops as damaged, wherever the
+// loop lies. BIFF8 records under the older stream name (as a few writers put them) read as any .xls.
+TEST(XlsReader, WorkbooksNotReadAreNamedByTheirCause)
 {
+    using Failure = platform::SpreadsheetReadFailure;
     const auto biff8 = [](bool encrypted) {
         Biff globals;
         globals.record(0x0809, U16(0x0600) + U16(0x0005) + QByteArray(12, 0));
@@ -400,30 +403,49 @@ TEST(XlsReader, EncryptedAndOlderWorkbooksAreOfAKindNotRead)
         return stream + sheet.bytes();
     };
     const QByteArray biff5 = Biff().record(0x0809, U16(0x0500) + U16(0x0005) + QByteArray(4, 0)).record(0x000A, {}).bytes();
+    const QByteArray fine = platform::CompoundFileWriter::Build(QStringLiteral("Workbook"), biff8(false));
+    // The same file with directory entries' links (entry, offset within it: 0x44 left, 0x48
+    // right, 0x4C child) pointing at other entries.
+    struct Link {
+        int entry;
+        int offset;
+        quint32 to;
+    };
+    const auto looping = [&fine](std::initializer_list<Link> links) {
+        QByteArray file = fine;
+        const qsizetype directory = (qFromLittleEndian<quint32>(file.constData() + 0x30) + 1) * 512;
+        for (const Link& link : links)
+            qToLittleEndian(link.to, file.data() + directory + link.entry * 128 + link.offset);
+        return file;
+    };
     struct Case {
         const char* what;
-        const char* streamName;
-        QByteArray stream;
-        bool reads;
+        QByteArray file;
+        Failure failure;  // None: read
     };
     const Case cases[] = {
-        {"encrypted", "Workbook", biff8(true), false},
-        {"Excel 95", "Book", biff5, false},
-        {"Excel 95 records under the later name", "Workbook", biff5, false},
-        {"Excel 97 records under the older name", "Book", biff8(false), true},
+        {"encrypted", platform::CompoundFileWriter::Build(QStringLiteral("Workbook"), biff8(true)), Failure::UnsupportedKind},
+        {"Excel 95", platform::CompoundFileWriter::Build(QStringLiteral("Book"), biff5), Failure::OldExcel},
+        {"Excel 95 records under the later name", platform::CompoundFileWriter::Build(QStringLiteral("Workbook"), biff5),
+         Failure::OldExcel},
+        {"Excel 97 records under the older name", platform::CompoundFileWriter::Build(QStringLiteral("Book"), biff8(false)),
+         Failure::None},
+        {"a tree looping before the workbook", looping({{0, 0x4C, 2}, {2, 0x48, 3}, {3, 0x44, 2}}), Failure::Damaged},
+        {"the workbook its own sibling", looping({{1, 0x44, 1}}), Failure::Damaged},
     };
+    // The loops are built on the entries the writer lays out: the root's child, then two empty ones.
+    ASSERT_EQ(fine.size() % 512, 0);
     for (const Case& c : cases) {
         const QString path = testsupport::FreshFolder(QStringLiteral("kinds")) + QStringLiteral("/k.xls");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(platform::CompoundFileWriter::Build(QLatin1String(c.streamName), c.stream));
+        file.write(c.file);
         file.close();
         SpreadsheetReader reader;
-        EXPECT_EQ(reader.load(path, SpreadsheetFormat::Xls), c.reads) << c.what << ": " << reader.errorString().toStdString();
-        if (c.reads) {
+        EXPECT_EQ(reader.load(path, SpreadsheetFormat::Xls), c.failure == Failure::None) << c.what << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(reader.failure(), c.failure) << c.what;
+        if (c.failure == Failure::None) {
             EXPECT_EQ(reader.sheet().cell(0, 0).number, 42) << c.what;
-        } else {
-            EXPECT_EQ(reader.failure(), platform::SpreadsheetReadFailure::UnsupportedKind) << c.what;
         }
     }
 }

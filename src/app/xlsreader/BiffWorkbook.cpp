@@ -1,5 +1,6 @@
 #include "app/xlsreader/BiffWorkbook.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@ using namespace platform;
 enum RecordType : std::uint16_t {
     kFormula = 0x0006,
     kEof = 0x000A,
+    kExternSheet = 0x0017,
     kDateMode = 0x0022,
     kWindow1 = 0x003D,
     kFilePass = 0x002F,
@@ -19,6 +21,7 @@ enum RecordType : std::uint16_t {
     kXf = 0x00E0,
     kExtSst = 0x00FF,
     kRecalcId = 0x01C1,
+    kSupBook = 0x01AE,
     kMergedCells = 0x00E5,
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
@@ -258,7 +261,7 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         return false;
     }
     if (record.type == kBof2 || record.type == kBof3 || record.type == kBof4) {
-        failure = {xlsrecords::kUnsupported, "an Excel 4 or older workbook"};
+        failure = {xlsrecords::kOldExcel, "an Excel 4 or older workbook"};
         return false;
     }
     if (record.type != kBof || record.size < 4) {
@@ -266,7 +269,7 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         return false;
     }
     if (ReadU16(record.data) != kBiff8) {
-        failure = {xlsrecords::kUnsupported, "an Excel 95 or older workbook"};
+        failure = {xlsrecords::kOldExcel, "an Excel 95 or older workbook"};
         return false;
     }
     if (ReadU16(record.data + 2) != kGlobalsSubstream) {
@@ -310,6 +313,23 @@ bool BiffWorkbook::readGlobals(Failure& failure)
             if (!readFormat(record, failure))
                 return false;
             break;
+        case kSupBook:
+            // The workbook's own sheets are the book of 0x0401 (its "count" of characters).
+            if (m_supBooks.size() < 0xFFFF && !m_supBooks.push(record.size >= 4 && ReadU16(record.data + 2) == 0x0401)) {
+                failure = {xlsrecords::kTooLarge, kNoMemory};
+                return false;
+            }
+            break;
+        case kExternSheet:
+            for (std::size_t at = 2; record.size >= 2 && at + 6 <= record.size && m_externSheets.size() < ReadU16(record.data);
+                 at += 6) {
+                if (!m_externSheets.push(ExternSheet{ReadU16(record.data + at), ReadU16(record.data + at + 2),
+                                                     ReadU16(record.data + at + 4)})) {
+                    failure = {xlsrecords::kTooLarge, kNoMemory};
+                    return false;
+                }
+            }
+            break;
         case kXf:
             // A cell names its format by a 16-bit index.
             if (record.size >= 4 && m_xfFormats.size() <= 0xFFFF && !m_xfFormats.push(ReadU16(record.data + 2))) {
@@ -323,7 +343,7 @@ bool BiffWorkbook::readGlobals(Failure& failure)
             haveStrings = true;
             break;
         case kEof:
-            return chooseSheet(activeTab, failure);
+            return chooseSheet(activeTab, failure) && nameReferencedSheets(failure);
         default:
             break;
         }
@@ -363,6 +383,45 @@ bool BiffWorkbook::chooseSheet(std::size_t activeTab, Failure& failure)
         failure = {xlsrecords::kTooLarge, kNoMemory};
         return false;
     }
+    return true;
+}
+
+bool BiffWorkbook::nameReferencedSheets(Failure& failure)
+{
+    // A formula names another sheet by its entry in EXTERNSHEET: one sheet of the workbook's own
+    // book is written by its name; any other entry stays unknown, and its formulas unrebuilt.
+    for (std::size_t i = 0; i < m_externSheets.size(); ++i) {
+        const ExternSheet& entry = m_externSheets[i];
+        FormulaText::SheetName name{std::uint32_t(m_sheetNames.size()), 0};
+        BiffRecord record;
+        bool outOfMemory = false;
+        if (entry.supBook < m_supBooks.size() && m_supBooks[entry.supBook] && entry.first == entry.last
+            && entry.first < m_sheets.size() && BiffRecordAt(m_stream, m_size, m_sheets[entry.first].recordOffset, record)) {
+            BiffRecordReader reader(m_stream, m_size, record);
+            if (reader.skip(6) && reader.string(true, &m_text, outOfMemory) && m_text.size() > 0) {
+                // Quoted unless letters, digits, "_" and "." alone, not led by a digit.
+                bool plain = !(m_text.data()[0] >= '0' && m_text.data()[0] <= '9');
+                for (std::size_t c = 0; c < m_text.size(); ++c) {
+                    const unsigned char ch = static_cast<unsigned char>(m_text.data()[c]);
+                    plain = plain && (ch >= 0x80 || std::isalnum(ch) || ch == '_' || ch == '.');
+                }
+                bool ok = plain || m_sheetNames.push('\'');
+                for (std::size_t c = 0; ok && c < m_text.size(); ++c) {
+                    ok = m_sheetNames.push(m_text.data()[c]);
+                    if (ok && m_text.data()[c] == '\'')
+                        ok = m_sheetNames.push('\'');
+                }
+                ok = ok && (plain || m_sheetNames.push('\'')) && m_sheetNames.push('!');
+                outOfMemory = outOfMemory || !ok;
+                name.length = std::uint32_t(m_sheetNames.size() - name.offset);
+            }
+        }
+        if (outOfMemory || !m_sheetNameSpans.push(name)) {
+            failure = {xlsrecords::kTooLarge, kNoMemory};
+            return false;
+        }
+    }
+    m_formulaText.useSheetNames(m_sheetNames.data(), m_sheetNameSpans.data(), m_sheetNameSpans.size());
     return true;
 }
 

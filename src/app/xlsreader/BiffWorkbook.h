@@ -40,6 +40,11 @@ private:
         std::uint32_t offset;  // of its code in m_formatCodes
         std::uint32_t length;
     };
+    struct ExternSheet {
+        std::uint16_t supBook;
+        std::uint16_t first;  // sheet tabs
+        std::uint16_t last;
+    };
     struct SheetTab {
         std::size_t recordOffset;  // of its BOUNDSHEET record
         bool worksheet;
@@ -52,6 +57,8 @@ private:
     bool chooseSheet(std::size_t activeTab, Failure& failure);
     bool readSharedStrings(const BiffRecord& sst, Failure& failure);
     bool readFormat(const BiffRecord& record, Failure& failure);
+    // Gives the formula rebuilder the names of the sheets formulas reference.
+    bool nameReferencedSheets(Failure& failure);
     bool walkSheet(SheetPass& pass, Failure& failure);
 
     const unsigned char* m_stream;
@@ -71,6 +78,10 @@ private:
     std::uint32_t m_sentSharedStrings = 0;
     Utf8Text m_text;  // scratch for the text being sent
     FormulaText m_formulaText;  // scratch for a formula being sent
+    MallocArray<bool> m_supBooks;  // whether each SUPBOOK is the workbook's own
+    MallocArray<ExternSheet> m_externSheets;
+    MallocArray<char> m_sheetNames;  // "Name!" of each referenced sheet, one after the other
+    MallocArray<FormulaText::SheetName> m_sheetNameSpans;  // by EXTERNSHEET entry
 };
 
 }  // namespace xlsreader

@@ -115,8 +115,8 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
     if (entries == 0 || directory[66] != kRoot)
         return fail(Status::Damaged, "its file structure is damaged");
 
-    // The root storage's children form a tree; it is walked with a stack of our own, and an
-    // entry met twice (a tree that loops) is not walked again.
+    // The root storage's children form a tree; it is walked with a stack of our own. An entry
+    // met twice makes the tree loop: no writer makes one, the file is damaged.
     MallocArray<unsigned char> seen;
     MallocArray<std::uint32_t> pending;
     if (!seen.resize(entries) || !pending.reserve(64))
@@ -133,8 +133,11 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
     while (pending.size() > 0) {
         const std::uint32_t id = pending[pending.size() - 1];
         pending.resize(pending.size() - 1);
-        if (id == kNoEntry || id >= entries || seen[id])
+        // The root is no one's child: a writer that puts 0 for "none" means none.
+        if (id == kNoEntry || id == 0 || id >= entries)
             continue;
+        if (seen[id])
+            return fail(Status::Damaged, "its directory tree loops");
         seen[id] = 1;
         const unsigned char* entry = directory.data() + std::size_t(id) * kEntryBytes;
         if (IsStreamNamed(entry, "Workbook")) {

@@ -2,6 +2,7 @@
 
 #include "app/xlsreader/Utf8Text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ struct Function {
     const char* name;
 };
 constexpr Function kFunctions[] = {
-#include "app/xlsreader/FormulaFunctions.inc"
+#include "platform/SpreadsheetFunctions.inc"
 };
 
 const Function* FunctionAt(unsigned index)
@@ -100,8 +101,13 @@ bool FormulaText::pushString(const unsigned char* at, const unsigned char* end, 
 
 bool FormulaText::pushNumber(double value)
 {
-    // The shortest decimal that reads back as the same number, as spreadsheet programs show it.
+    // The shortest decimal that reads back as the same number, as spreadsheet programs show it:
+    // a whole number of up to 15 digits as its digits (13800138000, not 1.3800138E+10).
     char text[40];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return push(text, std::strlen(text));
+    }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*G", digits, value);
         if (std::strtod(text, nullptr) == value)
@@ -127,6 +133,20 @@ bool FormulaText::pushReference(unsigned row, unsigned column)
         text[length++] = '$';
     length += std::size_t(std::snprintf(text + length, sizeof text - length, "%u", row + 1));
     return push(text, length);
+}
+
+bool FormulaText::prefixSheet(unsigned index)
+{
+    if (index >= m_sheetNameCount || m_sheetNames[index].length == 0 || m_depth == 0)
+        return false;
+    const SheetName& name = m_sheetNames[index];
+    MallocArray<char>& top = m_stack[m_depth - 1];
+    MallocArray<char> prefixed;
+    if (!prefixed.append(m_sheetTexts + name.offset, name.length) || !prefixed.append(top.data(), top.size())
+        || prefixed.size() > kMaxText)
+        return false;
+    --m_depth;
+    return push(prefixed.data(), prefixed.size());
 }
 
 bool FormulaText::join(std::size_t count, const char* before, const char* separator, const char* after)
@@ -224,6 +244,15 @@ bool FormulaText::rebuild(const unsigned char* tokens, std::size_t size)
             ok = has(8) && pushReference(unsigned(at[0] | at[1] << 8), unsigned(at[4] | at[5] << 8))
                  && pushReference(unsigned(at[2] | at[3] << 8), unsigned(at[6] | at[7] << 8)) && join(2, "", ":", "");
             at += 8;
+        } else if (base == 0x3A) {  // a cell of another sheet
+            ok = has(6) && pushReference(unsigned(at[2] | at[3] << 8), unsigned(at[4] | at[5] << 8))
+                 && prefixSheet(unsigned(at[0] | at[1] << 8));
+            at += 6;
+        } else if (base == 0x3B) {  // an area of another sheet
+            ok = has(10) && pushReference(unsigned(at[2] | at[3] << 8), unsigned(at[6] | at[7] << 8))
+                 && pushReference(unsigned(at[4] | at[5] << 8), unsigned(at[8] | at[9] << 8)) && join(2, "", ":", "")
+                 && prefixSheet(unsigned(at[0] | at[1] << 8));
+            at += 10;
         } else if (base == 0x2A || base == 0x2B) {
             const std::size_t skip = base == 0x2A ? 4 : 8;
             ok = has(skip) && push("#REF!", 5);

@@ -1,0 +1,73 @@
+#include "platform/CellAsWritten.h"
+
+#include "platform/SpreadsheetCell.h"
+#include "platform/SpreadsheetFormula.h"
+#include "platform/SpreadsheetShownValue.h"
+
+namespace platform {
+
+CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int row, int columnCount, QString* note)
+{
+    CellAsWritten written;
+    const QString name = SpreadsheetCellName(row, cell.column);
+    if (cell.isFormula) {
+        if (!cell.formula.isEmpty()) {
+            const std::optional<SpreadsheetFormula> formula = SpreadsheetFormula::Parse(cell.formula);
+            if (formula && formula->isPortable() && formula->readsOnlyRow(row, columnCount)) {
+                written.kind = CellAsWritten::Kind::Formula;
+                written.text = cell.formula;
+                written.row = row;
+                return written;
+            }
+            written.text = QLatin1Char('=') + cell.formula;
+            if (note)
+                *note = QStringLiteral("（单元格%1的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）").arg(name);
+            return written;
+        }
+        // Its result is all the workbook keeps: an error or a Boolean goes back as one, so that
+        // it is refused again for what it shows.
+        const ShownCellValue shown = ShownValueOf(cell, date1904);
+        if (cell.kind == CellKind::Error && IsErrorCode(shown.text)) {
+            written.kind = CellAsWritten::Kind::Formula;
+            written.row = row;
+        } else if (cell.kind == CellKind::Boolean) {
+            written.kind = CellAsWritten::Kind::Boolean;
+            written.number = cell.number != 0 ? 1 : 0;
+        }
+        written.text = shown.text;
+        if (note)
+            *note = written.text.isEmpty() ? QStringLiteral("（单元格%1的公式无法读出，请在原工作簿中查看）").arg(name)
+                                           : QStringLiteral("（单元格%1的公式无法读出，已写成它显示的值）").arg(name);
+        return written;
+    }
+    switch (cell.kind) {
+    case CellKind::Boolean:
+        written.kind = CellAsWritten::Kind::Boolean;
+        written.number = cell.number != 0 ? 1 : 0;
+        return written;
+    case CellKind::Error:
+        if (IsErrorCode(cell.text.trimmed())) {
+            written.kind = CellAsWritten::Kind::Formula;
+            written.text = cell.text.trimmed();
+            written.row = row;
+            return written;
+        }
+        break;
+    case CellKind::Number: {
+        ShownCellValue shown = ShownValueOf(cell, date1904);
+        if (shown.problem == ShownValueProblem::NumberPastExactDigits || shown.problem == ShownValueProblem::UnshowableFormat) {
+            written.kind = CellAsWritten::Kind::Number;
+            written.number = cell.number;
+            written.formatCode = std::move(shown.formatCode);
+            return written;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    written.text = WrittenValueOf(cell, date1904);
+    return written;
+}
+
+}  // namespace platform

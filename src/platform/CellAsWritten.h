@@ -1,0 +1,40 @@
+#pragma once
+// A cell of a refused row as its user wrote it, for the workbook that gives such rows back to be
+// mended: written back so, it reads as it did (a formula a spreadsheet program computes when it
+// opens the file, a Boolean, a number past exact digits), and an import of that workbook refuses
+// it again for the same reason.
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+namespace platform {
+
+struct CellAsWritten {
+    enum class Kind : std::uint8_t { Text, Formula, Boolean, Number };
+    Kind kind = Kind::Text;
+    QString text;       // Text: the text; Formula: the formula without its "=" (SpreadsheetFormula)
+    double number = 0;  // Number; Boolean 1 or 0
+    QString formatCode{};  // Number: the code of the number format it is shown in; empty for General
+    int row = 0;        // Formula: the row (from 0) it was written in; it reads only that row's cells
+};
+
+// The cells of a row that go back as something other than their text, by column.
+using CellsAsWritten = std::map<int, CellAsWritten>;
+
+struct SpreadsheetCell;
+
+// How a cell an import refused goes back, the cell at row (from 0) of a sheet whose rows are
+// given back in the columns below columnCount:
+// - a formula that reads nothing but its own row's cells in those columns (or no cell at all),
+//   built only of what SpreadsheetFormula writes, as that formula;
+// - any other formula as the text its user sees: its formula with "=" where the workbook keeps
+//   it, else the value it shows (an error or a Boolean as one); note then tells why, naming the
+//   cell, for the row's reason;
+// - a Boolean as a Boolean, an error as its code alone as a formula, a number past exact digits
+//   as that number, a number in a format that cannot be shown exactly as that number in that
+//   format (so that it is refused again, and nothing of what the user saw is lost), anything else as WrittenValueOf gives it.
+CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int row, int columnCount, QString* note = nullptr);
+
+}  // namespace platform

@@ -11,6 +11,7 @@
 #include "webservice/InvoiceSortRules.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <unordered_map>
@@ -24,8 +25,11 @@ void CViewExpenseList::OnColumnClick(int column)
         uikit::FieldOfColumnTitle(theConfig.m_vecTitleField, m_listInvoice->GetColumnTitle(column).left(256)));
     // The arrow shows the new order at once; the title keeps its room beside it.
     ShowSortArrow();
+    // The list stays scrolled where the clicked header is, whatever the chosen row asks for.
+    const int across = m_listInvoice->horizontalScrollBar()->value();
     ShowInNewOrder();
     AutoSizeColumns();
+    m_listInvoice->horizontalScrollBar()->setValue(across);
     if (!m_bClosing)
         StartReading(kReadIntervalMs);
 }

@@ -122,7 +122,7 @@ TEST(ThreadDataTest, WorkerCopySurvivesThePageClearingItsLists)
     pageData.pOwner = &page;
     pageData.vecPaths = {"/tmp/a.jpg"};
     pageData.vecFileName = {"a.jpg"};
-    pageData.vecBillBase = {InvoiceRowInfo{"011001", "1234", "2024-01-02", "10.00", {}, "123456", {}}};
+    pageData.vecBillBase = {InvoiceRowInfo{"011001", "1234", "2024-01-02", "10.00", {}, "123456", {}, {}}};
     pageData.vecIndx = {3};
 
     const ThreadData workerCopy = pageData;

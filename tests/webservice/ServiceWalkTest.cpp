@@ -283,7 +283,7 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     checks.clear();
     EXPECT_EQ(theWebClient.IgnoreWarningPur(uid, purId, checks, msg), 0);
     EXPECT_EQ(theWebClient.DeleteAnnexPur(annexId, msg), 0);
-    InvoiceRowInfo row{"044001900222", "87654321", today.toString("yyyy-MM-dd"), "50.00", "", "112233", ""};
+    InvoiceRowInfo row{"044001900222", "87654321", today.toString("yyyy-MM-dd"), "50.00", "", "112233", "", {}};
     EXPECT_EQ(theWebClient.VerInvoicePur(uid, 0, 4, 3, row, msg), 0);
     EXPECT_EQ(theWebClient.OtherInvoicePur(uid, 0, 20, 4, today.toString("yyyy-MM-dd"), "12.00", R"({"invoiceType":"20"})", msg), 0);
     EXPECT_EQ(theWebClient.PutIn(QString::number(purId), me.orgId, msg), 0) << msg.toStdString();

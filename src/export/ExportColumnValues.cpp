@@ -309,7 +309,7 @@ QString ExportItemName(const InvoiceInfo& invoice, int index)
 {
     // The number as the invoice lists show it in 发票号码, so that the name leads to the row: a
     // kind that prints its number under a name of its own gives that one.
-    const QString number = InvoiceFieldCellText(invoice, QStringLiteral("invoiceNumber"), {}).value_or(QString());
+    const QString number = ListedInvoiceNumber(invoice);
     const QString position = QStringLiteral("第 %1 张").arg(index + 1);
     return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
 }

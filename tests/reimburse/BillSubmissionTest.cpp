@@ -271,12 +271,13 @@ TEST_F(BillSubmissionTest, AGeneralBillSavesItsUnapprovedInvoicesThenSendsItsFee
 // invoice and gives the service's reason (or the text for a request that never got through).
 TEST_F(BillSubmissionTest, AFailedSaveOfAnInvoicesFiguresStopsTheSubmissionAndSaysWhichAndWhy)
 {
-    // The invoices as the service lists them, with their numbers.
+    // The invoices as the service lists them, with their numbers on their faces and in the records.
     const auto numbered = [](std::string invoice, const std::string& number) {
         return invoice.insert(1, "\"invoiceNumber\":\"" + number + "\",");
     };
-    CViewExpenseShowTable* form =
-        show("general", Invoices({numbered(InvoiceJson(5, 2), "N1"), numbered(InvoiceJson(7, 5, 1, "差旅费"), "N7")}));
+    CViewExpenseShowTable* form = show(
+        "general", Invoices({numbered(InvoiceJson(5, 2), "N1"),
+                             numbered(InvoiceJson(7, 5, 1, "差旅费", R"({"invoiceNumber":"N7"})"), "N7")}));
     ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
     server.clearRequests();
     server.queueAnswer("/agent/bill/invoice/updateReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));

@@ -17,8 +17,10 @@ namespace reimbtest {
 inline std::vector<QWidget*> BillQueryStripControls(const CViewExpenseReimbDetail& view)
 {
     std::vector<QWidget*> controls;
+    // The strip's own labels, not the word the list shows when it is empty.
     for (QLabel* label : view.findChildren<QLabel*>())
-        controls.push_back(label);
+        if (label != view.NothingFoundLabel())
+            controls.push_back(label);
     for (QWidget* box : std::initializer_list<QWidget*>{view.UserNameEdit(), view.BillNameEdit(), view.SubjectEdit(),
                                                          view.BusinessEdit(), view.StateCombo(), view.QueryButton(),
                                                          view.List()})

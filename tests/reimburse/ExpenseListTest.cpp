@@ -173,9 +173,10 @@ TEST_F(ExpenseListTest, TheFeeTypeColumnShowsWhereTheFormsFileAnInvoiceWithoutOn
     view->m_comboFeeType->clear();
     view->m_comboFeeType->addItems({QStringLiteral("办公费"), QStringLiteral("异地交通费")});
     server.clearRequests();
+    // The box opens on what the cell shows; left so, it saves nothing.
     click(0, "费用类型");
     ASSERT_TRUE(view->m_comboFeeType->isVisible());
-    EXPECT_EQ(view->m_comboFeeType->currentIndex(), -1);
+    EXPECT_EQ(view->m_comboFeeType->currentIndex(), view->m_comboFeeType->findText(cell(0, "费用类型")));
     list().setFocus();
     EXPECT_EQ(server.requestsFor("/agent/bill/invoice/updateReimb").size(), 0u);
 }

@@ -211,7 +211,8 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     boxes.queueAnswer(platform::AnswerCancel);
     nav()->OnBnClickedDeleteBill();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?"));
+    // The system's question, then the bill it would delete.
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?\n\n将删除报销单“a”。"));
     EXPECT_EQ(boxes.requests().back().flags & platform::MsgButtonMask, platform::MsgOkCancel);
     EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
 
@@ -284,7 +285,7 @@ TEST_F(NavigatorBillCommandsTest, TheBillTreeHasTheKeyboardAfterAChangeOrADeleti
     setBills("2024-6", remaining + "]");
     boxes.queueAnswer(platform::AnswerOk);
     QTest::mouseClick(nav()->DeleteButton(), Qt::LeftButton);
-    ASSERT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?"));
+    ASSERT_TRUE(boxes.texts().back().startsWith(QStringLiteral("确定删除所选报销单?\n\n将删除报销单“")));
     waitForMonthLoads();
     ASSERT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")).size(), 2);

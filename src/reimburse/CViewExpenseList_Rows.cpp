@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr int kFirstDataColumn = 2;
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRed(255, 0, 0);
 const QColor kSuspectColour(237, 175, 31);
@@ -52,7 +53,6 @@ void CViewExpenseList::ShowSortArrow()
 void CViewExpenseList::AutoSizeColumns()
 {
     uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
-    emit columnsFitted();
 }
 
 int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)

@@ -14,7 +14,6 @@ const QPoint kFeeTypeTab(334, 158);
 const QPoint kAddTemplateButton(343, 222);
 const QPoint kFirstTypeBox(75, 351);         // 增值税专用发票
 const QPoint kFirstCandidate(560, 351);      // 录入方式
-const QPoint kSecondCandidate(560, 375);     // 业务类型
 const QPoint kSaveTemplateButton(1848, 1026);
 const QPoint kAddFeeTypeButton(61, 198);
 
@@ -32,7 +31,8 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     ASSERT_TRUE(clickAndWaitForRedrawn(kAddTemplateButton, kPageArea)) << "新增 did nothing";
     typeText(QStringLiteral("e2e template"));
     ASSERT_TRUE(clickAndWaitForRedrawn(kFirstTypeBox, kPageArea)) << "the invoice type was not ticked";
-    for (const QPoint& candidate : {kFirstCandidate, kSecondCandidate}) {
+    // A field taken leaves the candidates: the next one takes its row.
+    for (const QPoint& candidate : {kFirstCandidate, kFirstCandidate}) {
         const QImage before = grabScreen();
         doubleClickAt(candidate);
         ASSERT_TRUE(waitForRedrawn(before, kPageArea)) << "the field was not taken";

@@ -32,8 +32,9 @@ import subprocess
 import sys
 import tempfile
 
-import xlsxwriter
 import xlwt
+
+from workbook_writers import libreoffice_convert, libreoffice_profile, write_xlsxwriter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -78,43 +79,9 @@ def company_rows(name_formula=False):
     return rows
 
 
-def write_xlsxwriter(rows, path):
-    book = xlsxwriter.Workbook(path)
-    sheet = book.add_worksheet('导入')
-    formats = {}
-    for r, row in enumerate(rows):
-        for c, cell in enumerate(row):
-            kind, value = cell[0], cell[1]
-            fmt = None
-            if len(cell) > 2:
-                fmt = formats.setdefault(cell[2], book.add_format({'num_format': cell[2]}))
-            if kind == 'text':
-                sheet.write_string(r, c, value, fmt)
-            elif kind == 'number':
-                sheet.write_number(r, c, value, fmt)
-            else:
-                sheet.write_formula(r, c, value, fmt)
-    book.close()
-
-
-def libreoffice_profile(work):
-    """A LibreOffice profile that computes every workbook it loads."""
-    user = os.path.join(work, 'lo-profile', 'user')
-    os.makedirs(user, exist_ok=True)
-    items = ''.join(
-        f'<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="{name}" oor:op="fuse">'
-        f'<value>0</value></prop></item>' for name in ('OOXMLRecalcMode', 'ODFRecalcMode'))
-    with open(os.path.join(user, 'registrymodifications.xcu'), 'w', encoding='utf-8') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
-                'xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">'
-                + items + '</oor:items>\n')
-    return 'file://' + os.path.join(work, 'lo-profile')
-
-
-def libreoffice_convert(profile, source, ext, target):
+def libreoffice_convert_one(profile, source, ext, target):
     outdir = os.path.join(os.path.dirname(source), 'converted')
-    subprocess.run(['soffice', f'-env:UserInstallation={profile}', '--headless', '--convert-to', ext, '--outdir', outdir,
-                    source], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    libreoffice_convert(profile, [source], ext, outdir)
     os.replace(os.path.join(outdir, os.path.splitext(os.path.basename(source))[0] + '.' + ext), target)
 
 
@@ -197,18 +164,18 @@ def main():
             write_xlsxwriter(rows, ours)
             source = os.path.join(work, f'calc-{name}.xlsx')
             write_xlsxwriter(rows, source)
-            libreoffice_convert(profile, source, 'xls', os.path.join(HERE, f'libreoffice-calc-{name}.xls'))
-            libreoffice_convert(profile, source, 'xlsx', os.path.join(HERE, f'libreoffice-calc-{name}.xlsx'))
+            libreoffice_convert_one(profile, source, 'xls', os.path.join(HERE, f'libreoffice-calc-{name}.xls'))
+            libreoffice_convert_one(profile, source, 'xlsx', os.path.join(HERE, f'libreoffice-calc-{name}.xlsx'))
             subprocess.run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:excel_biff8', ours,
                             os.path.join(HERE, f'gnumeric-calc-{name}.xls')], check=True, stderr=subprocess.DEVNULL)
         # OpenDocument spreadsheets, which users rename .xlsx.
-        libreoffice_convert(profile, source, 'ods', os.path.join(HERE, 'libreoffice-companies.ods'))
+        libreoffice_convert_one(profile, source, 'ods', os.path.join(HERE, 'libreoffice-companies.ods'))
         subprocess.run(['ssconvert', '-T', 'Gnumeric_OpenCalc:odf', ours, os.path.join(HERE, 'gnumeric-companies.ods')],
                        check=True, stderr=subprocess.DEVNULL)
         source = os.path.join(work, 'named.xlsx')
         write_xlsxwriter(company_rows(name_formula=True), source)
         computed = os.path.join(work, 'named.xls')
-        libreoffice_convert(profile, source, 'xls', computed)
+        libreoffice_convert_one(profile, source, 'xls', computed)
         cut_string_record(computed, os.path.join(HERE, 'libreoffice-string-missing.xls'), '丁公司')
         two_workbooks(os.path.join(HERE, 'xlwt-two-workbooks.xls'))
     return 0

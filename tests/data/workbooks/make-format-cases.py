@@ -28,8 +28,9 @@ import shutil
 import subprocess
 import tempfile
 
-import xlsxwriter
 import xlwt
+
+from workbook_writers import libreoffice_convert, libreoffice_profile, write_xlsxwriter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -87,25 +88,6 @@ def staff_rows():
     ]
 
 
-def write_xlsxwriter(rows, path):
-    book = xlsxwriter.Workbook(path)
-    sheet = book.add_worksheet('导入')
-    formats = {}
-    for r, row in enumerate(rows):
-        for c, cell in enumerate(row):
-            kind, value = cell[0], cell[1]
-            fmt = None
-            if len(cell) > 2:
-                fmt = formats.setdefault(cell[2], book.add_format({'num_format': cell[2]}))
-            if kind == 'text':
-                sheet.write_string(r, c, value, fmt)
-            elif kind == 'number':
-                sheet.write_number(r, c, value, fmt)
-            else:
-                sheet.write_formula(r, c, value, fmt)
-    book.close()
-
-
 def write_xlwt(rows, path):
     book = xlwt.Workbook(encoding='utf-8')
     sheet = book.add_sheet('导入')
@@ -124,26 +106,6 @@ def write_xlwt(rows, path):
             elif kind == 'number' or value != '':
                 sheet.write(r, c, value, style)
     book.save(path)
-
-
-def libreoffice_profile(work):
-    """A LibreOffice profile that computes every workbook it loads."""
-    user = os.path.join(work, 'lo-profile', 'user')
-    os.makedirs(user, exist_ok=True)
-    items = ''.join(
-        f'<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="{name}" oor:op="fuse">'
-        f'<value>0</value></prop></item>' for name in ('OOXMLRecalcMode', 'ODFRecalcMode'))
-    with open(os.path.join(user, 'registrymodifications.xcu'), 'w', encoding='utf-8') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
-                'xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">'
-                + items + '</oor:items>\n')
-    return 'file://' + os.path.join(work, 'lo-profile')
-
-
-def libreoffice_convert(profile, sources, to, outdir):
-    """Converts every source in one run of LibreOffice into outdir (a file of the same name)."""
-    subprocess.run(['soffice', f'-env:UserInstallation={profile}', '--headless', '--convert-to', to, '--outdir', outdir]
-                   + sources, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():

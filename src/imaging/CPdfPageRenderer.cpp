@@ -16,12 +16,6 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
     return helper.PdfPageToImage(pdfPath, imagePath, pageCount, page, std::move(stop), why);
 }
 
-bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
-{
-    PdfPageChild helper;
-    return helper.OpensWithPages(pdfPath);
-}
-
 bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath, Outcome* why)
 {
     PdfPageChild helper;

@@ -43,8 +43,6 @@ public:
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                               Outcome* why = nullptr);
 
-    // Whether the file opens as a PDF, unlocked, with at least one page.
-    static bool OpensWithPages(const QString& pdfPath);
     // Whether every picture on every page holds its picture whole, whatever its encoding, size
     // and colours, and no page asks for more drawing than any page may; false also when the
     // file does not open. why, when given, tells why not (as PdfPageChild's call).

@@ -21,7 +21,7 @@ BillPanesPlan BillPanesRule::PlanPage(const BillPanesNeeds& needs)
     const int W = needs.page.width();
     const int H = needs.page.height();
     BillPanesPlan plan;
-    plan.titleHeight = static_cast<int>(kTitleShare * H);
+    plan.titleHeight = TitleHeight(H);
     if (needs.navigatorDragged > 0 && !needs.navigatorDraggedElsewhere) {
         plan.navigatorWidth = needs.navigatorDragged;
     } else {
@@ -44,14 +44,19 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     const int H = needs.page.height();
     const bool navigatorGives = needs.navigatorDragged == 0 || needs.navigatorDraggedElsewhere;
     const auto column = [&] { return W - plan.navigatorWidth - needs.handle; };
-    // The navigator as it opened gives way, no further than its least, for `wanted` of column.
+    // The navigator as it opened gives way no further than its least, nor past where its bills'
+    // names still read apart from each other.
+    // One that opened narrower than that widens to it, up to half the page.
+    if (navigatorGives && plan.navigatorWidth < needs.navigatorFloor)
+        plan.navigatorWidth = std::max(plan.navigatorWidth, std::min(needs.navigatorFloor, W / 2));
+    const int least = std::max(needs.navigatorLeast, std::min(needs.navigatorFloor, plan.navigatorWidth));
     const auto giveWay = [&](int wanted) {
         if (navigatorGives && column() < wanted)
-            plan.navigatorWidth = std::max(needs.navigatorLeast, plan.navigatorWidth - (wanted - column()));
+            plan.navigatorWidth = std::max(least, plan.navigatorWidth - (wanted - column()));
     };
 
     const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
-    if (navigatorGives && column() < beside && plan.navigatorWidth - (beside - column()) >= needs.navigatorLeast)
+    if (navigatorGives && column() < beside && plan.navigatorWidth - (beside - column()) >= least)
         giveWay(beside);
     if (column() >= beside) {
         plan.lists = Qt::Horizontal;

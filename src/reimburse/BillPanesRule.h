@@ -7,7 +7,9 @@
 //   the page; one the user dragged beside a bill keeps its width; one dragged over the month's
 //   list of bills keeps it there and gives way beside a bill as the opened one does;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
-//   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least;
+//   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least
+//   (never past where its bills' names read apart, their own parts in sight; one that opened
+//   narrower widens to that, up to half the page);
 //   the forms then grow as wide as still shows their first sheet whole in the column's height
 //   (where they tell it), the lists keeping their least and what the forms leave over;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
@@ -15,7 +17,8 @@
 //   fitted to the width: where the sheet across the column would write smaller
 //   than three quarters of the lists' text, an opened navigator narrows first, and where its least
 //   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
-//   but never past its months' names; what the sheet still lacks then, it scrolls sideways.
+//   but never past its months' names whole and its bills' names apart; what the sheet still lacks
+//   then, it scrolls sideways.
 
 #include <QSize>
 #include <Qt>
@@ -26,7 +29,7 @@ struct BillPanesNeeds
     int handle = 0;              // a splitter's handle across
     int navigatorNames = 0;      // the navigator's width for its companies' names whole
     int navigatorLeast = 0;      // the navigator's least width
-    int navigatorFloor = 0;      // below it the navigator never gives way: its months whole
+    int navigatorFloor = 0;      // below it the navigator never gives way: its months whole, its bills apart
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     bool navigatorDraggedElsewhere = false;  // dragged with no bill open: beside a bill it gives way as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
@@ -52,9 +55,12 @@ struct BillPanesPlan
 
 class BillPanesRule
 {
-public:
     // The share of the page's height the title strip takes.
     static constexpr double kTitleShare = 0.06;
+
+public:
+    // The title strip's height on a page that high: its share of the page.
+    static int TitleHeight(int pageHeight) { return static_cast<int>(kTitleShare * pageHeight); }
     // The share of the page's width the navigator keeps where it gives way below its least.
     static constexpr double kNavigatorFloorShare = 0.2;
 

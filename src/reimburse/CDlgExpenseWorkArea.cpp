@@ -77,6 +77,9 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_formScroll->viewport()->installEventFilter(this);
     m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
+    // The list's columns fitted to the bill's rows may need another width beside the form: the
+    // panes are shared again for them.
+    connect(m_invoiceList, &CViewExpenseList::columnsFitted, this, [this] { LayOutPanes(false); }, Qt::QueuedConnection);
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
         [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
@@ -85,51 +88,43 @@ void CDlgExpenseWorkArea::AddBillPanes()
         });
 }
 
-void CDlgExpenseWorkArea::DropRightPanes()
+void CDlgExpenseWorkArea::BuildPanes(int layout)
 {
-    // The invoice list stops its capture and polling; while code of its own still waits in a
-    // nested loop (a capture road, a re-read), the panes go only once it returned.
-    QPointer<CViewExpenseList> closingList = m_invoiceList;
-    if (closingList)
-        closingList->PrepareToClose();
+    NewRightSplitter();
+    AddTitle();
+    if (layout == kBillLayout)
+        AddBillPanes();
+    else
+        AddQueryList();
+}
+
+void CDlgExpenseWorkArea::ForgetPanes()
+{
+    // The invoice list stops its capture and polling.
+    if (m_invoiceList)
+        m_invoiceList->PrepareToClose();
     m_title = nullptr;
     m_queryList = nullptr;
     m_invoiceList = nullptr;
     m_formView = nullptr;
     m_formScroll = nullptr;
     m_pSplitterBill = nullptr;
-    if (QSplitter* old = TakeRightSplitter(m_navigator->m_treeBill)) {
-        // Code of a pane may still be on the stack; the panes go once control is back in the loop.
-        if (closingList && closingList->IsBusy())
-            connect(closingList, &CViewExpenseList::closingDone, old, &QObject::deleteLater);
-        else
-            old->deleteLater();
-    }
 }
 
-void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
+void CDlgExpenseWorkArea::DeletePanesLater(QSplitter* old)
 {
-    if (!m_bCreated || nLayout == m_nLayout)
-        return;
-    if (nLayout != kBillLayout && nLayout != kQueryLayout)
-        return;
-    DropRightPanes();
-    NewRightSplitter();
-    AddTitle();
-    if (nLayout == kBillLayout)
-        AddBillPanes();
+    auto* closingList = old->findChild<CViewExpenseList*>();
+    if (closingList && closingList->IsBusy())
+        connect(closingList, &CViewExpenseList::closingDone, old, &QObject::deleteLater);
     else
-        AddQueryList();
-    m_pSplitterRight->show();
-    m_nLayout = nLayout;
-    LayOutPanes(true);
+        SplitWorkArea::DeletePanesLater(old);
 }
 
 void CDlgExpenseWorkArea::MeasureBill(BillPanesNeeds& needs) const
 {
     // The list beside the form is as high as the column under the title; over the form it keeps
     // its header and three rows across the column.
-    const int columnHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    const int columnHeight = ColumnHeight();
     needs.listsLeastWidth = m_invoiceList->LeastUsefulWidth(columnHeight);
     const int stackedWidth = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
     needs.formsLeastHeight = m_formView->LeastUsefulHeight();
@@ -156,7 +151,7 @@ void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
     // at its header and three rows and the form at its buttons and tabs with lines of the sheet,
     // each within what the page gives it.
     if (plan.lists == Qt::Horizontal) {
-        m_invoiceList->setMinimumSize(std::min(plan.listsSize, m_invoiceList->LeastDraggedWidth(m_pSplitterBill->height())), 0);
+        m_invoiceList->setMinimumSize(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth(m_pSplitterBill->height())), 0);
         m_formScroll->setMinimumSize(std::min(plan.formsSize, m_formView->FittedFormWidth()), 0);
     } else {
         // The title strip may take more than its share on a low page: both leasts within what is

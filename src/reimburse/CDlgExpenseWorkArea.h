@@ -25,9 +25,6 @@ class CDlgExpenseWorkArea : public SplitWorkArea
 {
     Q_OBJECT
 public:
-    static constexpr int kBillLayout = 1;
-    static constexpr int kQueryLayout = 2;
-
     // pageRect: where the switcher places the page; the panes follow the page's size as it is
     // whenever it changes.
     CDlgExpenseWorkArea(QRect pageRect, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
@@ -41,9 +38,6 @@ public:
     void EnterPage();
     // The page is left: the title's floating stamp hidden (bill layout only).
     void LeavePage();
-    // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
-    // layout shown, any other value, or before the work area is created.
-    void SwitchLayout(int nLayout);
     // Passes Ctrl+Enter (key 13) or Ctrl+P (0x50) of a pane on to the bill form view, once the
     // pane's own key handling is over; nothing outside the bill layout.
     void RelayHotKey(int key);
@@ -71,6 +65,11 @@ protected:
     QSplitter* BillSplitter() const override { return m_pSplitterBill; }
     void MeasureBill(BillPanesNeeds& needs) const override;
     void BillPlaced(const BillPanesPlan& plan) override;
+    void BuildPanes(int layout) override;
+    void ForgetPanes() override;
+    // The invoice list may still wait in a nested loop of its own (a capture road, a re-read):
+    // the panes go once it returned.
+    void DeletePanesLater(QSplitter* old) override;
 
 private:
     void AddTitle();
@@ -81,8 +80,6 @@ private:
     int ListLeastHeight(int width, int room, int formLeast) const;
     // Fits the form to its pane's sight.
     void FitFormToPane();
-    // Hands the right splitter with all its panes to deletion.
-    void DropRightPanes();
 
     CViewExpenseTree* m_navigator = nullptr;
     CViewExpenseTitle* m_title = nullptr;

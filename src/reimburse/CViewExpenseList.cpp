@@ -14,6 +14,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/FontSetup.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/Restrict_Edit.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -337,62 +338,19 @@ int CViewExpenseList::ButtonRowsWidth(int paneHeight) const
 
 int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
 {
-    // The check box and the attachment clip as SetupColumns makes them, and the first column of
-    // the user's choice (the invoice type as the list opens) as wide as its title, beside the
-    // vertical scroll bar. Taken from the choice, not the header: a bill's pane is sized before
-    // its columns are built.
+    // Taken from the choice as well as the header: a bill's pane is planned before its columns are
+    // built, and again once they are fitted to its rows.
+    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount")};
     const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
-    const QHeaderView& header = *m_listInvoice->horizontalHeader();
-    const auto first = std::find_if(m_vecColumns.begin(), m_vecColumns.end(),
-                                    [](const TitleFieldInfo& column) { return column.bShow != 0; });
-    const QString title = first != m_vecColumns.end() ? first->FieldNameCN : QString(4, QChar(0x4E2D));
-    const int titleColumn = header.fontMetrics().horizontalAdvance(title) + header.fontMetrics().averageCharWidth() +
-                            2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
-    const int list = 2 * smallColumn + titleColumn + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
-    return std::max(ButtonRowsWidth(paneHeight), list);
-}
-
-int CViewExpenseList::LeastDraggedWidth(int paneHeight) const
-{
-    // The chosen columns from the left as far as the invoice's number or date, each as wide as
-    // its title or a typical value of it, whichever is wider; without either, the first three.
-    const QHeaderView& header = *m_listInvoice->horizontalHeader();
-    const QFontMetrics titles = header.fontMetrics();
-    const QFontMetrics cells(m_listInvoice->font());
-    const int titleAir = titles.averageCharWidth() + 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-    const auto typical = [](const QString& key) {
-        if (key == QLatin1String("invoiceType"))
-            return QStringLiteral("增值税电子普通发票");
-        if (key == QLatin1String("invoiceCode"))
-            return QStringLiteral("000000000000");
-        if (key == QLatin1String("invoiceNumber"))
-            return QStringLiteral("00000000");
-        if (key == QLatin1String("billingDate"))
-            return QStringLiteral("0000-00-00");
-        return QString();
-    };
-    int leading = 0;
-    int firstThree = 0;
-    int counted = 0;
-    bool toldApart = false;
-    for (const TitleFieldInfo& column : m_vecColumns) {
-        if (column.bShow == 0)
-            continue;
-        const int width = std::max(titles.horizontalAdvance(column.FieldNameCN) + titleAir,
-                                   cells.horizontalAdvance(typical(column.FieldNameEN)) + 2 * cells.averageCharWidth());
-        leading += width;
-        if (++counted <= 3)
-            firstThree += width;
-        if (column.FieldNameEN == QLatin1String("invoiceNumber") || column.FieldNameEN == QLatin1String("billingDate")) {
-            toldApart = true;
-            break;
-        }
+    int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, kFirstDataColumn, telling);
+    if (columns == 0) {
+        // None of them chosen: the first chosen column as wide as its title.
+        const QFontMetrics titles = m_listInvoice->horizontalHeader()->fontMetrics();
+        columns = titles.horizontalAdvance(QString(4, QChar(0x4E2D))) + titles.averageCharWidth() + 10;
     }
-    const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
     const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
-    const int list = 2 * smallColumn + (toldApart ? leading : firstThree) + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
-    return std::max(LeastUsefulWidth(paneHeight), list);
+    const int list = 2 * smallColumn + columns + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
+    return std::max(ButtonRowsWidth(paneHeight), list);
 }
 
 std::vector<CGdipButton*> CViewExpenseList::CaptureRow() const

@@ -94,14 +94,11 @@ public:
     // The width the rows of buttons (as wide as the pane's height makes them) and the filter
     // need, and the height of those rows over a list with room for its header and a row.
     QSize minimumSizeHint() const override;
-    // The narrowest the list is still of use at, once paneHeight high: its rows of buttons whole,
-    // and its check box, attachment clip and first chosen column (发票类型 as the list opens) in
-    // view.
+    // The narrowest the list is still of use at, once paneHeight high, beside the form and as far
+    // as a user may drag it there: its rows of buttons whole, and beside the check box and the
+    // clip the chosen columns from the left as far as those that tell its invoices apart (发票类型,
+    // 发票号码 and 金额) in view, as wide as the list made them for its rows.
     int LeastUsefulWidth(int paneHeight) const;
-    // The narrowest a user may drag the list to beside the form: beside the check box and the
-    // clip, the chosen columns from the left as far as the one that tells the invoices apart (their
-    // number or date), and at least LeastUsefulWidth.
-    int LeastDraggedWidth(int paneHeight) const;
     // The least height at which the list, paneWidth wide, shows its header and that many rows under
     // its rows of buttons, over its sideways bar unless told otherwise.
     int LeastHeightForRows(int rows, int paneWidth, bool overSidewaysBar = true) const;
@@ -218,12 +215,16 @@ signals:
     void previewShown(const QString& path);
     // PrepareToClose ran and no code of the view is on the stack any more.
     void closingDone();
+    // The columns were fitted to their rows: the list's least useful width may have changed.
+    void columnsFitted();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list's column of the first chosen field, after the check box and the clip.
+    static constexpr int kFirstDataColumn = 2;
     // What a background re-read of the bill brought back.
     struct Reread {
         quint64 generation = 0;

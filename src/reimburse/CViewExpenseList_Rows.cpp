@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kFirstDataColumn = 2;
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRed(255, 0, 0);
 const QColor kSuspectColour(237, 175, 31);
@@ -53,6 +52,7 @@ void CViewExpenseList::ShowSortArrow()
 void CViewExpenseList::AutoSizeColumns()
 {
     uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
+    emit columnsFitted();
 }
 
 int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)

@@ -296,9 +296,10 @@ int CViewExpenseTree::MonthNamesWidth() const
     const int tree = uikit::NamesWidth(*m_treeBill, 0);
     if (tree == 0)
         return 0;
-    // A bill's name keeps kFloorNameCharacters characters: cut apart from its month's other bills
-    // (their shared start gives way first), the bills of a month still read apart.
-    const int bills = uikit::LeastNamesWidth(*m_treeBill, 1, kFloorNameCharacters);
+    // A bill's name keeps what it has of its own after the start it shares with its month's other
+    // bills ("…费用报销（2）"), so each reads apart from the others; at least kFloorNameCharacters
+    // characters of it.
+    const int bills = std::max(uikit::LeastNamesWidth(*m_treeBill, 1, kFloorNameCharacters), uikit::NamesApartWidth(*m_treeBill, 1));
     return static_cast<int>(std::ceil(std::max(tree, bills) / 0.49)) + 2 * 5;
 }
 

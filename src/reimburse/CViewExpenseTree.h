@@ -157,8 +157,9 @@ public:
     int NamesWidthCap() const;
     // The navigator's width that shows its companies' names whole (0 without companies).
     int CompanyNamesWidth() const;
-    // The navigator's width that shows the bill tree's months whole and kFloorNameCharacters
-    // characters of each bill's name (0 without months): the narrowest it gives way to.
+    // The navigator's width that shows the bill tree's months whole and each bill's name apart
+    // from its month's other bills, what it has of its own in sight (at least kFloorNameCharacters
+    // characters of it; 0 without months): the narrowest it gives way to.
     int MonthNamesWidth() const;
     static constexpr int kFloorNameCharacters = 3;
     void InitImageList();

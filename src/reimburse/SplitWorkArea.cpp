@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,18 +92,45 @@ QSplitter* SplitWorkArea::NewRightSplitter()
     return m_pSplitterRight;
 }
 
-QSplitter* SplitWorkArea::TakeRightSplitter(QWidget* focusHome)
+void SplitWorkArea::DropRightPanes()
 {
-    QSplitter* old = m_pSplitterRight;
-    m_pSplitterRight = nullptr;
+    ForgetPanes();
+    QSplitter* old = std::exchange(m_pSplitterRight, nullptr);
     if (!old)
-        return nullptr;
+        return;
     // The focus must not stay in a pane that goes.
+    QWidget* focusHome = m_navigatorPane->m_treeBill;
     if (QWidget* focused = QApplication::focusWidget(); focused && focusHome && old->isAncestorOf(focused))
         focusHome->setFocus();
     old->hide();
     old->setParent(nullptr);
-    return old;
+    DeletePanesLater(old);
+}
+
+void SplitWorkArea::DeletePanesLater(QSplitter* old)
+{
+    // Code of a pane may still be on the stack; the panes go once control is back in the loop.
+    old->deleteLater();
+}
+
+void SplitWorkArea::SwitchLayout(int nLayout)
+{
+    if (!m_bCreated || nLayout == m_nLayout)
+        return;
+    if (nLayout != kBillLayout && nLayout != kQueryLayout)
+        return;
+    DropRightPanes();
+    BuildPanes(nLayout);
+    m_pSplitterRight->show();
+    m_nLayout = nLayout;
+    LayOutPanes(true);
+    LayoutSwitched();
+}
+
+int SplitWorkArea::ColumnHeight() const
+{
+    const int handle = m_pSplitterRight ? m_pSplitterRight->handleWidth() : 0;
+    return height() - BillPanesRule::TitleHeight(height()) - handle;
 }
 
 void SplitWorkArea::LayOutPanes(bool newPanes)

@@ -24,9 +24,15 @@ class SplitWorkArea : public QWidget, public WorkPage
 {
     Q_OBJECT
 public:
+    static constexpr int kBillLayout = 1;
+    static constexpr int kQueryLayout = 2;
+
     // Builds the splitters and the first layout's panes. Once only; false when it was built
     // already.
     virtual bool OnCreate() = 0;
+    // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
+    // layout shown, any other value, or before the work area is created.
+    void SwitchLayout(int nLayout);
 
     int Layout() const { return m_nLayout; }
     CParvaneSysAgentDoc* Document() const { return m_document; }
@@ -51,9 +57,19 @@ protected:
     void PlaceNavigator(CViewExpenseTree* navigator);
     // A new right splitter in column 1 of the outer splitter, replacing the one there.
     QSplitter* NewRightSplitter();
-    // Takes the right splitter with its panes out of the page (the focus moves to focusHome when
-    // it was inside) and hands it back to be deleted; null when there was none.
-    QSplitter* TakeRightSplitter(QWidget* focusHome);
+    // The height of the column under the title strip, at the title's share of the page.
+    int ColumnHeight() const;
+
+    // A layout's panes: the page builds the title and the layout's panes in a new right splitter
+    // (NewRightSplitter).
+    virtual void BuildPanes(int layout) = 0;
+    // The panes of the layout shown are going: the page stops their work and forgets them (its
+    // accessors give null from now on).
+    virtual void ForgetPanes() = 0;
+    // Deletes the right splitter with its panes once no code of theirs is on the stack.
+    virtual void DeletePanesLater(QSplitter* old);
+    // The new layout's panes were shared out.
+    virtual void LayoutSwitched() {}
 
     // Shares the page's room now: the navigator's column, the title strip's row and, where a bill
     // is shown, the bill's splitter between its lists and its forms. newPanes: the bill's panes
@@ -85,6 +101,10 @@ protected:
     int m_nLayout = 0;
 
 private:
+    // Takes the right splitter with its panes out of the page (the focus moves to the navigator's
+    // bill tree when it was inside) and hands it to deletion.
+    void DropRightPanes();
+
     // The bill's split as the user last dragged it, kept for the next bills.
     DraggedSplitMemory m_draggedBill;
     // The navigator's width the user dragged it to; 0 while the rule sizes it.

@@ -63,7 +63,7 @@ void CDlgExpenseMgrWorkArea::BoundTitle(int pageHeight)
 {
     if (!m_title)
         return;
-    const int planned = static_cast<int>(BillPanesRule::kTitleShare * pageHeight);
+    const int planned = BillPanesRule::TitleHeight(pageHeight);
     m_title->setMaximumHeight(std::max(m_title->minimumHeight(), planned));
 }
 
@@ -129,7 +129,16 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     });
 }
 
-void CDlgExpenseMgrWorkArea::DropRightPanes()
+void CDlgExpenseMgrWorkArea::BuildPanes(int layout)
+{
+    NewRightSide();
+    if (layout == kBillLayout)
+        AddBillPanes();
+    else
+        AddQueryList();
+}
+
+void CDlgExpenseMgrWorkArea::ForgetPanes()
 {
     m_pSplitterMiddle = nullptr;
     m_pSplitterLeftColumn = nullptr;
@@ -141,27 +150,11 @@ void CDlgExpenseMgrWorkArea::DropRightPanes()
     m_checkResult = nullptr;
     m_mainTable = nullptr;
     m_detailTable = nullptr;
-    // Code of a pane may still be on the stack; the panes go once control is back in the loop.
-    if (QSplitter* old = TakeRightSplitter(m_navigator->m_treeBill))
-        old->deleteLater();
 }
 
-void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
+void CDlgExpenseMgrWorkArea::LayoutSwitched()
 {
-    if (!m_bCreated || nLayout == m_nLayout)
-        return;
-    if (nLayout != kBillLayout && nLayout != kQueryLayout)
-        return;
-    DropRightPanes();
-    NewRightSide();
-    if (nLayout == kBillLayout)
-        AddBillPanes();
-    else
-        AddQueryList();
-    m_pSplitterRight->show();
-    m_nLayout = nLayout;
-    LayOutPanes(true);
-    if (nLayout == kBillLayout)
+    if (m_nLayout == kBillLayout)
         m_draggedRightColumn.Restore(m_pSplitterRightColumn);
 }
 
@@ -169,8 +162,7 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
 {
     // Beside the forms, the invoices stand over their check results; over the forms, beside them,
     // keeping their header and three rows.
-    const int invoicesLeast = std::max(m_invoiceList->minimumSizeHint().width(), m_checkResult->minimumSizeHint().width());
-    needs.listsLeastWidth = invoicesLeast;
+    needs.listsLeastWidth = std::max(m_invoiceList->LeastUsefulWidth(), m_checkResult->minimumSizeHint().width());
     needs.listsLeastHeight = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
     // Under the invoices the forms' pane shows the top of the form across the column, over its
     // sideways bar where the sheet is wider than that.
@@ -183,7 +175,7 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     // table whole where the column holds both at the lists' text size, else over the detail
     // table's least. The sheets' heights grow with their width, so the widest that still holds
     // them is found by halving.
-    const int paneHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    const int paneHeight = ColumnHeight();
     bool detailWhole = true;
     const auto holds = [&](int width) {
         const int detail = detailWhole ? m_detailTable->WholeHeightAt(width) : m_detailTable->LeastUsefulHeight(width);
@@ -213,7 +205,8 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_checkResult->setMaximumHeight(checkHeight);
         m_pSplitterLeftColumn->setSizes({std::max(1, rightHeight - checkHeight - m_pSplitterLeftColumn->handleWidth()), checkHeight});
         m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
-        m_invoiceList->setMinimumWidth(0);
+        // A drag stops where the invoices' telling columns would leave sight.
+        m_invoiceList->setMinimumWidth(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth()));
     } else {
         // The invoices beside their check results over the forms, which take the whole width and
         // the rest of the height. The row starts with the room beyond both panes' leasts shared

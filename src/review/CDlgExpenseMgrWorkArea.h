@@ -26,8 +26,6 @@ class CDlgExpenseMgrWorkArea : public SplitWorkArea
 {
     Q_OBJECT
 public:
-    static constexpr int kBillLayout = 1;
-    static constexpr int kQueryLayout = 2;
     // What Ctrl+Enter relays to the check results pane: the virtual keys of Ctrl and Enter.
     static constexpr int kRelayModifier = 17;
     static constexpr int kRelayEnter = 13;
@@ -45,9 +43,6 @@ public:
     // The page is left: in the bill layout the title's state picture and the invoice review
     // dialog are hidden; in the query layout nothing changes.
     void LeavePage();
-    // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
-    // layout shown, any other value, or before the work area is created.
-    void SwitchLayout(int nLayout);
 
     // Passes a relayed key of a pane to the check results pane once the pane's own event is
     // over; dropped outside the bill layout, for other parameters than Ctrl+Enter (17, 13), and
@@ -93,6 +88,10 @@ protected:
     void MeasureBill(BillPanesNeeds& needs) const override;
     void BillPlaced(const BillPanesPlan& plan) override;
     void PlanBillAgain() override;
+    void BuildPanes(int layout) override;
+    void ForgetPanes() override;
+    // The reviewer's own split of the forms comes back on the new bill's panes.
+    void LayoutSwitched() override;
 
 private:
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
@@ -118,8 +117,6 @@ private:
     // A form left a few pixels short of its whole sheet would show a bar with next to nothing to
     // scroll: it takes those pixels from the detail table.
     void SettleFormsSplit();
-    // Hands the right splitter with all its panes to deletion.
-    void DropRightPanes();
 
     CViewExpenseManageTree* m_navigator = nullptr;
     // The panes of the layout shown; null outside it.

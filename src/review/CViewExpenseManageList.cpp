@@ -80,6 +80,17 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent)
 
 CViewExpenseManageList::~CViewExpenseManageList() = default;
 
+int CViewExpenseManageList::LeastUsefulWidth() const
+{
+    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("totalAmount")};
+    const QMargins margins = layout()->contentsMargins();
+    const int clip = static_cast<int>(24 * theCommonTool.GetDpiScale());
+    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
+    const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, 1, telling);
+    const int width = margins.left() + margins.right() + 2 * m_listInvoice->frameWidth() + clip + columns + scrollBar;
+    return std::max(minimumSizeHint().width(), width);
+}
+
 QSize CViewExpenseManageList::minimumSizeHint() const
 {
     constexpr int kLeastRows = 3;

@@ -77,6 +77,11 @@ public:
     // Room for the list's header and three rows (besides a sideways scroll bar): a splitter holding
     // the pane stops there.
     QSize minimumSizeHint() const override;
+    // The narrowest the list is of use at beside the forms: beside the clip, the chosen columns
+    // from the left as far as those that tell its invoices apart (发票类型 and 金额; 序号 stands
+    // first as the list opens) in view, as wide as the list made them for its rows; at least the
+    // least width.
+    int LeastUsefulWidth() const;
     ColumnChooser& Chooser() { return m_columnChooser; }
     bool IsReviewDialogShown() const { return m_bReviewDlgShown; }
 

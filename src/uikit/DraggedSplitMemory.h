@@ -18,9 +18,6 @@ public:
     // its least, the room beyond the panes' leasts in the proportions they had of it); false (the
     // splitter untouched) when there is none.
     bool Restore(QSplitter* splitter) const;
-    bool IsEmpty() const { return m_sizes.isEmpty(); }
-    // The direction of the split last dragged.
-    Qt::Orientation Orientation() const { return m_orientation; }
 
 private:
     // length shared out in the proportions of parts, to the last pixel.

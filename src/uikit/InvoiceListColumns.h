@@ -6,6 +6,7 @@
 #include "foundation/TitleFieldInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -34,5 +35,13 @@ QString FieldOfColumnTitle(const std::vector<TitleFieldInfo>& dictionary, const 
 // ascending); no arrow where the list shows no such column.
 void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
                    int firstColumn);
+
+// The width of the shown columns of the set, from the list's column firstColumn on, from the left
+// as far as the last whose field is one of `telling` (the columns that tell a row's invoice from
+// the others): each as wide as the list made it for its rows, or as its title and a typical value
+// of its field need where that is wider (a bill's pane is planned before its rows are in). 0 where
+// none of them is shown.
+int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, int firstColumn,
+                        const QStringList& telling);
 
 }  // namespace uikit

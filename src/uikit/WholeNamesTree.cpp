@@ -14,12 +14,16 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace uikit {
 
 namespace {
+
+// The names under the item's parent, the item's own among them.
+QStringList SiblingNames(const QModelIndex& index);
 
 // Writes an item's name cut apart from its siblings' where it does not fit.
 class NamesApartDelegate : public BoldSelectionDelegate
@@ -37,13 +41,8 @@ public:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width() - 2 * margin;
         const QFontMetrics metrics(item.font);
-        if (!item.text.isEmpty() && metrics.horizontalAdvance(item.text) > room) {
-            QStringList siblings;
-            const QAbstractItemModel* model = index.model();
-            for (int row = 0; row < model->rowCount(index.parent()); ++row)
-                siblings << model->index(row, index.column(), index.parent()).data(Qt::DisplayRole).toString();
-            item.text = ElideApart(item.text, siblings, metrics, room);
-        }
+        if (!item.text.isEmpty() && metrics.horizontalAdvance(item.text) > room)
+            item.text = ElideApart(item.text, SiblingNames(index), metrics, room);
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     }
 };
@@ -63,15 +62,12 @@ qsizetype SharedStart(const QStringList& names)
     return shared;
 }
 
-}  // namespace
-
-QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width)
+// How much of the start of `name` gives way first beside its siblings: names beside each other
+// (the empty ones of placeholders aside) that begin alike share a start that tells nothing apart,
+// each name keeping at least two characters of its own after it, so a name that is the start of
+// another still shows how it ends. Below two characters nothing is shared.
+qsizetype SharedStartApart(const QString& name, const QStringList& siblings)
 {
-    if (metrics.horizontalAdvance(name) <= width)
-        return name;
-    // Names beside each other (the empty ones of placeholders aside) that begin alike: the shared
-    // start tells nothing apart and gives way first, each name keeping at least two characters of
-    // its own after it, so a name that is the start of another still shows how it ends.
     QStringList named;
     for (const QString& sibling : siblings)
         if (!sibling.isEmpty())
@@ -81,7 +77,36 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
     for (const QString& sibling : named)
         shortest = std::min(shortest, sibling.size());
     shared = std::min(shared, shortest - 2);
-    if (shared < 2)
+    return shared < 2 ? 0 : shared;
+}
+
+// Whether no sibling but `name` itself begins with its first character.
+bool FirstCharacterApart(const QString& name, const QStringList& siblings)
+{
+    int alike = 0;
+    for (const QString& sibling : siblings)
+        if (!sibling.isEmpty() && sibling.front() == name.front())
+            ++alike;
+    return alike <= 1;
+}
+
+QStringList SiblingNames(const QModelIndex& index)
+{
+    QStringList siblings;
+    const QAbstractItemModel* model = index.model();
+    for (int row = 0; row < model->rowCount(index.parent()); ++row)
+        siblings << model->index(row, index.column(), index.parent()).data(Qt::DisplayRole).toString();
+    return siblings;
+}
+
+}  // namespace
+
+QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    const qsizetype shared = SharedStartApart(name, siblings);
+    if (shared == 0)
         return metrics.elidedText(name, Qt::ElideMiddle, width);
     const QString ellipsis(QChar(0x2026));
     const QString own = name.mid(shared);
@@ -147,7 +172,21 @@ void ElideNamesWithTips(QTreeView* tree)
     TipCutTexts(tree);
 }
 
-int NamesWidth(const QTreeView& tree, int depth)
+namespace {
+
+// The width of a tree whose widest item, as indented, is `widest`: its frame and a vertical scroll
+// bar beside it; 0 without items.
+int TreeWidthFor(const QTreeView& tree, int widest)
+{
+    if (widest == 0)
+        return 0;
+    return widest + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+}
+
+// The widest of the items down to `depth` levels below the top, expanded or not, as `itemWidth`
+// measures each (0 to leave it out) with its indentation; `deepestOnly` measures only the level
+// at `depth`.
+int WidestItem(const QTreeView& tree, int depth, bool deepestOnly, const std::function<int(const QModelIndex&)>& itemWidth)
 {
     const QAbstractItemModel* model = tree.model();
     if (!model)
@@ -161,14 +200,52 @@ int NamesWidth(const QTreeView& tree, int depth)
         parents.pop_back();
         for (int row = 0; row < model->rowCount(parent); ++row) {
             const QModelIndex index = model->index(row, 0, parent);
-            widest = std::max(widest, tree.indentation() * (level + rootIndent) + tree.sizeHintForIndex(index).width());
+            if (level == depth || !deepestOnly) {
+                if (const int width = itemWidth(index); width > 0)
+                    widest = std::max(widest, tree.indentation() * (level + rootIndent) + width);
+            }
             if (level < depth && model->hasChildren(index))
                 parents.emplace_back(index, level + 1);
         }
     }
-    if (widest == 0)
-        return 0;
-    return widest + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    return widest;
+}
+
+}  // namespace
+
+int NamesWidth(const QTreeView& tree, int depth)
+{
+    return TreeWidthFor(tree, WidestItem(tree, depth, false, [&tree](const QModelIndex& index) { return tree.sizeHintForIndex(index).width(); }));
+}
+
+int NamesApartWidth(const QTreeView& tree, int depth)
+{
+    // Measured in bold, as a selected name is written: the chosen bill keeps its own part too.
+    QFont bold = tree.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString ellipsis(QChar(0x2026));
+    return TreeWidthFor(tree, WidestItem(tree, depth, true, [&](const QModelIndex& index) {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (name.isEmpty())
+            return 0;
+        const QStringList siblings = SiblingNames(index);
+        const qsizetype shared = SharedStartApart(name, siblings);
+        // A name whose first character no sibling begins with reads apart as long as that
+        // character shows, which a name cut in the middle always keeps: it asks for no more room.
+        if (shared == 0 && FirstCharacterApart(name, siblings))
+            return 0;
+        const QString own = name.mid(shared);
+        const QString mark = shared > 0 ? ellipsis : QString();
+        // Its own part whole, or cut in the middle to its first and last two characters, which
+        // tell it from siblings that differ at its start or at its end.
+        int shown = metrics.horizontalAdvance(mark + own);
+        if (own.size() > 4)
+            shown = std::min(shown, metrics.horizontalAdvance(mark + own.left(2) + ellipsis + own.right(2)));
+        // The item as the tree sizes it, its name replaced by what shows of it in bold.
+        return tree.sizeHintForIndex(index).width() - tree.fontMetrics().horizontalAdvance(name) +
+               std::min(shown, metrics.horizontalAdvance(name));
+    }));
 }
 
 int LeastNamesWidth(const QTreeView& tree, int depth, int characters)

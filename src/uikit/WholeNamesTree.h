@@ -29,6 +29,14 @@ void ElideNamesApart(QTreeView* tree);
 // `siblings` (the names under the same parent, the name itself among them).
 QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width);
 
+// The width the tree needs to show the names of its items `depth` levels below the top apart from
+// their siblings, as ElideApart cuts them: what each name has of its own after the start it shares
+// with them, behind "…", whole or cut in the middle to its first and last two characters (a name
+// whole where that is shorter), with their indentation, icon, the tree's frame and a vertical
+// scroll bar; a name sharing no start, whose first character no sibling begins with, asks for
+// nothing (cut in the middle it still shows that character). 0 without such items.
+int NamesApartWidth(const QTreeView& tree, int depth);
+
 // The width the tree needs to show whole the names of its items down to `depth` levels below the
 // top (0: the top level alone), expanded or not: their indentation, icon and text, the tree's
 // frame and a vertical scroll bar.

@@ -62,10 +62,10 @@ TEST(EnlargedPictureOnX, ATallPictureShowsWholeWithBothEndsInsideTheScreen)
     host.setWindowTitle(QStringLiteral("发票详情"));
     host.resize(400, 300);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, testsupport::kPatientMs));
 
     EnlargedPictureWindow* window = EnlargedPictureWindow::Open(TallPicture(), host);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatientMs));
     QScreen* screen = window->screen();
     const QRect room = screen->availableGeometry();
     // The window manager frames the window a moment after it is shown.

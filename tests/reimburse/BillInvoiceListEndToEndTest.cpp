@@ -12,13 +12,14 @@ namespace {
 
 using namespace e2etest;
 
-// The rows of the invoice list and the preview of the chosen invoice.
-const QRect kListRows(490, 262, 610, 110);
-const QPoint kSecondRow(633, 295);
+// The rows of the invoice list, a place on its second row and the place of its paper clips and of
+// the header's, from the left of the list (which follows the navigator's and the forms' plan);
+// the preview of the chosen invoice.
+const QRect kListRows(0, 262, 610, 110);
+const QPoint kSecondRow(143, 295);
+const QRect kFirstRowClip(24, 272, 24, 22);
+const QRect kHeaderClip(24, 249, 24, 20);
 const QRect kPreview(1465, 725, 440, 325);
-// The state filter's box and its entry 审核成功 in the opened list.
-const QPoint kStateFilter(835, 219);
-const QPoint kPassedEntry(845, 266);
 
 // Pixels of a row's red text (a failed check) in the area.
 int RedTextPixels(const QImage& screen, const QRect& area)
@@ -35,6 +36,24 @@ int RedTextPixels(const QImage& screen, const QRect& area)
 class BillInvoiceListEndToEndTest : public CashierEndToEndTest
 {
 protected:
+    // The state filter's box beside 图片, found by its top and bottom edges (a letter of its
+    // words may have a pixel of the edge's colour); empty when it does not show.
+    QRect stateFilterBox()
+    {
+        const QRect image = captureButton(kImageFace);
+        if (image.isNull()) return {};
+        const QImage screen = grabScreen();
+        const QRect strip = QRect(image.right() + 1, image.top() - 10, 500, image.height() + 30).intersected(screen.rect());
+        QRect box;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            const QRect edge = FindColourBounds(screen, kFilterBoxEdge, QRect(strip.left(), y, strip.width(), 1));
+            int pixels = 0;
+            for (int x = edge.left(); !edge.isNull() && x <= edge.right(); ++x)
+                pixels += (screen.pixel(x, y) & 0xffffff) == (kFilterBoxEdge & 0xffffff);
+            if (pixels >= 30) box |= edge;
+        }
+        return box;
+    }
     // Marks the bill's second invoice as failed at its check, so it shows red.
     void failSecondInvoice(int bid)
     {
@@ -75,8 +94,11 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_NE(openBill(1), 0);  // another bill, then the draft again, read afresh
     ASSERT_EQ(openBill(0), firstBid);
     const size_t before = invoicesOf(firstBid).size();
+    const QRect list = invoiceListHeader();
+    ASSERT_FALSE(list.isNull()) << "no invoice list";
+    const QRect listRows = kListRows.translated(list.left(), 0);
     QImage screen;
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(screen = grabScreen(), listRows) > 50; }))
         << "the failed invoice is not red";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !testsupport::InkBox(grabScreen().copy(kPreview)).isEmpty(); }))
         << "no preview";
@@ -86,24 +108,28 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     screenshot(QStringLiteral("my-reimburse-list-draft.png"));
 
     // Another row: the preview follows.
-    clickAt(kSecondRow.x(), kSecondRow.y());
+    clickAt(list.left() + kSecondRow.x(), kSecondRow.y());
     EXPECT_TRUE(testsupport::WaitUntil([&] { return grabScreen().copy(kPreview) != firstPreview; }))
         << "the preview stayed on the first invoice";
     screenshot(QStringLiteral("my-reimburse-list-second-row.png"));
 
-    // 审核成功: the failed invoice leaves the list.
+    // 审核成功, the middle one of the filter's five entries: the failed invoice leaves the list.
     const size_t reads = count("/agent/bill/invoice/getReim");
-    clickAt(kStateFilter.x(), kStateFilter.y());
+    const QRect filter = stateFilterBox();
+    ASSERT_FALSE(filter.isNull()) << "no state filter beside 图片";
+    clickAt(filter.center().x(), filter.center().y());
     ASSERT_TRUE(waitForDialogCount(program, 1)) << "the filter's list did not drop down";
     ASSERT_TRUE(waitForStill());
-    clickAt(kPassedEntry.x(), kPassedEntry.y());
+    const QRect entries = dialogWindow(program.process);
+    ASSERT_FALSE(entries.isEmpty());
+    clickAt(entries.center().x(), entries.center().y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), listRows) < 10; }))
         << "the failed invoice is still listed";
     screenshot(QStringLiteral("my-reimburse-list-passed.png"));
 
     // 图片: the filter goes back to 全部 before the file dialog, then the picture is captured.
-    clickAt(kImageButton.x(), kImageButton.y());
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
     const QRect dialog = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(dialog.isEmpty());
     clickIn(dialog, kFileNameInDialog.x(), dialog.height() + kFileNameInDialog.y());
@@ -111,7 +137,7 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     key(QStringLiteral("Return"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(firstBid).size() > before; })) << "nothing was uploaded";
     // The file dialog covers the list while it is open; once it went, the failed invoice shows again.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) > 50; })) << "the filter was not reset";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), listRows) > 50; })) << "the filter was not reset";
     const int captured = newestInvoice(firstBid);
     // The stand-in moves the new invoice out of its check after a few reads of the bill.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return stateOf(captured) != standin::model::kChecking; }))
@@ -151,8 +177,10 @@ TEST_F(BillInvoiceListEndToEndTest, AnInvoiceWithAnAttachmentShowsItsPaperClip)
     ASSERT_EQ(openBill(0), bid);
 
     // The selected first row's clip cell and the clip column's header: white clip pixels.
-    const QRect firstRowClip(514, 272, 24, 22);
-    const QRect headerClip(514, 249, 24, 20);
+    const QRect list = invoiceListHeader();
+    ASSERT_FALSE(list.isNull()) << "no invoice list";
+    const QRect firstRowClip = kFirstRowClip.translated(list.left(), 0);
+    const QRect headerClip = kHeaderClip.translated(list.left(), 0);
     const auto whitePixels = [](const QImage& screen, const QRect& area) {
         int white = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)

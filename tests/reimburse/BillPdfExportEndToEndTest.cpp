@@ -12,8 +12,8 @@ namespace {
 
 using namespace e2etest;
 
-// 导出发票 of the tree's menu on the first bill.
-const QPoint kExportMenuEntry(420, 273);
+// 导出发票 of the tree's menu, from the place clicked for the menu.
+const QPoint kExportMenuEntry(50, 11);
 // Places in the export save dialog, from its bottom-left corner (its name and type rows stay at its
 // foot whatever its size), and in the choice dialog that follows, from its corner.
 const QPoint kFileNameBox(300, -123);
@@ -42,12 +42,14 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     const size_t invoices = invoicesOf(bid).size();
     ASSERT_GE(invoices, 2u);
 
-    clickAt(kFirstBill.x(), kFirstBill.y());
+    const QPoint firstBill = billPlace(0);
+    ASSERT_FALSE(firstBill.isNull()) << "no month in the navigator";
+    clickAt(firstBill.x(), firstBill.y());
     ASSERT_TRUE(waitForStill());
     x11(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(waitForDialogCount(program, 1)) << "no menu on the bill";
     ASSERT_TRUE(waitForStill());
-    clickAt(kExportMenuEntry.x(), kExportMenuEntry.y());
+    clickAt(firstBill.x() + kExportMenuEntry.x(), firstBill.y() + kExportMenuEntry.y());
     const QRect save = waitForDialog(program, "the save dialog");
     ASSERT_FALSE(save.isEmpty());
     ASSERT_TRUE(waitForStill(save));

@@ -12,9 +12,6 @@ namespace {
 
 using namespace e2etest;
 
-// The capture button 扫描仪 above the bill's invoice list.
-const QPoint kScannerButton(537, 219);
-
 class BillScannerEndToEndTest : public CashierEndToEndTest
 {
 protected:
@@ -35,7 +32,7 @@ TEST_F(BillScannerEndToEndTest, TheScannerPutsItsPagesIntoTheDraft)
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
     const size_t before = invoicesOf(bid).size();
 
-    clickAt(kScannerButton.x(), kScannerButton.y());
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kScannerFace, "扫描仪"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() > before; })) << "no scanned page was uploaded";
     // The feeder's ten pages arrive one by one; the list shows them once their check has run.
     EXPECT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == before + 10; }))

@@ -13,9 +13,6 @@ namespace {
 
 using namespace e2etest;
 
-// The stamp over the title strip of the 1920x1080 main window: a square of 129 from 65 % of the
-// strip's width, 32 pixels above the strip's top.
-const QRect kStampArea(1405, 95, 150, 150);
 
 // Pixels of red and of green ink in the area, as the stamp shows them over the strip's white.
 std::pair<int, int> InkPixels(const QImage& screen, const QRect& area)
@@ -100,7 +97,14 @@ TEST_F(BillStampEndToEndTest, EveryBillStateShowsItsStampOverTheTitle)
         screenshot(name);
         const QImage screen(ScreenshotFolder() + QLatin1Char('/') + name);
         ASSERT_FALSE(screen.isNull());
-        const auto [red, green] = InkPixels(screen, kStampArea);
+        // The title strip spans the bill's panes from the left of the invoice list to the window's
+        // edge; the stamp stands from 65 % of its width, between the strip's words and the form's
+        // buttons.
+        const QRect list = invoiceListHeader();
+        ASSERT_FALSE(list.isNull()) << "no invoice list beside bill " << bid;
+        const int stampLeft = list.left() + static_cast<int>(0.65 * (screen.width() - list.left()));
+        const QRect stampArea(stampLeft - 20, 95, 170, 150);
+        const auto [red, green] = InkPixels(screen, stampArea);
         if (state == 4) {
             EXPECT_GT(green, 200) << "approved bill " << bid;
             EXPECT_LT(red, 20) << "approved bill " << bid;

@@ -152,7 +152,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "userName"), "高鹏");
 
     // 图片: the picture file.
-    clickAt(kImageButton.x(), kImageButton.y());
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
     const QRect files = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(files.isEmpty());
     clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
@@ -162,7 +162,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     ASSERT_TRUE(waitUntilClosed(program));
 
     // 手动: a 增值税专用发票 of today by its key fields; the dialog stays for the next one until 退出.
-    clickAt(kManualButton.x(), kManualButton.y());
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kManualFace, "手动"));
     const QRect manual = waitForDialog(program, "the manual entry dialog");
     ASSERT_FALSE(manual.isEmpty());
     ASSERT_TRUE(waitForStill(manual));

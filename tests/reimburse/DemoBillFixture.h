@@ -171,6 +171,23 @@ inline void ListInvoiceColumns(const std::vector<std::pair<const char*, const ch
     }
 }
 
+// The invoice list's columns as a user's dictionary gives them, for as long as it lives.
+class UsualInvoiceColumns
+{
+public:
+    UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
+    {
+        ListInvoiceColumns({{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"}, {"invoiceNumber", "发票号码"},
+                            {"billingDate", "开票日期"}, {"sellerName", "销方名称"}, {"totalAmount", "金额"}});
+    }
+    ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
+    UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;
+    UsualInvoiceColumns& operator=(const UsualInvoiceColumns&) = delete;
+
+private:
+    std::vector<TitleFieldInfo> m_saved;
+};
+
 class DemoBillFixture : public admintest::SignedInFixture
 {
 protected:

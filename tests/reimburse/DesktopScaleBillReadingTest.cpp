@@ -346,23 +346,6 @@ TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     }
 }
 
-// The invoice list's columns as a user's dictionary gives them, for as long as it lives.
-class UsualInvoiceColumns
-{
-public:
-    UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
-    {
-        reimbtest::ListInvoiceColumns({{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"}, {"invoiceNumber", "发票号码"},
-                                       {"billingDate", "开票日期"}, {"sellerName", "销方名称"}, {"totalAmount", "金额"}});
-    }
-    ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
-    UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;
-    UsualInvoiceColumns& operator=(const UsualInvoiceColumns&) = delete;
-
-private:
-    std::vector<TitleFieldInfo> m_saved;
-};
-
 // A bar stands beside the form's sheet only where the sheet misses its pane by more than a line and
 // the review area under it has given all it can: on a large screen at 150 % the sheet showed a bar
 // with 32 pixels to scroll over a review area of twice its three lines, and, the list dragged
@@ -544,7 +527,12 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormS
 {
     const QSize full = PageSize();
     int scrolledSideways = 0;
-    for (const int tenths : {8, 7}) {
+    // Screens wide enough for the form in windows of eight and seven tenths are looked at in
+    // smaller windows, and a screen too low for the strip over a line of the sheet in those in the
+    // whole page, till the form scrolls sideways in one.
+    for (const int tenths : {8, 7, 10, 6, 5, 4}) {
+        if (tenths != 8 && tenths != 7 && scrolledSideways > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -583,6 +571,7 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormS
         }
     }
     std::cout << Where() << ": the form scrolled sideways " << scrolledSideways << " times\n";
+    EXPECT_GT(scrolledSideways, 0) << "the form scrolled sideways in none of the windows";
 }
 
 // Where a part of the form stands in what the form's pane shows now: whole in its sight, under
@@ -646,7 +635,11 @@ TEST_F(DesktopScaleBillReading, TheOtherTabsSheetShowsFromItsHead)
 {
     const QSize full = PageSize();
     int switched = 0;
-    for (const int tenths : {10, 7}) {
+    // Screens tall enough for the form in windows of ten and seven tenths are looked at in
+    // smaller windows, till the pane scrolls the form in one.
+    for (const int tenths : {10, 7, 5, 4}) {
+        if (tenths < 7 && switched > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -681,6 +674,7 @@ TEST_F(DesktopScaleBillReading, TheOtherTabsSheetShowsFromItsHead)
         }
     }
     std::cout << Where() << ": the tabs switched at the pane's foot " << switched << " times\n";
+    EXPECT_GT(switched, 0) << "the pane scrolled the form in none of the windows";
 }
 
 // Every part of a bill the form's pane scrolls (a laptop at 150 %, and windows too small for the
@@ -692,7 +686,11 @@ TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripTha
 {
     const QSize full = PageSize();
     int scrolledForms = 0;
-    for (const int tenths : {10, 7}) {
+    // Screens tall enough for the form in windows of ten and seven tenths are looked at in
+    // smaller windows, till the pane scrolls the form in one.
+    for (const int tenths : {10, 7, 5, 4}) {
+        if (tenths < 7 && scrolledForms > 0)
+            break;
         area.reset();
         openPage(full * tenths / 10);
         for (const int bill : {0, 1}) {
@@ -842,6 +840,7 @@ TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripTha
         }
     }
     std::cout << Where() << ": the pane scrolled the form " << scrolledForms << " times\n";
+    EXPECT_GT(scrolledForms, 0) << "the pane scrolled the form in none of the windows";
 }
 
 // Where the form's pane scrolls the sheet, a wheel notch over the sheet scrolls it about three

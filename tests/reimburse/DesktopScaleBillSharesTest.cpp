@@ -6,6 +6,7 @@
 // picture stayed as small as it was fitted before.
 
 #include "support/SplitterDrag.h"
+#include "DemoBillFixture.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
@@ -16,6 +17,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/ListColumnsInSight.h"
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
 
@@ -33,6 +35,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 
 using namespace reimbtest;
@@ -123,6 +126,42 @@ protected:
 
 // The travel bill the issue was seen on, and a general one.
 const std::string kTwoBills = "[" + BillJson(31, "差旅报销", 1, 13, 1) + "," + BillJson(32, "日常报销", 1) + "]";
+
+// Beside the form the invoice list keeps the columns that tell its invoices apart, or stands over
+// the form: at 1366 x 768 and 100 % it showed one cut column of 发票类型 beside it, codes, dates and
+// amounts only by a scroll sideways, and so on a 2880 x 1800 screen at 200 %.
+TEST_F(DesktopScaleBillShares, BesideTheFormTheInvoiceListShowsItsInvoicesTypesNumbersAndAmounts)
+{
+    const UsualInvoiceColumns columns;
+    std::string invoices;
+    for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
+                                             std::tuple{7, "00718345", "12840.50"}})
+        invoices += std::string(invoices.empty() ? "" : ",") + R"({"invId":)" + std::to_string(id) +
+                    R"(,"invoiceType":{"value":10,"description":"增值税电子普通发票"},"invoiceCode":"044031900111","invoiceNumber":")" +
+                    number + R"(","billingDate":"2024-06-03","salesName":"武汉楚天建材有限公司","sellerName":"武汉楚天建材有限公司","totalAmount":")" +
+                    amount + R"("})";
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[)" + invoices + "]}"));
+    openPage(kTwoBills);
+    showMonthBills();
+    for (const int bill : {0, 1}) {
+        chooseBill(bill);
+        // The panes are planned again once the list's columns are fitted to the bill's rows.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QSplitter& split = *area->m_pSplitterBill;
+        CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+        SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", the list " + std::to_string(area->InvoiceList()->width()) +
+                     " wide " + (split.orientation() == Qt::Horizontal ? "beside" : "over") + " the form");
+        ASSERT_EQ(list.GetItemCount(), 3);
+        if (split.orientation() == Qt::Vertical) {
+            // Over the form it takes the column's whole width.
+            EXPECT_EQ(area->InvoiceList()->width(), split.width());
+            continue;
+        }
+        EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
+    }
+}
 
 TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShare)
 {

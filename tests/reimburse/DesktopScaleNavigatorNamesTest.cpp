@@ -20,6 +20,14 @@ namespace {
 
 class DesktopScaleNavigatorNames : public ExpenseWorkAreaTest
 {
+protected:
+    // The room the main window gives a page on this screen.
+    static QSize PageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        return {workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
+    }
 };
 
 TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeOrInATip)
@@ -28,10 +36,7 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
                  R"({"orgId":13,"orgName":"C公司"}])");
     setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
     setBills("2026-12", "[" + BillJson(31, "2026年12月费用报销", 1) + "," + BillJson(32, "2026年12月费用报销（2）", 1) + "]");
-    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    QStatusBar bar;
-    open(QSize(workArea.width(),
-               workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()));
+    open(PageSize());
     QTreeWidget* bills = nav()->m_treeBill;
     ASSERT_NE(month("2026-12"), nullptr);
     bills->expandItem(month("2026-12"));
@@ -56,6 +61,25 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
         // splitter stops where names still read, not where they show whole) is cut with "…".
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
+    }
+}
+
+// With a bill open the navigator gave way for the form down to three characters of a name: at
+// 1366 x 768 and 150 % every bill of a month read "20…报销", and 2026年4月费用报销（2） "…报…)".
+TEST_F(DesktopScaleNavigatorNames, WithABillOpenEachBillsNameReadsApartFromItsMonthsOthers)
+{
+    setBillsAlikeInApril(1, 31);
+    open(PageSize());
+    ASSERT_NE(month("2026-4"), nullptr);
+    nav()->m_treeBill->expandItem(month("2026-4"));
+    waitForMonthLoads();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2026-4")->childCount() == 3; }));
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    for (const int bill : {1, 2, 0}) {
+        chooseBillOf(QStringLiteral("2026-4"), bill);
+        ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(nav()->width()) + " wide");
+        EXPECT_EQ(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1), 3);
     }
 }
 

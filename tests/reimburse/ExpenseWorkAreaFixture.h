@@ -151,6 +151,17 @@ protected:
         m_billsReleased.notify_all();
     }
 
+    // Companies of long names, and April 2026 (over March) with three bills of one start, all in a
+    // state: a general bill, the month's second and a travel bill, numbered from firstBid.
+    void setBillsAlikeInApril(int state, int firstBid)
+    {
+        setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                     R"({"orgId":13,"orgName":"C公司"}])");
+        const std::string monthState = std::to_string(state);
+        setMonths("2026-4#2026-3", R"({"2026-4":{"val":)" + monthState + R"(},"2026-3":{"val":)" + monthState + "}}");
+        setBills("2026-4", "[" + BillJson(firstBid, "2026年4月费用报销", state) + "," + BillJson(firstBid + 1, "2026年4月费用报销（2）", state) +
+                               "," + BillJson(firstBid + 2, "2026年4月差旅报销", state, 13, 1) + "]");
+    }
     // Builds the work area as the switcher does at the first showing of the page.
     void open(QSize size = QSize(1600, 900))
     {

@@ -10,19 +10,32 @@ namespace {
 
 using namespace e2etest;
 
-// The two tabs of the bill form view, which shows its whole sheet beside the narrowed list.
-const QPoint kFormTab(1145, 212);
-const QPoint kDetailTab(1209, 212);
-// The cell 出差事由 of the travel form, drawn at its readable width, and a blank place of the
-// form beside its title.
-const QPoint kTravelReasonCell(1372, 312);
-const QPoint kFormBlank(1155, 262);
-// The bill form view below its tabs.
-const QRect kFormArea(1115, 225, 805, 855);
+// The faces of the bill form view's two tabs, which stand beside the list's header, and of the
+// form's cells that take typing (the topmost is the travel form's 出差事由).
+constexpr QRgb kTabFace = qRgb(0xEF, 0xEF, 0xEF);
+constexpr QRgb kTypingCell = qRgb(0xC8, 0xFF, 0xFF);
+// A blank place of the form beside its title, from the tabs' bottom-left corner.
+const QPoint kFormBlank(37, 36);
 
 class MyReimburseEndToEndTest : public CashierEndToEndTest
 {
 protected:
+    // The tabs 报销单表 and 报销明细表 of the bill form view beside the invoice list, side by side;
+    // empty when they do not show.
+    QRect formTabs()
+    {
+        const QRect list = invoiceListHeader();
+        if (list.isNull()) return {};
+        return FindColourBounds(grabScreen(), kTabFace, QRect(list.right() + 1, list.top() - 40, 400, 40));
+    }
+    // The bill form view below its tabs.
+    static QRect FormArea(const QRect& tabs) { return QRect(tabs.left() - 3, tabs.bottom() + 1, 1920 - tabs.left() + 3, 1080 - tabs.bottom() - 1); }
+    // The topmost cell of the form that takes typing, in the form view; empty when none shows.
+    static QRect FirstTypingCell(const QImage& screen, const QRect& form)
+    {
+        const QRect cells = FindColourBounds(screen, kTypingCell, form);
+        return cells.isNull() ? QRect() : FindColourBounds(screen, kTypingCell, QRect(form.left(), cells.top(), form.width(), 16));
+    }
     // Type and state of the stand-in's bill with that id.
     std::pair<int, int> billKind(const std::string& bid)
     {
@@ -46,7 +59,9 @@ protected:
     // Whether the bill tree draws the row under the opened month as the chosen one.
     static bool drawnChosen(const QImage& screen, int row)
     {
-        const QRect band(kFirstBill.x() - 60, kFirstBill.y() - 6 + row * kBillRowHeight, 120, 12);
+        const QRect folder = FirstMonthFolder(screen);
+        if (folder.isNull()) return false;
+        const QRect band(folder.left(), BillPlace(folder, row).y() - 6, 120, 12);
         return !FindColourBounds(screen, kChosenRow, band).isEmpty();
     }
     // The colour of the chosen row of the navigator's trees.
@@ -104,9 +119,12 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
         if (type == standin::model::kGeneralBill && !sawGeneral) {
             sawGeneral = true;
             screenshot(QStringLiteral("my-reimburse-navigator-general.png"));
-            ASSERT_TRUE(clickAndWaitForRedrawn(kDetailTab, kFormArea)) << "the detail tab did not show";
+            const QRect tabs = formTabs();
+            ASSERT_FALSE(tabs.isNull()) << "no form tabs beside the invoice list";
+            const QPoint detailTab(tabs.left() + 3 * tabs.width() / 4, tabs.center().y());
+            ASSERT_TRUE(clickAndWaitForRedrawn(detailTab, FormArea(tabs))) << "the detail tab did not show";
             screenshot(QStringLiteral("my-reimburse-navigator-general-detail.png"));
-            clickAt(kFormTab.x(), kFormTab.y());
+            clickAt(tabs.left() + tabs.width() / 4, tabs.center().y());
         } else if (type == standin::model::kTravelBill && state == standin::model::kNotSubmitted && travelRow < 0) {
             travelRow = row;
             travelBid = bid;
@@ -123,10 +141,14 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
     }
     screenshot(QStringLiteral("my-reimburse-navigator-travel.png"));
     const size_t monthReads = count("/agent/bill/getBill");
-    ASSERT_TRUE(clickAndWaitForRedrawn(kTravelReasonCell)) << "the cell did not open for typing";
+    const QRect tabs = formTabs();
+    ASSERT_FALSE(tabs.isNull()) << "no form tabs beside the invoice list";
+    const QRect reasonCell = FirstTypingCell(grabScreen(), FormArea(tabs));
+    ASSERT_FALSE(reasonCell.isNull()) << "no 出差事由 to type in";
+    ASSERT_TRUE(clickAndWaitForRedrawn(reasonCell.center())) << "the cell did not open for typing";
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("visit"));
-    clickAt(kFormBlank.x(), kFormBlank.y());
+    clickAt(tabs.left() + kFormBlank.x(), tabs.bottom() + kFormBlank.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }))
         << "the edit was not saved";
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "bid"), travelBid);

@@ -69,4 +69,20 @@ TEST_F(DesktopScaleReviewNavigatorNames, TheMonthsShowWholeAndEachBillAndCompany
     }
 }
 
+// With a bill open the navigator gave way for the forms: the bills of a month read alike, their
+// own parts cut away.
+TEST_F(DesktopScaleReviewNavigatorNames, WithABillOpenEachBillsNameReadsApartFromItsMonthsOthers)
+{
+    setBillsAlikeInApril(2, 51);
+    openReviewPage(ScreenPageSize());
+    if (HasFatalFailure())
+        return;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    for (const int bill : {1, 2, 0}) {
+        showBill(QStringLiteral("2026-4"), bill);
+        SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(rnav()->width()) + " wide");
+        EXPECT_EQ(testsupport::ExpectNamesApart(*rnav()->m_treeBill, 1), 3);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 // over the bill's name and the reason boxes were a few pixels high, their words cut.
 
 #include "support/SplitterDrag.h"
+#include "ReviewColumns.h"
 #include "ReviewWorkAreaFixture.h"
 
 #include "invoiceface/RecordingFaceCanvas.h"
@@ -20,6 +21,7 @@
 #include "shell/CViewToolBar.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
+#include "support/ListColumnsInSight.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
 #include "support/TreeNamesOnScreen.h"
@@ -27,6 +29,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
+#include "foundation/CGlobalConfig.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -37,6 +40,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QScopeGuard>
+
+#include <tuple>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -583,6 +589,48 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothC
     const int titles = header.fontMetrics().horizontalAdvance(QStringLiteral("序号发票类型"));
     EXPECT_GE(list.viewport()->width(), clip + titles) << "the list " << list.viewport()->width() << " wide at its stop";
     EXPECT_GE(review->CheckResult()->width(), review->CheckResult()->minimumSizeHint().width());
+}
+
+// Beside the forms the invoices show the columns that tell them apart, or stand over the forms;
+// and where the page holds them at that width beside the form's whole sheet, they stand beside it:
+// on a 2880 x 1800 screen at 200 % the list stood over a form that had shown whole beside it.
+TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTypesAndAmounts)
+{
+    const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
+    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
+    theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
+                                 ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
+                                 ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
+                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("invoiceCode", "发票代码", 8),
+                                 ReviewColumn("invoiceNumber", "发票号码", 9)};
+    std::string invoices;
+    for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
+                                             std::tuple{7, "00718345", "12840.50"}})
+        invoices += std::string(invoices.empty() ? "" : ",") + R"({"invId":)" + std::to_string(id) +
+                    R"(,"invoiceType":{"value":10,"description":"增值税电子普通发票"},"invoiceCode":"044031900111","invoiceNumber":")" +
+                    number + R"(","billingDate":"2024-05-03","costType":"办公费","totalAmount":")" + amount + R"("})";
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[)" + invoices + "]}"));
+    openBill();
+    QCoreApplication::processEvents();
+    const QSplitter& middle = *review->m_pSplitterMiddle;
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    const bool beside = middle.orientation() == Qt::Horizontal;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", the invoices " + std::to_string(review->InvoiceList()->width()) +
+                 " wide " + (beside ? "beside" : "over") + " the forms " + std::to_string(review->m_pFormsPane->width()) + " wide");
+    ASSERT_EQ(list.GetItemCount(), 3);
+    const int least = review->InvoiceList()->LeastUsefulWidth();
+    const int column = review->width() - rnav()->minimumSizeHint().width() - review->m_pSplitterMain->handleWidth();
+    if (column >= least + middle.handleWidth() + review->MainTable()->WholeSheetWidth()) {
+        EXPECT_TRUE(beside) << "a column of " << column << " beside the navigator at its least holds a list of " << least
+                            << " beside a form of " << review->MainTable()->WholeSheetWidth();
+    }
+    if (!beside) {
+        // Over the forms, the invoices and their check results take the column's whole width.
+        EXPECT_EQ(review->m_pSplitterLeftColumn->width(), middle.width());
+        return;
+    }
+    EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"序号", "发票类型", "金额"}), 9);
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

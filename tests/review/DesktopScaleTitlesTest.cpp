@@ -141,10 +141,15 @@ TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsL
     CViewExpenseManageTitle* title = review->Title();
     ASSERT_NE(title, nullptr);
     // Its share of the page, or what its words need where that is more (1366 x 768, under a
-    // toolbar tall enough to write its words as large as the lists').
+    // toolbar tall enough to write its words as large as the lists'), and no higher than that.
+    int wordsLeast = 20;
+    while (wordsLeast < page.height() && (CViewExpenseManageTitle::TitleFontCellHeight(wordsLeast - 20) < uikit::ProgramTextPixelSize() ||
+                                          CViewExpenseManageTitle::CountFontCellHeight(wordsLeast - 20) < uikit::ProgramTextPixelSize()))
+        ++wordsLeast;
     if (UnscaledWideScreen()) {
-        EXPECT_GE(title->height(), int(0.06 * page.height()));
+        EXPECT_EQ(title->height(), std::max(int(0.06 * page.height()), wordsLeast)) << "its words need " << wordsLeast;
     }
+    EXPECT_LE(title->height(), std::max(int(0.06 * page.height()), wordsLeast)) << "its words need " << wordsLeast;
     const int inner = title->height() - 20;
     EXPECT_GE(CViewExpenseManageTitle::TitleFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
     EXPECT_GE(CViewExpenseManageTitle::CountFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();

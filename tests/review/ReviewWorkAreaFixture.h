@@ -100,12 +100,17 @@ protected:
     void openFirstMayBill(QSize page, const std::string& mayBills = kLongNamedBill)
     {
         setBills("2024-5", mayBills);
+        openReviewPage(page);
+        showBill(QStringLiteral("2024-5"), 0);
+    }
+    // The page of that size as the switcher builds it at its first showing.
+    void openReviewPage(QSize page)
+    {
         review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
         review->resize(page);
         review->show();
         ASSERT_TRUE(review->OnCreate());
         waitForReviewLoads();
-        showBill(QStringLiteral("2024-5"), 0);
     }
 
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;

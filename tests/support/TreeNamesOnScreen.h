@@ -107,4 +107,68 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
     return names;
 }
 
+// The names `depth` levels below the top, under the expanded items, as a person tells them apart
+// from their siblings: no two of them drawn alike, and each showing what it has of its own after
+// the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and 2026年4月差旅报销,
+// "费用报销（2）"): whole at its end, or its first characters and its last two with "…" between
+// them ("…费用…2）"), or, where no sibling begins with its first character, that character first;
+// they all read "20…报销" once. Returns the number of names looked at.
+inline int ExpectNamesApart(QTreeView& tree, int depth)
+{
+    const QAbstractItemModel& model = *tree.model();
+    int names = 0;
+    std::vector<std::pair<QModelIndex, int>> parents{{tree.rootIndex(), 0}};
+    while (!parents.empty()) {
+        const auto [parent, level] = parents.back();
+        parents.pop_back();
+        if (level < depth) {
+            for (int row = 0; row < model.rowCount(parent); ++row)
+                parents.emplace_back(model.index(row, 0, parent), level + 1);
+            continue;
+        }
+        if (parent.isValid() && !tree.isExpanded(parent))
+            continue;
+        QStringList siblings;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            if (const QString name = model.index(row, 0, parent).data(Qt::DisplayRole).toString(); !name.isEmpty())
+                siblings << name;
+        qsizetype shared = siblings.isEmpty() ? 0 : siblings.front().size();
+        for (const QString& name : siblings) {
+            qsizetype same = 0;
+            while (same < std::min(shared, name.size()) && name[same] == siblings.front()[same])
+                ++same;
+            shared = same;
+        }
+        std::map<QString, QString> drawnNames;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const QString name = index.data(Qt::DisplayRole).toString();
+            if (name.isEmpty())
+                continue;
+            ++names;
+            tree.scrollTo(index);
+            tree.horizontalScrollBar()->setValue(0);
+            const QString drawn = DrawnItemText(tree, index);
+            SCOPED_TRACE(name.toStdString() + " drawn as " + drawn.toStdString() + " in a tree " + std::to_string(tree.width()) +
+                         " wide");
+            const auto [alike, first] = drawnNames.emplace(drawn, name);
+            EXPECT_TRUE(first) << "drawn like " << alike->second.toStdString();
+            const QString own = name.mid(shared);
+            const QStringList pieces = drawn.split(QChar(0x2026));
+            bool ownInSight = drawn.endsWith(own);
+            // A name no sibling shares its first character with reads apart by that character.
+            const auto alikeStart = std::count_if(siblings.begin(), siblings.end(), [&](const QString& other) { return other.front() == name.front(); });
+            if (!ownInSight && alikeStart == 1)
+                ownInSight = drawn.startsWith(name.front());
+            if (!ownInSight && pieces.size() > 2 && own.size() > 2) {
+                const QString& last = pieces.back();
+                const QString& start = pieces[pieces.size() - 2];
+                ownInSight = last.size() >= 2 && own.endsWith(last) && !start.isEmpty() && own.startsWith(start);
+            }
+            EXPECT_TRUE(ownInSight) << "its own part " << own.toStdString() << " is not in sight";
+        }
+    }
+    return names;
+}
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,3 +49,28 @@ TEST(NamesApart, TheRoomLeftShowsTheNamesBeginningAndNamesStayApart)
 }
 
 }  // namespace
+
+// Bills no sibling shares a first character with read apart by it, cut as they may be; bills
+// that begin alike ask for the room that shows what tells them apart.
+TEST(NamesApart, OnlyBillsThatBeginAlikeAskForRoomToReadApart)
+{
+    struct Case
+    {
+        QStringList bills;
+        bool asksForRoom;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("差旅报销"), QStringLiteral("日常报销")}, false},
+        {{QStringLiteral("差旅报销"), QStringLiteral("差额报销")}, true},
+        {{QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月费用报销（2）")}, true},
+        {{QStringLiteral("日常报销"), QStringLiteral("日常报销")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bills.join(QStringLiteral(", ")).toStdString());
+        QTreeWidget tree;
+        auto* month = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("2026-4")});
+        for (const QString& bill : c.bills)
+            new QTreeWidgetItem(month, QStringList{bill});
+        EXPECT_EQ(uikit::NamesApartWidth(tree, 1) > 0, c.asksForRoom);
+    }
+}

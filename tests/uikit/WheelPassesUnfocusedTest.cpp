@@ -67,7 +67,7 @@ TEST(WheelPassesUnfocused, FieldsTakeTheWheelOnlyWithTheKeyboardWhereverTheyAre)
         }
         window.resize(300, 200);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatientMs));
         window.activateWindow();
         other->setFocus();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return other->hasFocus(); }));

@@ -1,0 +1,50 @@
+#pragma once
+// Whether a report list shows some of its columns to a person without a scroll sideways: each
+// named column's title and every cell of it drawn whole inside what the list shows, scrolled to
+// its left edge.
+
+#include "uikit/CListCtrlCl.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace testsupport {
+
+// Returns the number of cells looked at, so a caller can see the list had its rows.
+inline int ExpectColumnsWhollyInSight(CListCtrlCl& list, std::initializer_list<const char*> titles)
+{
+    list.horizontalScrollBar()->setValue(0);
+    const QHeaderView& header = *list.horizontalHeader();
+    const int sight = list.viewport()->width();
+    const QFontMetrics cells(list.viewport()->font());
+    int looked = 0;
+    for (const char* title : titles) {
+        int column = -1;
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            if (list.GetColumnTitle(c) == QString::fromUtf8(title))
+                column = c;
+        SCOPED_TRACE(std::string(title) + " in a list showing " + std::to_string(sight) + " pixels across");
+        EXPECT_GE(column, 0) << "no such column";
+        if (column < 0)
+            continue;
+        const int left = header.sectionViewportPosition(column);
+        const int width = header.sectionSize(column);
+        EXPECT_FALSE(header.isSectionHidden(column));
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + width, sight) << "the column runs from " << left << " to " << left + width;
+        EXPECT_GE(width, cells.horizontalAdvance(QString::fromUtf8(title))) << "its title is cut";
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            ++looked;
+            const QString text = list.GetItemText(row, column);
+            EXPECT_LE(cells.horizontalAdvance(text), width) << text.toStdString() << " is cut";
+        }
+    }
+    return looked;
+}
+
+}  // namespace testsupport

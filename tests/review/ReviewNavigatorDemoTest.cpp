@@ -11,6 +11,7 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "review/CViewExpenseManageTree.h"
 
+#include "shell/PageRegistry.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -272,6 +273,61 @@ TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterADecidedBillShowsAsItIsNowA
             EXPECT_FALSE(text.contains(QStringLiteral("只有"))) << text.toStdString();
         review->stopJobs();
         makeDraftAgain(bill.bid);
+    }
+}
+
+// The status bar's word on a bill the filter no longer admits speaks of that bill only while it
+// is in view: choosing another bill, or leaving the page and coming back (which reads the
+// navigator afresh, without the decided bill), takes it off.
+TEST_F(ReviewNavigatorDemoTest, TheWordOnADecidedBillGoesWithTheBill)
+{
+    const auto wordOn = [](const QString& status, const standin::model::Bill& bill) {
+        return status.contains(QStringLiteral("不在筛选")) &&
+               status.contains(QStringLiteral("“%1”").arg(QString::fromStdString(bill.billName)));
+    };
+    for (const bool leaveThePage : {false, true}) {
+        SCOPED_TRACE(leaveThePage ? "another page and back" : "another bill");
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        // A second bill of the same author and month, waiting too.
+        signIn(admintest::kCashier);
+        const standin::model::Bill other = draft(standin::model::kTravelBill);
+        ASSERT_GT(other.bid, 0);
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { data.bills.find(other.bid)->state = standin::model::kWaiting; });
+        const standin::model::Bill bill = openWaitingBill(QStringLiteral("待审核"), &window.frame());
+        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(monthOf(other), monthOf(bill));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
+        review->CheckResult()->ReasonEdit()->setText(QStringLiteral("票据不清"));
+        QTest::mouseClick(review->CheckResult()->RejectButton(), Qt::LeftButton);
+        ASSERT_EQ(stateOf(bill.bid), standin::model::kRejected);
+        waitForLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wordOn(window.frame().statusText(), bill); }))
+            << window.frame().statusText().toStdString();
+
+        if (leaveThePage) {
+            // What the switcher does: the page is left, another shown, then this one again.
+            review->LeavePage();
+            window.frame().SwitchPage(PageMyReimburse, PageReimburseReview);
+            window.frame().SwitchPage(PageReimburseReview, PageMyReimburse);
+            review->EnterPage();
+            waitForLoads();
+            QApplication::processEvents();
+            waitForLoads();
+            EXPECT_EQ(item(bill.bid, monthOf(bill)), nullptr) << "the rejected bill is still listed under 待审核";
+        } else {
+            QTreeWidgetItem* next = item(other.bid, monthOf(other));
+            ASSERT_NE(next, nullptr);
+            click(review->Navigator()->m_treeBill, next);
+            waitForLoads();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return review->CheckResult() && review->CheckResult()->Bill().bid == other.bid; }));
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(wordOn(window.frame().statusText(), bill)) << window.frame().statusText().toStdString();
+        review->stopJobs();
+        makeDraftAgain(bill.bid);
+        makeDraftAgain(other.bid);
     }
 }
 

@@ -13,5 +13,9 @@
 QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records);
 // {"fee":{},"bill":"<reason>"}.
 QString BillRejectionJson(const QString& reason);
+// What 通过 asks while invoices of the bill still wait for review: "存在待审核发票！" and a line
+// naming the waiting ones as the bill's invoice list does (its 序号 and 发票号码), the first few
+// of many followed by "等" and how many wait in all.
+QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records);
 // 2 after a scan review and a review of single invoices, 1 after a scan review alone, else 0.
 int ExamineType(bool scanReviewed, bool invoiceReviewed);

@@ -1,7 +1,8 @@
 #pragma once
 // The texts a bill's decision sends to the service: the decided invoices with their reasons
 // (invoInfo), the bill's rejection (errorInfo) and the review mode (examineType). Both JSON
-// texts are compact and keep their member order; every reason is a proper JSON string.
+// texts are compact and keep their member order; every reason is a proper JSON string. Also
+// the question 通过 asks before it sends a bill whose invoices still wait.
 
 #include "foundation/InvoiceInfo.h"
 

@@ -96,10 +96,12 @@ std::vector<LeftOutInvoice> InvoicesLeftOutByTemplate(const std::vector<InvoiceI
     return leftOut;
 }
 
-QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules)
+QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules, const QString& invTypeList)
 {
+    // A template that names no type lets nothing in: the fault is the template's, not the invoice's.
     if (why == TemplateMisfit::Type)
-        return QStringLiteral("发票类型不在模板之列");
+        return theCommonTool.SplitString(QStringLiteral(","), invTypeList).empty() ? QStringLiteral("模板未选发票类型")
+                                                                                 : QStringLiteral("发票类型不在模板之列");
     const std::vector<QString> words = theCommonTool.SplitString(QStringLiteral("#"), exportRules);
     if (words.empty())
         return QStringLiteral("没有货物明细");

@@ -22,8 +22,9 @@ struct LeftOutInvoice {
 // The invoices the template leaves out, in ascending place, each with why.
 std::vector<LeftOutInvoice> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices,
                                                       const QString& exportRules, const QString& invTypeList);
-// Why in the user's words: "发票类型不在模板之列", "货物名称不含“办公”、“耗材”" or "没有货物明细".
-QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules);
+// Why in the user's words: "发票类型不在模板之列" ("模板未选发票类型" where the template names no
+// type at all), "货物名称不含“办公”、“耗材”" or "没有货物明细".
+QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules, const QString& invTypeList);
 // A chosen invoice the template left out as the user reads it: its name (ExportItemName) and
 // why (TemplateMisfitText).
 struct TemplateLeftOut {

@@ -10,6 +10,9 @@
 #include "platform/MessageBox.h"
 #include "uikit/FailureReporter.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -76,18 +79,67 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     const std::optional<JobOutcome> outcome = RunKind(job, *answer, count, failures);
     if (!outcome)
         return std::nullopt;
-    QString text = EndText(*outcome, count);
-    // The template's filter is the one reason an Excel export writes fewer invoices than chosen.
+    // The template's filter is the one reason an Excel export writes fewer invoices than chosen:
+    // the invoices it left out are named with why, or, where the line has no room for that, the
+    // workbook's sheet that names them is. Where the run wrote follows, as a bare file or folder
+    // name where the line has no room for the whole path. A line too short for all of it keeps
+    // the count of those left out and then the bare end text.
+    const QString ending = EndText(*outcome, count);
+    const QString place = WrittenPlace(*answer, *outcome);
+    const QStringList whereWords{WrittenPlaceText(place), WrittenPlaceText(QFileInfo(place).fileName())};
+    QStringList candidates;
     if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel && !m_leftOut.empty()) {
-        const QString named = text + LeftOutText(m_leftOut, m_bNamesLeftOut);
-        text = !m_bNamesLeftOut || !m_fitsLine || m_fitsLine(named)
-                   ? named
-                   : text + LeftOutSheetText(static_cast<int>(m_leftOut.size()));
+        QStringList leftOutWords;
+        if (m_bNamesLeftOut)
+            leftOutWords << LeftOutText(m_leftOut, true);
+        leftOutWords << LeftOutSheetText(static_cast<int>(m_leftOut.size()));
+        for (const QString& leftOut : leftOutWords)
+            for (const QString& where : whereWords)
+                candidates << ending + leftOut + where;
+        candidates << ending + LeftOutText(m_leftOut, false);
+    } else {
+        for (const QString& where : whereWords)
+            candidates << ending + where;
     }
+    candidates << ending;
+    const auto fitting = std::find_if(candidates.begin(), candidates.end(),
+                                      [this](const QString& text) { return !m_fitsLine || m_fitsLine(text); });
+    const QString text = fitting != candidates.end() ? *fitting : candidates.back();
     if (showEndText)
         showEndText(text);
     failures.Show(QStringLiteral("%1 项未能导出:"));
     return text;
+}
+
+QString InvoiceExportCommand::WrittenPlaceText(const QString& place)
+{
+    return place.isEmpty() ? QString() : QStringLiteral(" 保存位置：%1").arg(QDir::toNativeSeparators(place));
+}
+
+QString InvoiceExportCommand::WrittenPlace(const ExportSaveAnswer& answer, JobOutcome outcome)
+{
+    switch (answer.nFilterIndex) {
+    case ExportSaveAnswer::Excel: {
+        // A stopped workbook export keeps what it wrote.
+        const QString workbook = ExportTargetPath(answer.strPathName, answer.m_strFileExt);
+        return QFileInfo::exists(workbook) ? QFileInfo(workbook).absoluteFilePath() : QString();
+    }
+    case ExportSaveAnswer::Pdf:
+        if (answer.m_nPdfMode == ExportSaveAnswer::PdfOneFile) {
+            const QString document = ExportTargetPath(answer.strPathName, answer.m_strFileExt);
+            return QFileInfo::exists(document) ? QFileInfo(document).absoluteFilePath() : QString();
+        }
+        [[fallthrough]];
+    case ExportSaveAnswer::Jpg: {
+        // One file or more per invoice: their folder.
+        if (outcome != JobOutcome::Completed)
+            return QString();
+        const QFileInfo base(ExportBasePath(answer.strPathName, answer.m_strFileExt));
+        return base.absoluteDir().exists() ? base.absolutePath() : QString();
+    }
+    default:
+        return QString();
+    }
 }
 
 std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
@@ -101,7 +153,8 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
         for (const LeftOutInvoice& left : InvoicesLeftOutByTemplate(
                  job.m_vecExportInvoices, job.m_ExportModInfo.exportRules, job.m_ExportModInfo.invTypeList))
             m_leftOut.push_back({ExportItemName(job.m_vecExportInvoices[left.place], static_cast<int>(left.place)),
-                                 TemplateMisfitText(left.why, job.m_ExportModInfo.exportRules)});
+                                 TemplateMisfitText(left.why, job.m_ExportModInfo.exportRules,
+                                                    job.m_ExportModInfo.invTypeList)});
         job.m_vecExportInvoices = InvoicesPassingTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
                                                           job.m_ExportModInfo.invTypeList);
         count = static_cast<int>(job.m_vecExportInvoices.size());

@@ -4,8 +4,9 @@
 // files of each invoice), fills the job, runs the kind's worker under the caller's progress
 // dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
 // with the number of invoices exported (for Excel those the template let pass, followed by how
-// many the template left out, which and why, or where the workbook lists them), or "已终止导出"
-// when the run was stopped. Items that failed follow in one box, named. GUI thread.
+// many the template left out, which and why, or that the workbook lists them), or "已终止导出"
+// when the run was stopped; then where the run wrote. Items that failed follow in one box, named.
+// GUI thread.
 
 #include "export/ExportJob.h"
 #include "export/ExportTemplateFilter.h"
@@ -48,9 +49,17 @@ public:
     // The same where the names would not fit the caller's line: the number, and the sheet of the
     // workbook that names each invoice with why.
     static QString LeftOutSheetText(int count);
+    // What ends the end text of a run that wrote something: " 保存位置：" and where, the
+    // workbook's or the PDF document's path, or the folder of the files per invoice; empty for
+    // nothing written.
+    static QString WrittenPlaceText(const QString& place);
+    // Where the run wrote: the file a workbook or one PDF went to while it exists (a stopped
+    // workbook keeps what it wrote), the folder of completed files per invoice; else empty.
+    static QString WrittenPlace(const ExportSaveAnswer& answer, JobOutcome outcome);
     // Whether the end text names the invoices the template left out (a caller whose line has the
-    // room: the navigators' status bar). fits, when given, says whether a text shows whole on
-    // the caller's line; names that would not are left to the workbook's sheet.
+    // room: the navigators' status bar); without, it says which sheet of the workbook names them.
+    // fits, when given, says whether a text shows whole on the caller's line; names that would
+    // not are left to the workbook's sheet, and a path that would not to its bare name.
     void SetNamesLeftOut(bool named, std::function<bool(const QString&)> fits = {})
     {
         m_bNamesLeftOut = named;

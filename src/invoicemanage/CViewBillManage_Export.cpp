@@ -15,6 +15,7 @@
 #include "webservice/CurlExchange.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
@@ -60,6 +61,12 @@ void CViewBillManage::RunExport(std::vector<InvoiceInfo> invoices)
     job.source = ExportSource::ManagementPage;
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_exportQuestions, *m_progressJobs, m_document);
+    // The band has no room for the names of the invoices a template left out; its words say where
+    // the workbook names them, as far as the band shows them whole.
+    const QPointer<QLabel> band(m_staticBandText);
+    command.SetNamesLeftOut(false, [band](const QString& text) {
+        return !band || band->fontMetrics().horizontalAdvance(text) <= band->contentsRect().width();
+    });
     command.Run(std::move(job), [this](const QString& text) { ShowExportEndText(text); });
 }
 

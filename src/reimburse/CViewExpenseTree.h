@@ -182,7 +182,7 @@ public:
     // company than the exported bill's.
     void ForgetExportTextOnMove();
     // Takes the word on a bill kept outside the state filter off the status bar once another
-    // bill, company or filter is chosen.
+    // bill, company or filter is chosen, or the bill is no longer in view.
     void ForgetFilterTipOnMove(bool filterChanged);
     void ForgetGoneBillWord();
 
@@ -372,6 +372,9 @@ private:
     // The status line's word on the bill kept outside the filter follows the bill's record: it
     // names its state as it is now, and goes once the filter admits the bill again.
     void FollowFilterTip();
+    // Whether the bill the word speaks of is in view: the node chosen, or listed under the month
+    // chosen. A word on a bill out of view speaks of nothing the user sees.
+    bool FilterTipBillInView() const;
     // Chooses the node of the bill tree the panes show (after a bill that could not be shown).
     void ChooseShownNode();
     // The query layout with a month's bills; the panes then show the month.

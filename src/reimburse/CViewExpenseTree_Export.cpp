@@ -47,15 +47,30 @@ void CViewExpenseTree::ForgetExportTextOnMove()
         m_export->ForgetEndText();
 }
 
+bool CViewExpenseTree::FilterTipBillInView() const
+{
+    const QTreeWidgetItem* chosen = m_treeBill->currentItem();
+    if (!chosen || m_filterTipBill < 0)
+        return false;
+    const auto isTipBill = [this](const QTreeWidgetItem* item) {
+        return GetItemLevel(item) == kBillLevel && item->data(0, kItemDataRole).toInt() == m_filterTipBill;
+    };
+    if (isTipBill(chosen))
+        return true;
+    for (int i = 0; i < chosen->childCount(); ++i) {
+        if (isTipBill(chosen->child(i)))
+            return true;
+    }
+    return false;
+}
+
 void CViewExpenseTree::ForgetFilterTipOnMove(bool filterChanged)
 {
     if (m_filterTipBill < 0)
         return;
     // A month chosen still lists the kept bill greyed, so the word stays while it is in view.
-    const QTreeWidgetItem* item = m_treeBill->currentItem();
-    const bool otherBill = item && GetItemLevel(item) == kBillLevel && item->data(0, kItemDataRole).toInt() != m_filterTipBill;
     const ReimbBillInfo* bill = BillRecord(m_filterTipBill);
-    if (!filterChanged && !otherBill && bill && bill->orgId == SelectedOrgId())
+    if (!filterChanged && FilterTipBillInView() && bill && bill->orgId == SelectedOrgId())
         return;
     m_filterTipBill = -1;
     if (auto* frame = qobject_cast<CMainFrame*>(window()))

@@ -483,7 +483,7 @@ void CViewExpenseTree::FollowFilterTip()
         return;
     auto* frame = qobject_cast<CMainFrame*>(window());
     const ReimbBillInfo* bill = BillRecord(m_filterTipBill);
-    if (bill && !FilterAdmits(bill->reimbursementStateCode)) {
+    if (bill && !FilterAdmits(bill->reimbursementStateCode) && FilterTipBillInView()) {
         if (frame)
             frame->SetPageStatusText(OutsideFilterText(*bill, m_comboState->currentText()));
         return;

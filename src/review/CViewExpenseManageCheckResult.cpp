@@ -279,7 +279,8 @@ void CViewExpenseManageCheckResult::OnPass()
             return;
         }
         if (record.reimbursementStateCode == billstate::kWaitingState && !asked) {
-            if (platform::ShowMessage(QStringLiteral("存在待审核发票！"), platform::MsgOkCancel) != platform::AnswerOk)
+            if (platform::ShowMessage(WaitingInvoicesQuestion(m_bill.invoices), platform::MsgOkCancel) !=
+                platform::AnswerOk)
                 return;
             asked = true;
         }

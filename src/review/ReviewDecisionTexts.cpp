@@ -1,7 +1,17 @@
 #include "review/ReviewDecisionTexts.h"
 #include "foundation/BillStates.h"
 
+#include "export/ExportColumnValues.h"
 #include "webservice/OrderedJsonWriter.h"
+
+#include <QStringList>
+
+namespace {
+
+// As many names as a question box shows on a line or two; more only make the box wider.
+constexpr int kNamedWaiting = 5;
+
+}  // namespace
 
 QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records)
 {
@@ -16,6 +26,23 @@ QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records)
 QString BillRejectionJson(const QString& reason)
 {
     return OrderedJsonObject().add("fee", OrderedJsonObject()).add("bill", reason).toQString();
+}
+
+QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records)
+{
+    QStringList names;
+    int waiting = 0;
+    for (size_t place = 0; place < records.size(); ++place) {
+        if (records[place].reimbursementStateCode != billstate::kWaitingState)
+            continue;
+        if (++waiting <= kNamedWaiting)
+            names << ExportItemName(records[place], static_cast<int>(place));
+    }
+    const QString question = QStringLiteral("存在待审核发票！");
+    if (waiting == 0)
+        return question;
+    const QString more = waiting > kNamedWaiting ? QStringLiteral(" 等") : QString();
+    return question + QStringLiteral("\n\n待审核 %1 张：%2%3。").arg(waiting).arg(names.join(QStringLiteral("、")), more);
 }
 
 int ExamineType(bool scanReviewed, bool invoiceReviewed)

@@ -1,7 +1,8 @@
 #pragma once
 // The texts a bill's decision sends to the service: the decided invoices with their reasons
 // (invoInfo), the bill's rejection (errorInfo) and the review mode (examineType). Both JSON
-// texts are compact and keep their member order; every reason is a proper JSON string.
+// texts are compact and keep their member order; every reason is a proper JSON string. Also
+// the question 通过 asks before it sends a bill whose invoices still wait.
 
 #include "foundation/InvoiceInfo.h"
 
@@ -13,5 +14,9 @@
 QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records);
 // {"fee":{},"bill":"<reason>"}.
 QString BillRejectionJson(const QString& reason);
+// What 通过 asks while invoices of the bill still wait for review: "存在待审核发票！" and a line
+// naming the waiting ones as the bill's invoice list does (its 序号 and 发票号码), the first few
+// of many followed by "等" and how many wait in all.
+QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records);
 // 2 after a scan review and a review of single invoices, 1 after a scan review alone, else 0.
 int ExamineType(bool scanReviewed, bool invoiceReviewed);

@@ -66,6 +66,8 @@ protected:
                 DrawnInvoice(3, QStringLiteral("N3"), QStringLiteral("汽车"))};
     }
     QString At(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    // How the end text closes: where the run wrote.
+    static QString Where(const QString& place) { return QStringLiteral(" 保存位置：") + place; }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
     // Runs the command over the invoices; endTexts gets what it handed back for the screen.
@@ -121,8 +123,9 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
                                                        ExportSaveAnswer::PdfUnset,
                                                        ScriptedExportQuestions::Template("10,3", "办公"));
         const std::vector<InvoiceInfo> chosen = ThreeInvoices();
-        // The user learns why the third invoice is missing.
-        const QString text = QStringLiteral("共导出 2 条数据！(1 张不符合模板)");
+        // The user learns why the third invoice is missing, and where the workbook went.
+        const QString text = QStringLiteral("共导出 2 条数据！(1 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)") +
+                             Where(At(QStringLiteral("abc.xlsx")));
         EXPECT_EQ(Run(chosen), text) << typed;
         EXPECT_EQ(endTexts, QStringList{text});
         EXPECT_EQ(Files(), QStringList{QStringLiteral("abc.xlsx")});
@@ -135,7 +138,8 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
     }
     // Where the line has the room, the left-out invoices are named by their place and number.
     EXPECT_EQ(Run(ThreeInvoices(), true),
-              QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2) 货物名称不含“办公”)"));
+              QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2) 货物名称不含“办公”)") +
+                  Where(At(QStringLiteral("abc.xlsx"))));
     QFile::remove(At(QStringLiteral("abc.xlsx")));
     // More than three, of two reasons in turn: every one is named, those of one reason together,
     // followed by it.
@@ -145,7 +149,7 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
     seven.push_back(DrawnInvoice(10, QStringLiteral("N7"), QStringLiteral("饮料")));
     const QString named = QStringLiteral("共导出 2 条数据！(5 张不符合模板：第 2 张 (N2)、第 7 张 (N7) 货物名称不含“办公”；"
                                          "第 4 张 (N4)、第 5 张 (N5)、第 6 张 (N6) 发票类型不在模板之列)");
-    EXPECT_EQ(Run(seven, true), named);
+    EXPECT_EQ(Run(seven, true), named + Where(At(QStringLiteral("abc.xlsx"))));
     // The workbook lists them too, each with why, on a sheet of their own.
     const QStringList sheet = Csv(At(QStringLiteral("abc.xlsx")), QStringLiteral("不符合模板"));
     EXPECT_EQ(sheet, (QStringList{QStringLiteral("发票,原因"), QStringLiteral("第 2 张 (N2),货物名称不含“办公”"),
@@ -154,21 +158,34 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
                                   QStringLiteral("第 6 张 (N6),发票类型不在模板之列"),
                                   QStringLiteral("第 7 张 (N7),货物名称不含“办公”")}));
     QFile::remove(At(QStringLiteral("abc.xlsx")));
-    // Names a line cannot show whole are left to that sheet, and the line says where they are.
+    // Names a line cannot show whole are left to that sheet, and the line says where they are;
+    // a path it cannot show whole gives way to the file's name.
+    const QString sheetWords = QStringLiteral("共导出 2 条数据！(5 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)");
     QStringList measured;
-    EXPECT_EQ(Run(seven, true,
-                  [&](const QString& text) {
-                      measured << text;
-                      return text.size() < 40;
-                  }),
-              QStringLiteral("共导出 2 条数据！(5 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)"));
-    EXPECT_EQ(measured, QStringList{named});
+    const auto upTo = [&](qsizetype room) {
+        return [&measured, room](const QString& text) {
+            measured << text;
+            return text.size() <= room;
+        };
+    };
+    const QString whole = sheetWords + Where(At(QStringLiteral("abc.xlsx")));
+    EXPECT_EQ(Run(seven, true, upTo(whole.size())), whole);
+    EXPECT_EQ(measured.value(0), named + Where(At(QStringLiteral("abc.xlsx"))));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
+    EXPECT_EQ(Run(seven, true, upTo(whole.size() - 1)), sheetWords + Where(QStringLiteral("abc.xlsx")));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
+    // A line too short for any of that keeps the count, then the bare end text.
+    EXPECT_EQ(Run(seven, true, upTo(25)), QStringLiteral("共导出 2 条数据！(5 张不符合模板)"));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
+    EXPECT_EQ(Run(seven, true, upTo(5)), QStringLiteral("共导出 2 条数据！"));
     EXPECT_EQ(Csv(At(QStringLiteral("abc.xlsx")), QStringLiteral("不符合模板")).size(), 6);
     QFile::remove(At(QStringLiteral("abc.xlsx")));
-    // A template without types lets nothing pass; the workbook is still written.
+    // A template without types lets nothing pass, and the line says so; the workbook is still
+    // written, with the sheet naming each invoice.
     questions.save->m_ExportMod.invTypeList.clear();
-    EXPECT_EQ(Run(ThreeInvoices()),
-              QStringLiteral("共导出 0 条数据！(3 张不符合模板)"));
+    EXPECT_EQ(Run(ThreeInvoices(), true),
+              QStringLiteral("共导出 0 条数据！(3 张不符合模板：第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3) 模板未选发票类型)") +
+                  Where(At(QStringLiteral("abc.xlsx"))));
     EXPECT_TRUE(QFile::exists(At(QStringLiteral("abc.xlsx"))));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
@@ -177,7 +194,7 @@ TEST_F(InvoiceExportCommandTest, OnePdfGetsItsEndingAndAPageForEachInvoice)
 {
     questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("报销")),
                                                    ExportSaveAnswer::PdfOneFile);
-    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！") + Where(At(QStringLiteral("报销.pdf"))));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("报销.pdf")});
     const auto pdf = pdftest::LoadPdf(At(QStringLiteral("报销.pdf")));
     ASSERT_TRUE(pdf);
@@ -188,9 +205,10 @@ TEST_F(InvoiceExportCommandTest, PerInvoiceFilesAreNumberedAfterThePathWithoutIt
 {
     questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("a.pdf")),
                                                    ExportSaveAnswer::PdfFilePerInvoice);
-    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    // Files per invoice: their folder.
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！") + Where(folder));
     questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Jpg, At(QStringLiteral("b.jpg")));
-    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！") + Where(folder));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("a0001.pdf"), QStringLiteral("a0002.pdf"), QStringLiteral("a0003.pdf"),
                                     QStringLiteral("b0001.jpg"), QStringLiteral("b0002.jpg"), QStringLiteral("b0003.jpg")}));
 }

@@ -17,6 +17,7 @@
 #include "uikit/ModalDriver.h"
 #include "support/Waits.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,6 +46,10 @@ protected:
         });
         frame = std::make_unique<CMainFrame>(services, std::make_unique<CParvaneSysAgentDoc>(services));
         navigator = new QWidget(frame.get());
+        // A window as wide as a desktop's: its status line shows an end text and its path whole.
+        frame->resize(1600, 900);
+        frame->show();
+        QCoreApplication::processEvents();
         exporter = std::make_unique<NavigatorInvoiceExport>(ExportSource::EmployeeNavigator, navigator, frame->document());
         auto scripted = std::make_unique<ScriptedExportQuestions>();
         questions = scripted.get();
@@ -121,14 +126,16 @@ TEST_F(NavigatorInvoiceExportTest, TheExportKeepsTheBillAsItWasAtTheStart)
         bills.push_back(Bill(9, "改名后"));
         holdCompanies = false;
     });
-    EXPECT_EQ(exporter->Export(Invoices(2), bills, 9), QStringLiteral("共导出 2 条数据！"));
-    EXPECT_EQ(frame->statusText(), QStringLiteral("共导出 2 条数据！"));
+    const QString endText = QStringLiteral("共导出 2 条数据！ 保存位置：") +
+                            QFileInfo(questions->save->strPathName + QStringLiteral(".xlsx")).absoluteFilePath();
+    EXPECT_EQ(exporter->Export(Invoices(2), bills, 9), endText);
+    EXPECT_EQ(frame->statusText(), endText);
     EXPECT_EQ(firstColumn(), (QStringList{QStringLiteral("办公用品"), QStringLiteral("办公用品")}));
 
     // The end text belongs to the page it was shown on: it stays while that page is asked for
     // again and goes with the next page, while a text of the whole program outlives a switch.
     frame->SwitchPage(PageMyReimburse, PageMyReimburse);
-    EXPECT_EQ(frame->statusText(), QStringLiteral("共导出 2 条数据！"));
+    EXPECT_EQ(frame->statusText(), endText);
     frame->SwitchPage(PageInvoiceManage, PageMyReimburse);
     EXPECT_EQ(frame->statusText(), QString());
     frame->SetStatusText(QStringLiteral("【发票管理】 重审中···"));
@@ -143,9 +150,11 @@ TEST_F(NavigatorInvoiceExportTest, AStoppedExcelExportSaysSoAndKeepsItsWorkbook)
         ASSERT_TRUE(testsupport::WaitUntil([this] { return companiesAsked.load(); }));
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
-    EXPECT_EQ(exporter->Export(Invoices(3), bills, 9), QStringLiteral("已终止导出"));
-    EXPECT_EQ(frame->statusText(), QStringLiteral("已终止导出"));
-    EXPECT_TRUE(QFile::exists(questions->save->strPathName + QStringLiteral(".xlsx")));
+    // The line says where the workbook kept what was written.
+    const QString workbook = QFileInfo(questions->save->strPathName + QStringLiteral(".xlsx")).absoluteFilePath();
+    EXPECT_EQ(exporter->Export(Invoices(3), bills, 9), QStringLiteral("已终止导出 保存位置：") + workbook);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("已终止导出 保存位置：") + workbook);
+    EXPECT_TRUE(QFile::exists(workbook));
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChose
 
 // The end text of an Excel 导出发票 whose template leaves invoices out names every one of them with
 // why where the status line shows that whole; where it would not, it says which sheet of the
-// workbook lists them. Either way the status line shows it whole, its closing bracket included.
+// workbook lists them. Then where the workbook went: its path, or its name where the path would
+// not show whole. Either way the status line shows it whole, its closing bracket included.
 TEST_F(ExpenseWorkAreaTest, TheEndTextNamesEveryInvoiceLeftOutOrWhereTheWorkbookListsThem)
 {
     testsupport::ScopedMessageResponder boxes;
@@ -171,15 +172,24 @@ TEST_F(ExpenseWorkAreaTest, TheEndTextNamesEveryInvoiceLeftOutOrWhereTheWorkbook
     const auto shownWhole = [&](const QString& text) {
         return line->text() == text && line->fontMetrics().horizontalAdvance(text) <= line->contentsRect().width();
     };
+    // The words, then where the workbook of that name went.
+    const auto savedIn = [&](const QString& text, const QString& words, const QString& name) {
+        return text == words + QStringLiteral(" 保存位置：") + folder + QLatin1Char('/') + name ||
+               text == words + QStringLiteral(" 保存位置：") + name;
+    };
 
     // Four, more than the end text once named: every one is named.
     const QString four = exportBillOf(4, QStringLiteral("four"));
-    EXPECT_EQ(four, QStringLiteral("共导出 0 条数据！(4 张不符合模板：第 1 张、第 2 张、第 3 张、第 4 张 发票类型不在模板之列)"));
+    EXPECT_TRUE(savedIn(four, QStringLiteral("共导出 0 条数据！(4 张不符合模板：第 1 张、第 2 张、第 3 张、第 4 张 发票类型不在模板之列)"),
+                        QStringLiteral("four.xlsx")))
+        << four.toStdString();
     EXPECT_TRUE(shownWhole(four)) << line->fontMetrics().horizontalAdvance(four) << " > " << line->contentsRect().width();
 
     // Forty do not fit the line: it says where they are, and the workbook lists each.
     const QString forty = exportBillOf(40, QStringLiteral("forty"));
-    EXPECT_EQ(forty, QStringLiteral("共导出 0 条数据！(40 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)"));
+    EXPECT_TRUE(savedIn(forty, QStringLiteral("共导出 0 条数据！(40 张不符合模板，逐张原因见工作簿的工作表“不符合模板”)"),
+                        QStringLiteral("forty.xlsx")))
+        << forty.toStdString();
     EXPECT_TRUE(shownWhole(forty)) << line->fontMetrics().horizontalAdvance(forty) << " > " << line->contentsRect().width();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }

@@ -597,7 +597,10 @@ TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInv
 
     // Every kind: every invoice, the captured one among them.
     const auto [everyText, everyRows] = exportWith(area->Navigator(), kindsOf(now), QStringLiteral("author-every"));
-    EXPECT_EQ(Text(everyText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    // The closing words count every invoice and say where the workbook went.
+    EXPECT_TRUE(everyText.startsWith(QStringLiteral("共导出 %1 条数据！ 保存位置：").arg(now.size())) &&
+                everyText.endsWith(QStringLiteral("/author-every.xlsx")))
+        << Text(everyText);
     EXPECT_EQ(everyRows, numbers(now));
     // Without the captured invoice's kind: the others exported, those of its kind named as not
     // fitting the template.
@@ -639,7 +642,9 @@ TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInv
     now = invoicesNow();
     ASSERT_TRUE(now.count(added));
     const auto [reviewText, reviewRows] = exportWith(review.Navigator(), kindsOf(now), QStringLiteral("reviewer-every"));
-    EXPECT_EQ(Text(reviewText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    EXPECT_TRUE(reviewText.startsWith(QStringLiteral("共导出 %1 条数据！ 保存位置：").arg(now.size())) &&
+                reviewText.endsWith(QStringLiteral("/reviewer-every.xlsx")))
+        << Text(reviewText);
     EXPECT_EQ(reviewRows, numbers(now));
     review.stopJobs();
 }

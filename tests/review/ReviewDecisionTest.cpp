@@ -331,7 +331,10 @@ TEST_F(ReviewDecisionTest, AFailedReadOfABillsInvoicesKeepsTheBillShown)
 TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceForWaitingOnes)
 {
     testsupport::ScopedMessageResponder boxes(platform::AnswerCancel);
-    openWaitingBill({Listed(1, 2, 1, {}, 2), Listed(2, 2, 1, {}, 2), Listed(3, 2, 1, {}, 4)});
+    // The question names the waiting invoices as the list does: by 序号 and 发票号码.
+    openWaitingBill({Listed(1, 2, 1, {}, 2, "/img/a.jpg", R"(,"invoiceNumber":"04001")"), Listed(2, 2, 1, {}, 4),
+                     Listed(3, 2, 1, {}, 2, "/img/a.jpg", R"(,"invoiceNumber":"04003")")});
+    const QString waiting = QStringLiteral("存在待审核发票！\n\n待审核 2 张：第 1 张 (04001)、第 3 张 (04003)。");
 
     const struct {
         const char* name;
@@ -344,18 +347,18 @@ TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceFo
     };
     for (const auto& refusal : refusals) {
         ReimbBillInfo bill = check()->Bill();
-        bill.invoices[2].examineStateCode = refusal.examineState;
-        bill.invoices[2].reimbursementStateCode = refusal.reimbursementState;
+        bill.invoices[1].examineStateCode = refusal.examineState;
+        bill.invoices[1].reimbursementStateCode = refusal.reimbursementState;
         check()->SetBill(bill);
         const int before = boxes.count();
         // The waiting invoices come first: asked, and Cancel stops.
         check()->OnPass();
-        EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("存在待审核发票！")}) << refusal.name;
+        EXPECT_EQ(boxes.texts().mid(before), QStringList{waiting}) << refusal.name;
         EXPECT_EQ(boxes.requests().back().flags, static_cast<unsigned>(platform::MsgOkCancel));
         boxes.queueAnswer(platform::AnswerOk);
         check()->OnPass();
         EXPECT_EQ(boxes.texts().mid(before + 1),
-                  (QStringList{QStringLiteral("存在待审核发票！"), QString::fromUtf8(refusal.message)}))
+                  (QStringList{waiting, QString::fromUtf8(refusal.message)}))
             << refusal.name;
         EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
         EXPECT_EQ(requests("/agent/bill/doPass"), 0u) << refusal.name;
@@ -364,14 +367,14 @@ TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceFo
     // Two waiting invoices, one question; the scan review alone gives examineType 1.
     const size_t reads = requests("/agent/bill/invoice/getReim");
     ReimbBillInfo bill = check()->Bill();
-    bill.invoices[2].examineStateCode = 2;
-    bill.invoices[2].reimbursementStateCode = 4;
+    bill.invoices[1].examineStateCode = 2;
+    bill.invoices[1].reimbursementStateCode = 4;
     check()->SetBill(bill);
     check()->m_bScanReviewed = true;
     const int before = boxes.count();
     boxes.queueAnswer(platform::AnswerOk);
     check()->OnPass();
-    EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("存在待审核发票！")});
+    EXPECT_EQ(boxes.texts().mid(before), QStringList{waiting});
     ASSERT_EQ(requests("/agent/bill/doPass"), 1u);
     EXPECT_EQ(lastSent("/agent/bill/doPass", "bid"), "52");
     EXPECT_EQ(lastSent("/agent/bill/doPass", "examineType"), "1");

@@ -47,6 +47,28 @@ TEST(ReviewDecisionTexts, ExamineTypeFollowsTheReviewMarks)
     EXPECT_EQ(ExamineType(true, true), 2);
 }
 
+// 通过's question names the invoices still waiting by their place in the bill's list and the
+// number the list shows; of many, the first five and how many wait in all.
+TEST(ReviewDecisionTexts, ThePassQuestionNamesTheInvoicesStillWaiting)
+{
+    const auto bill = [](int count, int firstWaiting) {
+        std::vector<InvoiceInfo> records;
+        for (int i = 0; i < count; ++i) {
+            records.push_back(Decided(i + 1, i >= firstWaiting ? 2 : 4));
+            records.back().invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("N%1").arg(i + 1);
+        }
+        return records;
+    };
+    EXPECT_EQ(WaitingInvoicesQuestion(bill(3, 2)), QStringLiteral("存在待审核发票！\n\n待审核 1 张：第 3 张 (N3)。"));
+    EXPECT_EQ(WaitingInvoicesQuestion(bill(6, 1)),
+              QStringLiteral("存在待审核发票！\n\n待审核 5 张：第 2 张 (N2)、第 3 张 (N3)、第 4 张 (N4)、第 5 张 (N5)、第 6 张 (N6)。"));
+    EXPECT_EQ(WaitingInvoicesQuestion(bill(40, 0)),
+              QStringLiteral("存在待审核发票！\n\n待审核 40 张：第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3)、第 4 张 (N4)、第 5 张 (N5) 等。"));
+    // A record without a number is named by its place alone.
+    std::vector<InvoiceInfo> unnumbered{Decided(1, 2)};
+    EXPECT_EQ(WaitingInvoicesQuestion(unnumbered), QStringLiteral("存在待审核发票！\n\n待审核 1 张：第 1 张。"));
+}
+
 TEST(ReviewDecisionTexts, TheEarlierReasonComesBackFromErrorInfo)
 {
     // What this program sends reads back as it was typed.

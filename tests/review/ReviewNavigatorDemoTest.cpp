@@ -11,6 +11,7 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "review/CViewExpenseManageTree.h"
 
+#include "shell/PageRegistry.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -270,6 +271,98 @@ TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterADecidedBillShowsAsItIsNowA
             << status.toStdString();
         for (const QString& text : messages.texts().mid(boxes))
             EXPECT_FALSE(text.contains(QStringLiteral("只有"))) << text.toStdString();
+        review->stopJobs();
+        makeDraftAgain(bill.bid);
+    }
+}
+
+// The status bar's word on a bill the filter no longer admits speaks of that bill only while it
+// is in view: choosing another bill in the tree or in the month's list, another month, or leaving
+// the page and coming back (which reads the navigator afresh, without the decided bill), takes it
+// off.
+TEST_F(ReviewNavigatorDemoTest, TheWordOnADecidedBillGoesWithTheBill)
+{
+    const auto wordOn = [](const QString& status, const standin::model::Bill& bill) {
+        return status.contains(QStringLiteral("不在筛选")) &&
+               status.contains(QStringLiteral("“%1”").arg(QString::fromStdString(bill.billName)));
+    };
+    enum Road { AnotherBill, TheMonthsList, AnotherMonth, AnotherPage };
+    for (const Road road : {AnotherBill, TheMonthsList, AnotherMonth, AnotherPage}) {
+        const char* const roads[] = {"another bill", "the month's list", "another month", "another page and back"};
+        SCOPED_TRACE(roads[road]);
+        // Each road on its own: a failure on one does not stop the next.
+        const bool failedBefore = HasFailure();
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        // A second bill of the same author and month, waiting too.
+        signIn(admintest::kCashier);
+        const standin::model::Bill other = draft(standin::model::kTravelBill);
+        ASSERT_GT(other.bid, 0);
+        const standin::model::Bill draftOther = other;
+        server.context().model.write([&](standin::model::ModelData& data) {
+            standin::model::Bill* waiting = data.bills.find(other.bid);
+            waiting->state = standin::model::kWaiting;
+            // The month before, for the road through another month.
+            if (road == AnotherMonth) {
+                waiting->year = other.month == 1 ? other.year - 1 : other.year;
+                waiting->month = other.month == 1 ? 12 : other.month - 1;
+            }
+        });
+        const auto restoreOther = qScopeGuard([&] {
+            server.context().model.write([&](standin::model::ModelData& data) { *data.bills.find(other.bid) = draftOther; });
+        });
+        const standin::model::Bill bill = openWaitingBill(QStringLiteral("待审核"), &window.frame());
+        ASSERT_EQ(HasFailure(), failedBefore);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
+        review->CheckResult()->ReasonEdit()->setText(QStringLiteral("票据不清"));
+        QTest::mouseClick(review->CheckResult()->RejectButton(), Qt::LeftButton);
+        ASSERT_EQ(stateOf(bill.bid), standin::model::kRejected);
+        waitForLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wordOn(window.frame().statusText(), bill); }))
+            << window.frame().statusText().toStdString();
+
+        if (road == AnotherPage) {
+            // What the switcher does: the page is left, another shown, then this one again.
+            review->LeavePage();
+            window.frame().SwitchPage(PageMyReimburse, PageReimburseReview);
+            window.frame().SwitchPage(PageReimburseReview, PageMyReimburse);
+            review->EnterPage();
+            waitForLoads();
+            QApplication::processEvents();
+            waitForLoads();
+            EXPECT_EQ(item(bill.bid, monthOf(bill)), nullptr) << "the rejected bill is still listed under 待审核";
+        } else if (road == TheMonthsList) {
+            // The month lists the rejected bill greyed: the word stays while it is in view.
+            click(review->Navigator()->m_treeBill, item(0, monthOf(bill)));
+            waitForLoads();
+            ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+            EXPECT_TRUE(wordOn(window.frame().statusText(), bill)) << window.frame().statusText().toStdString();
+            const CListCtrlCl* list = review->QueryList()->List();
+            int row = -1;
+            for (int r = 0; r < list->GetItemCount(); ++r)
+                if (static_cast<int>(static_cast<unsigned>(list->GetItemData(r))) == other.bid)
+                    row = r;
+            ASSERT_GE(row, 0);
+            review->QueryList()->OnNMDblclkList(row);
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }));
+            waitForLoads();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return review->CheckResult() && review->CheckResult()->Bill().bid == other.bid; }));
+        } else if (road == AnotherMonth) {
+            const QString otherMonth = QStringLiteral("%1-%2").arg(other.month == 1 ? other.year - 1 : other.year)
+                                           .arg(other.month == 1 ? 12 : other.month - 1);
+            ASSERT_NE(item(0, otherMonth), nullptr);
+            click(review->Navigator()->m_treeBill, item(0, otherMonth));
+            waitForLoads();
+            ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+        } else {
+            QTreeWidgetItem* next = item(other.bid, monthOf(other));
+            ASSERT_NE(next, nullptr);
+            click(review->Navigator()->m_treeBill, next);
+            waitForLoads();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return review->CheckResult() && review->CheckResult()->Bill().bid == other.bid; }));
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(wordOn(window.frame().statusText(), bill)) << window.frame().statusText().toStdString();
         review->stopJobs();
         makeDraftAgain(bill.bid);
     }

@@ -60,7 +60,8 @@ public:
     // 1.2-1.7 times its check that the heaviest page's road took, so a page the check passed
     // draws there. A document may take six such pages: ten camera photos laid on pages of their
     // own size (img2pdf, 1-1.5 s each) or dozens of plain scans pass, 10^4 or 10^5 trivial pages
-    // (each drawn whole by the check) are refused within its minute.
+    // (each drawn whole by the check) are refused as soon as their first pages foretell that the
+    // rest cannot fit it (the helper's forecast), else at its minute.
     static constexpr int kCheckPageCpuMs = 10'000;
     static constexpr int kCheckDocumentCpuMs = 60'000;
     static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;

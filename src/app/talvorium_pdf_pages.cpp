@@ -35,6 +35,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using pdfpages::Request;
@@ -46,18 +48,27 @@ constexpr int kBadRequest = 8;
 using helperio::ReadAll;
 using helperio::WriteAll;
 
-// This process's CPU time so far, user and system, of all its threads.
-qint64 CpuMsUsed()
+// This process's CPU time so far, user and system, of all its threads, in microseconds.
+qint64 CpuUsUsed()
 {
     timespec used{};
     if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0)
         return 0;
-    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
+    return qint64(used.tv_sec) * 1'000'000 + used.tv_nsec / 1000;
 }
+
+qint64 CpuMsUsed()
+{
+    return CpuUsUsed() / 1000;
+}
+
+// Whether the CPU time allowed now ends where the checked document's does: past it the document,
+// not the page being drawn, took more than any check may.
+volatile std::sig_atomic_t g_documentBound = 0;
 
 extern "C" void EndPastCpuBudget(int)
 {
-    ::_exit(pdfpages::kPastCpuBudget);
+    ::_exit(g_documentBound ? pdfpages::kPastDocumentBudget : pdfpages::kPastCpuBudget);
 }
 
 // Times the requests' CPU time to the millisecond; the kernel's RLIMIT_CPU, in whole seconds,
@@ -85,10 +96,11 @@ bool EndOnCpuLimit()
     return true;
 }
 
-// Allows this process ms more milliseconds of CPU time from now. None left: it ends now, as it
-// would at the limit.
-void AllowCpuMs(qint64 ms)
+// Allows this process ms more milliseconds of CPU time from now, the rest of its document's when
+// documentBound. None left: it ends now, as it would at the limit.
+void AllowCpuMs(qint64 ms, bool documentBound = false)
 {
+    g_documentBound = documentBound ? 1 : 0;
     if (ms <= 0)
         EndPastCpuBudget(SIGXCPU);
     if (g_cpuTimed) {
@@ -159,12 +171,17 @@ private:
             // what is left of the document's time.
             if (page == 0 || !m_check || m_check->Path() != path) {
                 m_documentBegan = CpuMsUsed();
+                m_pageUs.clear();
                 m_check = std::make_unique<PdfPageDrawing::DocumentCheck>(path);
             }
-            AllowCpuMs(std::min<qint64>(cpuMs, m_documentBegan + documentCpuMs - CpuMsUsed()));
+            const qint64 documentLeftMs = m_documentBegan + documentCpuMs - CpuMsUsed();
+            AllowCpuMs(std::min<qint64>(cpuMs, documentLeftMs), documentLeftMs <= cpuMs);
             const qint32 count = m_check->PageCount();
             CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
+            const qint64 pageBegan = CpuUsUsed();
             const bool whole = page >= 1 && m_check->PageWhole(page, why, drawn);
+            if (whole)
+                RefusePagesThatCannotFit(page, count, documentCpuMs, CpuUsUsed() - pageBegan);
             return Send(pdfpages::Message(count, whole, quint8(why)));
         }
         case Request::PageToImage: {
@@ -211,9 +228,37 @@ private:
         return false;
     }
 
+    // A document of many pages (10^4 pages of one small square each) would spend its whole budget
+    // before it is refused: a minute of the user's wait for a refusal its page count foretells.
+    // Once a few pages were checked, pages left that would take more than what is left of the
+    // document's time, each as long as the middle one of the pages checked so far, end the check
+    // now. A few pages first, as a document's first page may cost more than the rest (its fonts
+    // are loaded with it); the middle one, as the pages of a document are mostly alike and one
+    // cheap page says little of the others. A document that passes the forecast may still end at
+    // the budget itself.
+    void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, qint64 pageUs)
+    {
+        constexpr qint32 kPagesBeforeForecast = 5;
+        // The forecast is made on the first pages, then every so many: it costs a pass over the
+        // pages checked so far.
+        constexpr qint32 kForecastEvery = 64;
+        m_pageUs.push_back(pageUs);
+        if (page < kPagesBeforeForecast || page >= count || (page > kForecastEvery && page % kForecastEvery != 0))
+            return;
+        std::vector<qint64> costs = m_pageUs;
+        const auto middle = costs.begin() + qsizetype(costs.size() / 2);
+        std::nth_element(costs.begin(), middle, costs.end());
+        const qint64 leftUs = (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed();
+        if (*middle * qint64(count - page) > leftUs) {
+            g_documentBound = 1;
+            EndPastCpuBudget(SIGXCPU);
+        }
+    }
+
     int m_channel;
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
-    qint64 m_documentBegan = 0;  // CPU ms used when the checked document was opened
+    qint64 m_documentBegan = 0;   // CPU ms used when the checked document was opened
+    std::vector<qint64> m_pageUs;  // the CPU time of each of its pages checked so far
 };
 
 }  // namespace

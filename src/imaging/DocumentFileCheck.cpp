@@ -21,13 +21,14 @@ bool DocumentFileCheck::Opens(const QString& path)
     return Judge(path) == Verdict::Opens;
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, std::stop_token stop)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, std::stop_token stop, const PageProgress& progress)
 {
     PdfPageChild helper;
-    return Judge(path, helper, std::move(stop));
+    return Judge(path, helper, std::move(stop), progress);
 }
 
-DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper, std::stop_token stop)
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper, std::stop_token stop,
+                                                    const PageProgress& progress)
 {
     // Read by the page helper, within its CPU time and memory: past them the file is refused as
     // too complex, whatever it is; a helper that crashed or was killed leaves it not drawn.
@@ -46,8 +47,10 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
     if (!helper.OpensWithPages(path, stop))
         return helperVerdict(Verdict::NotOpened);
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    if (helper.PagePicturesWhole(path, &why, stop, true))
+    if (helper.PagePicturesWhole(path, &why, stop, true, progress))
         return Verdict::Opens;
+    if (helper.LastRefusedDocument())
+        return Verdict::TooManyPages;
     switch (why) {
     case CPdfPageRenderer::Outcome::TooComplex: return Verdict::TooComplex;
     case CPdfPageRenderer::Outcome::TooLarge: return Verdict::TooLarge;
@@ -69,6 +72,7 @@ QString DocumentFileCheck::RefusalText(Verdict verdict)
     case Verdict::NotAPicture: return QStringLiteral("不是图片");
     case Verdict::TooLarge: return QStringLiteral("图片过大");
     case Verdict::NotDrawn: return QStringLiteral("无法绘制");
+    case Verdict::TooManyPages: return QStringLiteral("页数过多");
     }
     return {};
 }

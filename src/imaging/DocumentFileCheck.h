@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stop_token>
 
 class PdfPageChild;
@@ -29,13 +30,18 @@ public:
     // CPU time or memory for a page or for the whole document); a picture file of no format the
     // program reads, or a picture or page larger than any picture it draws; a document the page
     // helper could not draw (it crashed, was killed from outside, or the machine starved it).
+    // A PDF whose pages take more than the CPU time of a whole document (spent, or foretold by the
+    // pages checked so far) has too many pages to check.
     // A stop requested while the helper reads the file ends the check at once, its helper killed:
     // the verdict then says nothing of the file, and the caller drops it.
-    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn };
-    static Verdict Judge(const QString& path, std::stop_token stop = {});
+    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn, TooManyPages };
+    // progress, when given, hears a PDF's pages checked so far of all its pages, on the calling
+    // thread: 0 once it opened, then after each page.
+    using PageProgress = std::function<void(int pagesDone, int pageCount)>;
+    static Verdict Judge(const QString& path, std::stop_token stop = {}, const PageProgress& progress = {});
     // The same, read by a page helper the caller keeps for all the files it checks, so that a
     // batch pays for one helper's start instead of one per file.
-    static Verdict Judge(const QString& path, PdfPageChild& helper, std::stop_token stop = {});
+    static Verdict Judge(const QString& path, PdfPageChild& helper, std::stop_token stop = {}, const PageProgress& progress = {});
     // The reason a user is told for a refusal; empty for Opens.
     static QString RefusalText(Verdict verdict);
 

@@ -63,6 +63,12 @@ bool PastItsBounds(int status)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
 }
 
+// Whether it passed, or foresaw it would pass, the CPU time of the whole document it checked.
+bool PastItsDocumentBudget(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == pdfpages::kPastDocumentBudget;
+}
+
 // The outcome the helper sent as a byte; false for a byte that is none of them.
 bool KnownOutcome(quint8 byte, Outcome& outcome)
 {
@@ -178,6 +184,10 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time or the helper's memory; refused").arg(cpuMs));
         return Answer::Refused;
     }
+    if (PastItsDocumentBudget(status)) {
+        imaging::LogLine(QStringLiteral("PDF pages: a document's pages take more than the CPU time of a whole document; refused"));
+        return Answer::RefusedDocument;
+    }
     imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1); the page was not drawn").arg(status));
     return Answer::Lost;
 }
@@ -245,7 +255,8 @@ bool PdfPageChild::OpensWithPages(const QString& pdfPath, std::stop_token stop)
     return opens;
 }
 
-bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::stop_token stop, bool drawn)
+bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::stop_token stop, bool drawn,
+                                     const PageProgress& progress)
 {
     Outcome unused = Outcome::Rendered;
     Outcome& outcome = why ? *why : unused;
@@ -262,7 +273,7 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
         const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath, page, drawn,
                                  documentCpuMs);
         if (asked != Answer::Got) {
-            outcome = asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
+            outcome = asked == Answer::Refused || asked == Answer::RefusedDocument ? Outcome::TooComplex : Outcome::Failed;
             return false;
         }
         qint32 pages = -1;
@@ -278,12 +289,16 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
             return false;
         if (page == 0) {
             count = pages;
+            if (progress)
+                progress(0, count);
             continue;
         }
         if (!whole) {
             outcome = told;
             return false;
         }
+        if (progress)
+            progress(page, count);
     }
     outcome = Outcome::Rendered;
     return true;

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <stop_token>
 
 class CRawImage;
@@ -59,7 +60,8 @@ public:
     // 1.2-1.7 times its check that the heaviest page's road took, so a page the check passed
     // draws there. A document may take six such pages: ten camera photos laid on pages of their
     // own size (img2pdf, 1-1.5 s each) or dozens of plain scans pass, 10^4 or 10^5 trivial pages
-    // (each drawn whole by the check) are refused within its minute.
+    // (each drawn whole by the check) are refused as soon as their first pages foretell that the
+    // rest cannot fit it (the helper's forecast), else at its minute.
     static constexpr int kCheckPageCpuMs = 10'000;
     static constexpr int kCheckDocumentCpuMs = 60'000;
     static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
@@ -87,8 +89,11 @@ public:
     // its budget (a road that draws the pages next, within the same bounds). Held to the
     // check's CPU time per page and for the whole document. why, when given, tells why not
     // (Damaged, TooComplex, TooLarge, Failed; NoPage when the document does not open).
+    // progress, when given, hears the pages judged so far and the document's page count: 0 once
+    // it opened, then after each page (on the calling thread).
+    using PageProgress = std::function<void(int pagesDone, int pageCount)>;
     bool PagePicturesWhole(const QString& pdfPath, CPdfPageRenderer::Outcome* why = nullptr, std::stop_token stop = {},
-                           bool drawn = false);
+                           bool drawn = false, const PageProgress& progress = {});
     int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                        CPdfPageRenderer::Outcome* why = nullptr);
     CPdfPageRenderer::Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
@@ -103,8 +108,12 @@ public:
     // or is stopped from outside and so would make no progress (it is then killed).
     bool HelperLost();
 
-    // Whether the last request was refused because the helper passed its CPU time or memory.
-    bool LastRefused() const { return m_last == Answer::Refused; }
+    // Whether the last request was refused because the helper passed its CPU time or memory
+    // (for a page, or for the whole document).
+    bool LastRefused() const { return m_last == Answer::Refused || m_last == Answer::RefusedDocument; }
+    // Whether the last request was refused because the document checked has more pages than the
+    // CPU time of a whole document can take (spent, or foretold by the pages checked so far).
+    bool LastRefusedDocument() const { return m_last == Answer::RefusedDocument; }
     // Whether the last request's helper crashed, was killed from outside or starved past the
     // backstop: its file was not judged.
     bool LastLost() const { return m_last == Answer::Lost; }
@@ -115,7 +124,7 @@ public:
     static void SetHelperPath(const QString& path);
 
 private:
-    enum class Answer { Got, Refused, Lost, Stopped, Unavailable };
+    enum class Answer { Got, Refused, RefusedDocument, Lost, Stopped, Unavailable };
     // Sends one request (its kind, then its fields) allowed cpuMs of the helper's CPU time, and
     // reads its answer's body; the helper is killed unless Got. Before, the request waits for its
     // turn in the helpers' memory budget; the turn is kept (for the rows that follow a picture)

@@ -33,6 +33,10 @@ inline constexpr quint32 kMostAnswerBytes = 256;
 inline constexpr int kPastCpuBudget = 9;
 // ... that ran out of the address space it is held to.
 inline constexpr int kPastMemory = 10;
+// ... that spent the CPU time allowed for the whole document being checked, or found from the
+// pages checked so far that the pages left cannot fit what is left of it: the document has more
+// pages than any check may take, whatever each page asks.
+inline constexpr int kPastDocumentBudget = 11;
 
 inline constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 

@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kProgressCloseCheckMs = 1200;
 constexpr int kPollAfterImportMs = 2000;
+// Steps of the progress bar for each chosen file: a document of many pages moves the bar through
+// its file's steps as its pages are checked.
+constexpr int kStepsPerFile = 1000;
 
 // Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is,
 // once it was found to open.
@@ -71,7 +74,7 @@ void CaptureController::OnBnClickedImageFiles()
         return;
 
     CDlgProgress& progress = m_host.ProgressDialog();
-    progress.SetRange(0, int(files.size()));
+    progress.SetRange(0, int(files.size()) * kStepsPerFile);
     progress.SetPos(0);
     // The bill's dialog stays open until every upload batch ended (timer 4); the purchase page's
     // closes once the files are prepared.
@@ -87,7 +90,7 @@ void CaptureController::OnBnClickedImageFiles()
                 // None of the files is uploaded: each is named as not prepared, with the reason
                 // when the memory ran out, and the progress is through with them, or its dialog
                 // would wait for them for ever.
-                progress.SetPos(int(files.size()));
+                progress.SetPos(int(files.size()) * kStepsPerFile);
                 PreparedFiles failed;
                 const QString reason = why == OutOfMemoryText() ? why : QString();
                 for (const QString& file : files)
@@ -120,6 +123,16 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
     // One page helper reads every document of the batch: a helper's start costs more than
     // checking an invoice's page.
     PdfPageChild documentCheck;
+    // The check of a document of several pages shows its pages checked of all, the bar moving
+    // through the document's share: a long document's check is seen to go on.
+    const auto pageProgress = [&progress](int filesDone) {
+        return [&progress, filesDone](int pagesDone, int pageCount) {
+            if (pageCount < 2)
+                return;
+            progress.SetPos(filesDone * kStepsPerFile + int(qint64(pagesDone) * kStepsPerFile / pageCount));
+            progress.SetDetailText(QStringLiteral("已检查 %1 页,共有 %2 页").arg(pagesDone).arg(pageCount));
+        };
+    };
     for (const QString& file : files) {
         if (stop.stop_requested())
             break;
@@ -133,7 +146,7 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
                 copy.clear();
                 reason = DocumentFileCheck::NotScaledText(file, notRead);
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop);
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, pageProgress(done));
                    stop.stop_requested()) {
             break;  // the check was cut short: its verdict says nothing
         } else if (verdict == DocumentFileCheck::Verdict::Opens) {
@@ -151,7 +164,7 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
             prepared.names.push_back(name);
         }
         ++done;
-        progress.SetPos(done);
+        progress.SetPos(done * kStepsPerFile);
         progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(done).arg(files.size()));
     }
     if (stop.stop_requested())

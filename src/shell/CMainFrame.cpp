@@ -6,9 +6,11 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "shell/ForegroundJobs.h"
+#include "shell/ModalCloseRequestWatch.h"
 #include "shell/QuietFaultExit.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstanceLock.h"
+#include "uikit/CDlgProgress.h"
 #include "webservice/SessionEnding.h"
 
 #include <QApplication>
@@ -52,6 +54,8 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     connect(bar, &CViewToolBar::restartRequested, this, &CMainFrame::OnRestart);
     connect(bar, &CViewToolBar::keyboardStrayed, this, [this] { m_switcher.GiveKeyboardBack(); });
 
+    m_blockedCloseWatch = std::make_unique<ModalCloseRequestWatch>(*this, [this] { OnCloseRequestedWhileBlocked(); });
+
     // The pointer is made here, on the GUI thread; the announcing thread only copies it.
     m_services.setSessionEndHandler([frame = QPointer<CMainFrame>(this)](const QString& boxText) {
         platform::PostQueued(qApp, [frame, boxText] {
@@ -63,6 +67,7 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
 
 CMainFrame::~CMainFrame()
 {
+    m_blockedCloseWatch.reset();
     m_services.setSessionEndHandler({});
     OnClose();
     if (m_presenterBeforeSessionEnd)
@@ -160,19 +165,33 @@ void CMainFrame::OnSessionEnded(const QString& boxText)
     CloseWhenUnwound();
 }
 
-void CMainFrame::CloseWhenUnwound()
+void CMainFrame::CloseWhenUnwound(bool answerDialogs)
 {
     constexpr int kRetryMs = 20;
     if (m_closed)
         return;
     QWidget* modal = QApplication::activeModalWidget();
     if (ForegroundJobs::RunningCount() > 0 || modal) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && answerDialogs)
             dialog->reject();
-        QTimer::singleShot(kRetryMs, this, &CMainFrame::CloseWhenUnwound);
+        QTimer::singleShot(kRetryMs, this, [this, answerDialogs] { CloseWhenUnwound(answerDialogs); });
         return;
     }
     close();
+}
+
+void CMainFrame::OnCloseRequestedWhileBlocked()
+{
+    if (m_closed || m_closeAfterWait)
+        return;
+    auto* progress = qobject_cast<CDlgProgress*>(QApplication::activeModalWidget());
+    if (!progress || !progress->OffersCancel())
+        return;
+    // As the user's cancel: the work stops (its helpers killed, its copies removed) and the code
+    // that waited for it unwinds before the pages go.
+    m_closeAfterWait = true;
+    progress->CloseProgress();
+    CloseWhenUnwound(false);
 }
 
 void CMainFrame::OnRestart()

@@ -15,6 +15,7 @@
 class CParvaneSysAgentDoc;
 class CParvaneSysAgentView;
 class CViewToolBar;
+class ModalCloseRequestWatch;
 class QLabel;
 class ShellServices;
 
@@ -75,8 +76,13 @@ private:
     // Puts a window that left the minimised or maximised state back on the work area whole,
     // so its toolbar and close button are never off the screen.
     void KeepOnWorkArea();
-    // Closes once no job runs and no modal window is open, answering those still open.
-    void CloseWhenUnwound();
+    // Closes once no job runs and no modal window is open, answering those still open (rejected)
+    // when answerDialogs, else waiting for them to end.
+    void CloseWhenUnwound(bool answerDialogs = true);
+    // The window system asked the window to close while a modal dialog blocked it: a wait the
+    // user may stop (a progress offering its cancel) is stopped and the window then closes as any
+    // close does; behind any other dialog the request goes unheard, as it always has.
+    void OnCloseRequestedWhileBlocked();
 
     ShellServices& m_services;
     std::unique_ptr<CParvaneSysAgentDoc> m_document;
@@ -90,4 +96,6 @@ private:
     bool m_sessionEnded = false;
     QString m_pageStatusText;  // the page text shown, until the page changes
     std::optional<platform::MessagePresenter> m_presenterBeforeSessionEnd;
+    std::unique_ptr<ModalCloseRequestWatch> m_blockedCloseWatch;
+    bool m_closeAfterWait = false;  // a close request stopped a wait: the window closes once it unwound
 };

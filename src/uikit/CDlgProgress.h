@@ -32,6 +32,8 @@ public:
     void SetKeepOpen(bool keepOpen);
     // False once the user cancelled or CloseProgress ran; true again when the dialog next starts.
     bool IsRunning() const;
+    // Whether the cancel button is offered: the work shown may be stopped.
+    bool OffersCancel() const { return m_showCancel; }
     // Resets the dialog and ends a running modal run with Rejected on the GUI thread.
     void CloseProgress();
 

@@ -67,6 +67,7 @@ const char* VerdictName(DocumentFileCheck::Verdict verdict)
     case Verdict::NotAPicture: return "not-a-picture";
     case Verdict::TooLarge: return "too-large";
     case Verdict::NotDrawn: return "not-drawn";
+    case Verdict::TooManyPages: return "too-many-pages";
     }
     return "?";
 }
@@ -181,9 +182,10 @@ TEST(PdfPageBoundChild, SaysWhatEachRoadDoes)
 // Each page is at most a few KB and would draw for minutes to hours: every road refuses each as
 // too complex to show within its CPU time (the print too, which draws without the capture's
 // check), on one core shared with a busy loop. The document of 10^4 pages would be drawn for
-// hours by the capture's check, which refuses it within the document's CPU time; its first page
-// is a page like any other, drawn for the picture and the print (whose check of every page's
-// pictures draws none).
+// hours by the capture's check, which refuses it as a document of too many pages once its first
+// pages foretell that the rest cannot fit the document's CPU time; its first page is a page like
+// any other, drawn for the picture and the print (whose check of every page's pictures draws
+// none).
 TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("costly-pages"));
@@ -198,7 +200,7 @@ TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
     pdfs << testsupport::ManyPagesPdf();
-    expected += "pages-1e4: capture too-complex, page drawn, print drawn\n";
+    expected += "pages-1e4: capture too-many-pages, page drawn, print drawn\n";
     QByteArray cpu;
     EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, true, &cpu), expected.toStdString());
     // Within the budgets: a road's requests each end at their CPU time, the helper's start

@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <atomic>
@@ -386,6 +388,68 @@ qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
             return at + 30 + nameLength + extraLength;
     }
     return -1;
+}
+
+// A PDF of count small blank pages.
+QByteArray SmallPagesPdf(int count)
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    for (int i = 0; i < count; ++i) {
+        HPDF_Page page = HPDF_AddPage(doc);
+        HPDF_Page_SetWidth(page, 200);
+        HPDF_Page_SetHeight(page, 100);
+    }
+    return QByteArray::fromStdString(testsupport::SavedPdf(doc));
+}
+
+// While a document of many pages is checked, the progress dialog shows its pages checked of all,
+// in words that fit their line, and the bar moves through the document's share of the files. A
+// document of more pages than the check of a whole document may take (10^4 pages of a small
+// square each) is refused once its first pages foretell it, named as one of too many pages, not
+// as a page too complex, and the files after it are still sent.
+TEST_F(ImageRoad, AManyPageDocumentShowsItsPagesCheckedAndOneOfTooManyPagesIsNamedSo)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    constexpr int kPages = 600;
+    const QString longPdf = file(QStringLiteral("long.pdf"), SmallPagesPdf(kPages));
+    const QString many = file(QStringLiteral("pages-1e4.pdf"), testsupport::ReadAll(testsupport::ManyPagesPdf()));
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({longPdf, many, file(QStringLiteral("one.pdf"), OnePagePdf())});
+
+    const QString ofAll = QStringLiteral("页,共有 %1 页").arg(kPages);
+    std::set<QString> pagesShown;
+    bool barMoved = false;
+    QString notFitting;
+    QTimer look;
+    look.callOnTimeout([&] {
+        QProgressBar* bar = host->progress.findChild<QProgressBar*>();
+        if (!host->progress.isVisible() || !bar)
+            return;
+        for (QLabel* line : host->progress.findChildren<QLabel*>()) {
+            const QString text = line->text();
+            if (!line->isVisible() || !text.endsWith(ofAll))
+                continue;
+            pagesShown.insert(text);
+            if (line->fontMetrics().horizontalAdvance(text) > line->contentsRect().width())
+                notFitting = text;
+            // The first of three files: its pages move the bar through the first third.
+            if (bar->value() > bar->minimum() && bar->value() < bar->minimum() + (bar->maximum() - bar->minimum()) / 3)
+                barMoved = true;
+        }
+    });
+    look.start(5);
+    controller->OnBnClickedImageFiles();
+    look.stop();
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_GE(pagesShown.size(), 2u) << "the pages checked were not shown as they went on";
+    EXPECT_TRUE(barMoved) << "the bar stood still while the pages were checked";
+    EXPECT_TRUE(notFitting.isEmpty()) << notFitting.toStdString();
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, (std::set<std::string>{"long.pdf", "one.pdf"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("pages-1e4.pdf（页数过多）,发票上传失败！")});
 }
 
 // The capture road takes a document only when the viewer would show it: a scan PDF whose page

@@ -18,6 +18,7 @@
 #include "support/Waits.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,13 +46,22 @@ protected:
         page->SetPollIntervals(50, 50);
     }
 
-    // A picture of one colour: the invoice it becomes is known by the colour it shows.
-    QString picture(int index, const QColor& colour)
+    // A picture of one colour: the invoice it becomes is known by the colour it shows. scanned:
+    // a scanner's one-page PDF of it (img2pdf), instead of the picture file.
+    QString picture(int index, const QColor& colour, bool scanned = false)
     {
-        QImage image(300, 200, QImage::Format_RGB32);
+        QImage image(scanned ? 1240 : 300, scanned ? 1754 : 200, QImage::Format_RGB32);
         image.fill(colour);
-        const QString name = QStringLiteral("invoice%1.png").arg(index);
-        EXPECT_TRUE(image.save(folder + u'/' + name, "PNG"));
+        const QString base = QStringLiteral("invoice%1").arg(index);
+        const QString name = base + (scanned ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+        if (scanned) {
+            const QString jpeg = folder + u'/' + base + QStringLiteral(".jpg");
+            EXPECT_TRUE(image.save(jpeg, "JPEG", 90));
+            EXPECT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {"-m", "img2pdf", "-o", folder + u'/' + name, jpeg}), 0)
+                << "python3-img2pdf writes the scan";
+        } else {
+            EXPECT_TRUE(image.save(folder + u'/' + name, "PNG"));
+        }
         colourOfFile[name.toStdString()] = colour;
         return folder + u'/' + name;
     }
@@ -176,6 +186,7 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
         int selectedBefore;  // -1: the list's own choice
         int pictures;
         bool newOneHighlighted;
+        bool scanned = false;  // one-page scan PDFs instead of pictures
     } cases[] = {
         {"an empty list, one picture", 0, false, -1, 1, true},
         {"an empty list, three pictures", 0, false, -1, 3, true},
@@ -183,6 +194,9 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
         {"newest first, the first row selected, three pictures", 3, true, 0, 3, true},
         {"newest first, another row selected, two pictures", 3, true, 2, 2, false},
         {"oldest first, another row selected, two pictures", 3, false, 1, 2, false},
+        {"an empty list, one scan PDF", 0, false, -1, 1, true, true},
+        {"newest first, the first row selected, one scan PDF", 3, true, 0, 1, true, true},
+        {"newest first, the first row selected, two scan PDFs", 3, true, 0, 2, true, true},
     };
     const QColor colours[] = {QColor(220, 30, 30), QColor(30, 200, 40), QColor(40, 60, 210)};
     const standin::Handler listedByTheService = server.handler(kPageRead);
@@ -209,7 +223,7 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
 
         QStringList files;
         for (int i = 0; i < c.pictures; ++i)
-            files << picture(i, colours[i]);
+            files << picture(i, colours[i], c.scanned);
         picker.queueOpen(files);
         QTest::mouseClick(page->control(Page::ButtonImages), Qt::LeftButton);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return list.GetItemCount() == c.invoicesBefore + c.pictures; }));

@@ -14,12 +14,17 @@
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/ShownPixels.h"
+#include "support/ScopedResponders.h"
+#include "support/TestEnvironment.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -474,6 +479,59 @@ TEST_F(ExpenseListPolling, ACaptureIntoABillWithInvoicesChoosesAndShowsItsFirstC
     ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) > reads + 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(list().GetSelectedItem(), 0);
+}
+
+// Through the whole image road (the file dialog, the check of the files, the progress dialog and
+// the upload), a capture into a bill with invoices chooses the captured invoice and shows its
+// picture: a scanner's one-page PDF (img2pdf) as a picture file is.
+TEST_F(ExpenseListPolling, TheImageRoadChoosesAndShowsTheCapturedInvoiceOfAPictureOrAScanPdf)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("bill-capture"));
+    QImage scan(1240, 1754, QImage::Format_RGB32);
+    scan.fill(QColor(30, 90, 200));
+    const QString jpeg = folder + QStringLiteral("/scan.jpg");
+    ASSERT_TRUE(scan.save(jpeg, "JPEG", 90));
+    const QString pdf = folder + QStringLiteral("/scan.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {"-m", "img2pdf", "-o", pdf, jpeg}), 0) << "python3-img2pdf writes the scan";
+    server.context().files.put("/img/old1.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/old2.jpg", testsupport::JpegBytes(40, 20), true);
+    const ListedInvoice old1 = Listed(1, 2, 1, "", 1, "/img/old1.jpg");
+    const ListedInvoice old2 = Listed(2, 2, 1, "", 1, "/img/old2.jpg");
+    int next = 20;
+    for (const QString& picked : {jpeg, pdf}) {
+        SCOPED_TRACE(picked.toStdString());
+        answerReim({old1, old2});
+        showBill();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view); }));
+        ASSERT_EQ(view->m_invSelected.invId, 1);
+        // The service keeps what it was sent and lists it once the upload has arrived.
+        const int captured = ++next;
+        const std::string served = "/img/captured" + std::to_string(captured) + "." + QFileInfo(picked).suffix().toStdString();
+        server.addHandler("/agent/bill/invoice/inputInvoiceReimb", [&, served, captured](const standin::RecordedRequest& request,
+                                                                                          standin::ServiceContext& context) {
+            const auto files = request.files();
+            if (!files.empty())
+                context.files.put(served, files.front()->unscrambled, true);
+            answerReim({old1, old2, Listed(captured, 4, 1, "", 1, served)});
+            return standin::Reply::Coded(R"({"code":0,"msg":"成功"})");
+        });
+        testsupport::ScopedFilePicker picker;
+        picker.queueOpen({picked});
+        view->m_btnImage->click();
+
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 3; })) << "the capture was not listed";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return view->m_invSelected.invId == captured; })) << "the captured invoice was not chosen";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view) && view->Capture().m_nRunningWorkers == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list().GetSelectedItem(), 2);
+        // The preview shows the scan: its picture is of the scan's blue.
+        const CRawImage* picture = form->m_pageImage->GetImage();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_GT(picture->GetWidth(), 100) << "the preview shows another picture than the capture's";
+        const QImage view = picture->ImageView();
+        const QColor middle = view.pixelColor(view.width() / 2, view.height() / 2);
+        EXPECT_LT(std::abs(middle.blue() - 200) + std::abs(middle.red() - 30), 40) << middle.name().toStdString();
+    }
 }
 
 TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)

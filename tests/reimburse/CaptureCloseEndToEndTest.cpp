@@ -1,0 +1,113 @@
+// The real program under Xvfb against the demo stand-in: the cashier captures a PDF whose page
+// draws for long into his draft bill and, while the progress dialog shows its check, asks the
+// window system to close the main window (as a taskbar or a window manager does). The check
+// stops, its page helper killed, the window closes as any close does and nothing of the capture
+// stays in the work folder. Screenshot "capture-close-during-check.png".
+
+#include "CashierEndToEnd.h"
+
+#include "support/OpenEndedPdfPages.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowCloseRequest.h"
+#include "support/Waits.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+using namespace e2etest;
+
+// The page helpers the process started that still run (not yet ended or reaped).
+QList<qint64> HelpersOf(qint64 pid)
+{
+    QList<qint64> helpers;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...: the name may hold spaces, so the fields after its ")".
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 2 || !line.contains("(talvorium-pdf-p") || fields[0] == "Z")
+            continue;
+        if (fields[1].toLongLong() == pid)
+            helpers << entry.toLongLong();
+    }
+    return helpers;
+}
+
+bool Running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The files left in the programs' own work folders below the temporary folder (the shared
+// folder above them keeps the helpers' memory turns).
+QStringList WorkFiles(const QString& temporary)
+{
+    QStringList files;
+    const QString shared = QStringLiteral("/DravikInvoice_AGENT/");
+    QDirIterator it(temporary, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const qsizetype at = path.indexOf(shared);
+        if (at >= 0 && path.indexOf(u'/', at + shared.size()) >= 0)
+            files << path;
+    }
+    return files;
+}
+
+class CaptureCloseEndToEndTest : public CashierEndToEndTest
+{
+};
+
+TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsTheCheckAndCloses)
+{
+    const QString temporary = testsupport::FreshFolder(QStringLiteral("e2e-close-temporary"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const QString mesh = testsupport::FreshFolder(QStringLiteral("e2e-close-picked")) + QStringLiteral("/mesh.pdf");
+    ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], mesh));
+
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    const int bid = openBill(0);
+    ASSERT_NE(bid, 0);
+    const size_t before = invoicesOf(bid).size();
+    clickAt(kImageButton.x(), kImageButton.y());
+    const QRect files = waitForDialog(program, "the file dialog");
+    ASSERT_FALSE(files.isEmpty());
+    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
+    typeText(mesh);
+    key(QStringLiteral("Return"));
+
+    // The check draws the page in the program's page helper, behind the progress dialog.
+    const qint64 pid = program.process.processId();
+    QList<qint64> helpers;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = HelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
+    ASSERT_FALSE(waitForDialog(program, "the progress dialog").isEmpty());
+    screenshot(QStringLiteral("capture-close-during-check.png"));
+    const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
+    ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    ASSERT_TRUE(testsupport::RequestWindowClose(display, mainWindow.toUInt()));
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        return std::none_of(helpers.begin(), helpers.end(), [](qint64 helper) { return Running(helper); });
+    })) << "the check's helper still draws";
+    std::printf("the check's helper was gone %lld ms after the close request\n", sinceClose.elapsed());
+    EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the main window did not close";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(WorkFiles(temporary).isEmpty()) << WorkFiles(temporary).join(u' ').toStdString();
+    EXPECT_EQ(invoicesOf(bid).size(), before) << "a stopped capture sent its file";
+}
+
+}  // namespace

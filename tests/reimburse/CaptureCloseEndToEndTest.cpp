@@ -81,7 +81,7 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
-    clickAt(kImageButton.x(), kImageButton.y());
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
     const QRect files = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(files.isEmpty());
     clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());

@@ -36,14 +36,16 @@ int RedTextPixels(const QImage& screen, const QRect& area)
 class BillInvoiceListEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    // The state filter's box beside 图片, found by its top and bottom edges (a letter of its
-    // words may have a pixel of the edge's colour); empty when it does not show.
+    // The state filter's box beside 图片, over the list, found by its top and bottom edges (a
+    // letter of its words may have a pixel of the edge's colour, the form's frame beyond the list
+    // a line of it); empty when it does not show.
     QRect stateFilterBox()
     {
         const QRect image = captureButton(kImageFace);
-        if (image.isNull()) return {};
+        const QRect list = invoiceListHeader();
+        if (image.isNull() || list.isNull()) return {};
         const QImage screen = grabScreen();
-        const QRect strip = QRect(image.right() + 1, image.top() - 10, 500, image.height() + 30).intersected(screen.rect());
+        const QRect strip(QPoint(image.right() + 1, image.top() - 10), QPoint(list.right(), list.top() - 1));
         QRect box;
         for (int y = strip.top(); y <= strip.bottom(); ++y) {
             const QRect edge = FindColourBounds(screen, kFilterBoxEdge, QRect(strip.left(), y, strip.width(), 1));

@@ -1052,9 +1052,12 @@ void UsersPageImportTest::importFormattedNumbers(const char* writer, const char*
     EXPECT_EQ(sentStaff, (std::vector<QStringList>{{"张三", "财务部", "13800138000"}})) << what;
     ASSERT_EQ(failedStaff.size(), 2u) << what;
     EXPECT_EQ(failedStaff[0].mid(0, 5), (QStringList{agency, "财务部", "钱七", "13701.00万", "qian@example.com"})) << what;
-    EXPECT_TRUE(failedStaff[0][5].startsWith(QStringLiteral("手机号（单元格D3）是显示为“13701.00万”的数字"))) << failedStaff[0][5].toStdString();
+    // The advice names what the format adds, and asks for the whole number where it shows other digits.
+    EXPECT_EQ(failedStaff[0][5], QStringLiteral("手机号（单元格D3）是显示为“13701.00万”的数字：手机号只能填写数字，"
+                                                "请将单元格设为文本格式，按完整的号码不带小数点和单位填写后重新导入"));
     EXPECT_EQ(failedStaff[1].mid(0, 5), (QStringList{agency, "财务部", "孙八", "¥13,800,138,000", "sun@example.com"})) << what;
-    EXPECT_TRUE(failedStaff[1][5].startsWith(QStringLiteral("手机号（单元格D4）是显示为“¥13,800,138,000”的数字"))) << failedStaff[1][5].toStdString();
+    EXPECT_EQ(failedStaff[1][5], QStringLiteral("手机号（单元格D4）是显示为“¥13,800,138,000”的数字：手机号只能填写数字，"
+                                                "请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"));
     ExpectNumberIn(staffPath, QStringLiteral("D3"), 13701000011, QStringLiteral("0.00,,\"万\""));
     ExpectNumberIn(staffPath, QStringLiteral("D4"), 13800138000, QStringLiteral("\"¥\"#,##0"));
     ExpectColumnsShowEverything(staffPath, failedStaff, ImportWorkbookLayout::StaffTitles() << ImportWorkbookLayout::ReasonTitle());
@@ -1070,7 +1073,8 @@ void UsersPageImportTest::importFormattedNumbers(const char* writer, const char*
     EXPECT_EQ(failed[0].mid(0, 6), (QStringList{"子公司", "91110000100000011X", "地址十一", "", "工商银行", "¥6,222,000,011,116,666"}));
     EXPECT_TRUE(failed[0][7].startsWith(QStringLiteral("开户行账号（单元格F3）是显示为“¥6,222,000,011,116,666”的数字"))) << failed[0][7].toStdString();
     EXPECT_EQ(failed[1].mid(0, 6), (QStringList{"丑公司", "91110000100000012X", "地址十二", "", "建设银行", "6222000011.12万"}));
-    EXPECT_TRUE(failed[1][7].startsWith(QStringLiteral("开户行账号（单元格F4）是显示为“6222000011.12万”的数字"))) << failed[1][7].toStdString();
+    EXPECT_EQ(failed[1][7], QStringLiteral("开户行账号（单元格F4）是显示为“6222000011.12万”的数字：开户行账号只能填写数字，"
+                                           "请将单元格设为文本格式，按完整的号码不带小数点和单位填写后重新导入"));
     ExpectNumberIn(companiesPath, QStringLiteral("F3"), 6222000011116666, QStringLiteral("\"¥\"#,##0"));
     ExpectNumberIn(companiesPath, QStringLiteral("F4"), 6222000011117777, QStringLiteral("0.00,,\"万\""));
     ExpectColumnsShowEverything(companiesPath, failed, ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle());

@@ -78,13 +78,15 @@ public:
     int ImportUsers(const QString& path);
     int ImportCompanies(const QString& path);
     // Write the failed-rows workbook (.xlsx whatever the name), every cell as text but those in
-    // cells (by row: the cells that go back as their user wrote them, a formula, a Boolean ...). 0 when
-    // written; -1 after telling the user why it could not be.
+    // cells (by row: the cells that go back as their user wrote them, a formula, a Boolean ...), each
+    // reason naming the cells of its sheet row in sourceRows (by row; -1 or none for a row the
+    // service refused) where the row now stands. 0 when written; -1 after telling the user why it
+    // could not be.
     int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path,
-                         const std::vector<platform::CellsAsWritten>& cells = {});
+                         const std::vector<platform::CellsAsWritten>& cells = {}, const std::vector<int>& sourceRows = {});
     int WriteFailedCompanies(const std::vector<CompanyInfo>& companies, const std::vector<QString>& reasons,
-                             const QString& path,
-                             const std::vector<platform::CellsAsWritten>& cells = {});
+                             const QString& path, const std::vector<platform::CellsAsWritten>& cells = {},
+                             const std::vector<int>& sourceRows = {});
 
     // WorkPage
     void pageShownAgain() override;

@@ -125,7 +125,7 @@ int CViewUserManage::ImportCompanies(const QString& path)
     const QString target = AskForFailedRowsPath(QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
-        WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells);
+        WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
     RefreshLists();
     return 0;
 }
@@ -170,7 +170,7 @@ int CViewUserManage::ImportUsers(const QString& path)
     const QString target = AskForFailedRowsPath(QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
-        WriteFailedUsers(rows->failed, rows->reasons, target, rows->failedCells);
+        WriteFailedUsers(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
     return 0;
 }
 
@@ -189,7 +189,8 @@ QString CViewUserManage::AskForFailedRowsPath(const QString& question, int faile
 
 int CViewUserManage::WriteFailedCompanies(const std::vector<CompanyInfo>& companies,
                                           const std::vector<QString>& reasons, const QString& path,
-                                          const std::vector<platform::CellsAsWritten>& cells)
+                                          const std::vector<platform::CellsAsWritten>& cells,
+                                          const std::vector<int>& sourceRows)
 {
     std::vector<FailedRowsWorkbook::Row> rows;
     rows.reserve(companies.size());
@@ -197,14 +198,16 @@ int CViewUserManage::WriteFailedCompanies(const std::vector<CompanyInfo>& compan
         const CompanyInfo& company = companies[i];
         rows.push_back({{company.orgName, company.dutyNo, company.address, company.mobile, company.openingBank,
                          company.accountNo, company.mome, i < reasons.size() ? reasons[i] : QString()},
-                        i < cells.size() ? cells[i] : platform::CellsAsWritten()});
+                        i < cells.size() ? cells[i] : platform::CellsAsWritten(),
+                        i < sourceRows.size() ? sourceRows[i] : -1});
     }
     return WriteFailedRows(path, ImportWorkbookLayout::CompanyDescription(),
                            ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle(), rows);
 }
 
 int CViewUserManage::WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons,
-                                      const QString& path, const std::vector<platform::CellsAsWritten>& cells)
+                                      const QString& path, const std::vector<platform::CellsAsWritten>& cells,
+                                      const std::vector<int>& sourceRows)
 {
     std::vector<FailedRowsWorkbook::Row> rows;
     rows.reserve(users.size());
@@ -212,7 +215,8 @@ int CViewUserManage::WriteFailedUsers(const std::vector<UserInfo>& users, const 
         const UserInfo& user = users[i];
         rows.push_back({{user.orgName, user.department, user.name, user.mobile, user.email,
                          i < reasons.size() ? reasons[i] : QString()},
-                        i < cells.size() ? cells[i] : platform::CellsAsWritten()});
+                        i < cells.size() ? cells[i] : platform::CellsAsWritten(),
+                        i < sourceRows.size() ? sourceRows[i] : -1});
     }
     return WriteFailedRows(path, ImportWorkbookLayout::StaffDescription(),
                            ImportWorkbookLayout::StaffTitles() << ImportWorkbookLayout::ReasonTitle(), rows);

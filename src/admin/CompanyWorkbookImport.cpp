@@ -60,7 +60,7 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
             if (const QString formatted = read.formattedDigitsReason(kAccountNo, account); !formatted.isEmpty())
                 reason = formatted;
         }
-        rows.add(std::move(company), std::move(reason), read.written);
+        rows.add(std::move(company), std::move(reason), read.written, read.sheetRow);
     }
     return rows;
 }

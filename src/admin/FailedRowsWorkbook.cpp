@@ -1,6 +1,7 @@
 #include "admin/FailedRowsWorkbook.h"
 
 #include "foundation/SaveSpreadsheetFile.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "platform/SpreadsheetWriter.h"
 
 namespace FailedRowsWorkbook {
@@ -16,12 +17,20 @@ bool Write(const QString& path, const QString& description, const QStringList& t
 {
     platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetWriter::Memory::Constant);
     const int lastColumn = static_cast<int>(titles.size()) - 1;
-    bool written = writer.addSheet(QStringLiteral("错误数据")) && writer.writeWrappedText(0, 0, description)
-                   && writer.setRowHeight(0, kDescriptionHeight) && writer.mergeCells(0, 0, 0, lastColumn)
-                   && writer.writeTextRow(1, titles);
-    int sheetRow = 2;
-    for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
-        written = writer.writeTextRow(sheetRow, row->texts, row->cells);
+    constexpr int kFirstRow = 2;
+    std::vector<QStringList> texts{titles};
+    texts.reserve(rows.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QStringList row = rows[i].texts;
+        if (!row.isEmpty())
+            row.back() = platform::ReasonForMovedRow(row.back(), rows[i].sourceRow, kFirstRow + int(i));
+        texts.push_back(std::move(row));
+    }
+    bool written = writer.addSheet(QStringLiteral("错误数据")) && writer.widenColumnsToShow(texts)
+                   && writer.writeWrappedText(0, 0, description) && writer.setRowHeight(0, kDescriptionHeight)
+                   && writer.mergeCells(0, 0, 0, lastColumn) && writer.writeTextRow(1, titles);
+    for (std::size_t i = 0; written && i < rows.size(); ++i)
+        written = writer.writeTextRow(kFirstRow + int(i), texts[i + 1], rows[i].cells);
     QString reason;
     const bool saved = SaveSpreadsheetFile(writer, path, reason);
     if (!saved && error)

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -44,8 +45,41 @@ QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnN
 {
     if (!formattedNumber.value(column))
         return QString();
-    return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入")
-        .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), texts.value(column));
+    const QString shown = texts.value(column);
+    // The advice names what the format adds to the digits, and asks for the whole number where
+    // the format shows other digits than the cell holds (scaled to "万", rounded).
+    QStringList added;
+    const auto add = [&added](const QString& what) {
+        if (!added.contains(what))
+            added << what;
+    };
+    QString shownDigits;
+    for (const QChar c : shown) {
+        if (c.isDigit())
+            shownDigits += c;
+        else if (QStringLiteral("¥￥$€£").contains(c))
+            add(QStringLiteral("货币符号"));
+        else if (QStringLiteral(",，'- \u00A0").contains(c))
+            add(QStringLiteral("分隔符"));
+        else if (c == u'.')
+            add(QStringLiteral("小数点"));
+        else if (c == u'%')
+            add(QStringLiteral("百分号"));
+        else if (c.isLetter())
+            add(QStringLiteral("单位"));
+        else
+            add(QStringLiteral("其他符号"));
+    }
+    const auto held = written.find(column);
+    const double number = held != written.end() ? held->second.number : 0;
+    const bool sameDigits = held != written.end() && number == std::floor(number)
+                            && shownDigits == QString::number(std::fabs(number), 'f', 0);
+    QString without = added.size() > 1 ? added.mid(0, added.size() - 1).join(u'、') + QStringLiteral("和") + added.back()
+                                       : added.value(0);
+    const QString advice = sameDigits ? QStringLiteral("不带%1填写后重新导入").arg(without)
+                                      : QStringLiteral("按完整的号码不带%1填写后重新导入").arg(without);
+    return QStringLiteral("%1（单元格%2）是显示为“%3”的数字：%1只能填写数字，请将单元格设为文本格式，%4")
+        .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), shown, advice);
 }
 
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error)
@@ -85,13 +119,22 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
                 read.texts[column] = written.kind == platform::CellAsWritten::Kind::Text
                                          ? written.text
                                          : platform::WrittenValueOf(cell, sheet.date1904);
+                // A formula that went back as text is the row's problem itself, said in one reason.
+                const bool problemAsText = read.problemColumn < 0 && written.formulaAsText
+                                           && shown.problem == platform::ShownValueProblem::Uncomputed;
+                read.problemAsText = read.problemAsText || problemAsText;
                 if (written.kind != platform::CellAsWritten::Kind::Text)
                     read.written.emplace(column, std::move(written));
-                read.writtenNotes += note;
+                if (!problemAsText)
+                    read.writtenNotes += note;
             }
             read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate && taken
                                            && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
                                            && shown.text != platform::NumberValueOf(cell).text;
+            // Its shown text would lose the digits ("13701.00万"): it goes back as the number in
+            // its format, to be refused again for the same reason.
+            if (read.formattedNumber[column])
+                read.written.emplace(column, platform::NumberAsWritten(cell));
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
             if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;

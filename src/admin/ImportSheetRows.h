@@ -17,12 +17,15 @@ struct ImportSheetRow {
     // shown exactly), and what it shows; -1 for none.
     int problemColumn = -1;
     platform::ShownCellValue problem;
+    // Whether that cell is a formula without its result that goes back as its text.
+    bool problemAsText = false;
     // By column: a number cell whose format shows it with more than digits (a currency sign,
     // thousands separators, an accounting layout: "¥13,800,138,000").
     QList<bool> formattedNumber;
     // The cells that cannot be taken as other than text go back to the failed-rows workbook as
-    // written here (platform::CellAsWrittenOf), and why one that went back as text could not
-    // go back as its user wrote it.
+    // written here (platform::CellAsWrittenOf), a number shown with more than digits as that
+    // number in its format, and why one that went back as text could not go back as its user
+    // wrote it.
     platform::CellsAsWritten written;
     QString writtenNotes;
 
@@ -30,14 +33,17 @@ struct ImportSheetRow {
     // empty for none.
     QString problemReason(const QString& columnName) const
     {
-        return problemColumn < 0
-                   ? QString()
-                   : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn) + writtenNotes;
+        if (problemColumn < 0)
+            return QString();
+        return (problemAsText ? platform::UncomputedFormulaAsTextReason(columnName, sheetRow, problemColumn)
+                              : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn))
+               + writtenNotes;
     }
 
     // For a field that takes digits only (an account number, a mobile number): the reason the row
-    // fails when its cell in column is a number shown with more than digits, naming the cell and
-    // what it shows; empty otherwise. Such a number is refused rather than taken as its bare
+    // fails when its cell in column is a number shown with more than digits, naming the cell,
+    // what it shows and what of it to leave out (a currency sign, separators, a unit ...), asking
+    // for the whole number where the format shows other digits; empty otherwise. Such a number is refused rather than taken as its bare
     // digits: the user sees a sum of money, not the number he meant to type.
     QString formattedDigitsReason(int column, const QString& columnName) const;
 };

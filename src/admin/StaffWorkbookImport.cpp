@@ -68,7 +68,7 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
             if (const QString formatted = read.formattedDigitsReason(kMobile, StaffTitles().value(kMobile)); !formatted.isEmpty())
                 reason = formatted;
         }
-        rows.add(std::move(user), std::move(reason), read.written);
+        rows.add(std::move(user), std::move(reason), read.written, read.sheetRow);
     }
     return rows;
 }

@@ -21,6 +21,8 @@ struct InvoiceRowInfo
     // A row read from a workbook and refused: the cells that go back to the failed-rows workbook
     // as their user wrote them rather than as text (a formula, a Boolean ...), by column.
     platform::CellsAsWritten writtenCells;
+    // The row (from 0) of the workbook it was read from, whose cells errorInfo names; -1 for none.
+    int sheetRow = -1;
 };
 
 // Parameter block of a capture or upload worker; the worker copies it at its

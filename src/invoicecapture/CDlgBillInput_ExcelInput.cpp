@@ -164,7 +164,8 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
             const bool taken = shown.problem == platform::ShownValueProblem::None;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
             const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
-            if (!taken && problem.isEmpty())
+            const bool firstProblem = !taken && problem.isEmpty();
+            if (firstProblem)
                 problem = platform::ShownValueProblemReason(shown, heading, sheetRow, column);
             if (taken && column == kAmount && !shown.text.isEmpty()) {
                 QString number = AmountNumberText(shown.text);
@@ -187,20 +188,20 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
             if (taken) {
                 cells[column] = std::move(shown.text);
             } else if (moreThanCents) {
-                platform::CellAsWritten typed;
-                typed.kind = platform::CellAsWritten::Kind::Number;
-                typed.number = cell.number;
-                typed.formatCode = cell.formatCode;
                 cells[column] = std::move(shown.text);
-                writtenCells.emplace(column, std::move(typed));
+                writtenCells.emplace(column, platform::NumberAsWritten(cell));
             } else {
                 QString note;
                 platform::CellAsWritten written = platform::CellAsWrittenOf(cell, sheet.date1904, sheetRow, kImportColumns, &note);
                 cells[column] = written.kind == platform::CellAsWritten::Kind::Text ? written.text
                                                                                     : platform::WrittenValueOf(cell, sheet.date1904);
+                // A formula that went back as text is the row's problem itself, said in one reason.
+                if (firstProblem && written.formulaAsText && shown.problem == platform::ShownValueProblem::Uncomputed)
+                    problem = platform::UncomputedFormulaAsTextReason(heading, sheetRow, column);
+                else
+                    writtenNotes += note;
                 if (written.kind != platform::CellAsWritten::Kind::Text)
                     writtenCells.emplace(column, std::move(written));
-                writtenNotes += note;
             }
         }
         if (blank)
@@ -213,6 +214,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.checkCode = cells[kCheckCode];
         row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem + writtenNotes;
         row.writtenCells = std::move(writtenCells);
+        row.sheetRow = sheetRow;
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

@@ -18,6 +18,7 @@ enum RecordType : quint16 {
     kContinue = 0x003C,
     kWindow1 = 0x003D,
     kCodePage = 0x0042,
+    kColInfo = 0x007D,
     kBoundSheet = 0x0085,
     kXf = 0x00E0,
     kSst = 0x00FC,
@@ -200,7 +201,7 @@ private:
 
 bool BiffWorkbookBackend::addSheet(const QString& name, QString&)
 {
-    m_sheets.push_back(Sheet{name, {}});
+    m_sheets.push_back(Sheet{name, {}, {}});
     return true;
 }
 
@@ -243,8 +244,11 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
     return true;
 }
 
-bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error)
+bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error)
 {
+    const std::optional<quint16> xf = codeXf(formatCode, error);
+    if (!xf)
+        return false;
     const std::optional<QByteArray> tokens = formula.biffTokens();
     // A record holds at most 8,224 bytes, of which the cell and its result take 22.
     if (!tokens || tokens->size() > kMaxRecordData - 22) {
@@ -255,6 +259,7 @@ bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFor
     cell.row = quint16(row);
     cell.column = quint16(column);
     cell.kind = CellKind::Formula;
+    cell.xf = *xf;
     cell.stringIndex = quint32(m_formulas.size());
     m_formulas.push_back(*tokens);
     m_sheets.back().cells.push_back(cell);
@@ -287,26 +292,41 @@ bool BiffWorkbookBackend::writeNumber(int row, int column, double value, quint16
 
 bool BiffWorkbookBackend::writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error)
 {
-    // A FORMAT record holds the code in one record of at most 8224 bytes; the formats of a
-    // workbook are a few hundred at most.
-    if (formatCode.isEmpty() || formatCode.size() > 4000)
-        return writeNumber(row, column, value, 0, error);
-    qsizetype index = m_formatCodes.indexOf(formatCode);
-    if (index < 0) {
-        if (m_formatCodes.size() >= 200) {
-            error = QStringLiteral("too many number formats");
-            return false;
-        }
-        m_formatCodes.append(formatCode);
-        index = m_formatCodes.size() - 1;
-    }
+    const std::optional<quint16> xf = codeXf(formatCode, error);
+    if (!xf)
+        return false;
     Cell cell;
     cell.row = quint16(row);
     cell.column = quint16(column);
     cell.kind = CellKind::Number;
     cell.number = value;
-    cell.xf = cellXf(quint16(kFirstCustomFormat + index));
+    cell.xf = *xf;
     m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
+std::optional<quint16> BiffWorkbookBackend::codeXf(const QString& formatCode, QString& error)
+{
+    // A FORMAT record holds the code in one record of at most 8224 bytes; the formats of a
+    // workbook are a few hundred at most.
+    if (formatCode.isEmpty() || formatCode.size() > 4000)
+        return kDefaultCellXf;
+    qsizetype index = m_formatCodes.indexOf(formatCode);
+    if (index < 0) {
+        if (m_formatCodes.size() >= 200) {
+            error = QStringLiteral("too many number formats");
+            return std::nullopt;
+        }
+        m_formatCodes.append(formatCode);
+        index = m_formatCodes.size() - 1;
+    }
+    return cellXf(quint16(kFirstCustomFormat + index));
+}
+
+bool BiffWorkbookBackend::setColumnWidth(int column, double width, QString&)
+{
+    // Stored in 1/256 of a digit's width.
+    m_sheets.back().columnWidths[quint16(column)] = quint16(std::clamp(width, 0.0, 255.0) * 256);
     return true;
 }
 
@@ -335,7 +355,8 @@ std::vector<BiffWorkbookBackend::Cell> BiffWorkbookBackend::CellsInSheetOrder(co
     return unique;
 }
 
-QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, bool selected) const
+QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, const std::map<quint16, quint16>& columnWidths,
+                                               bool selected) const
 {
     QByteArray sheet;
     AppendRecord(sheet, kBof, Bof(0x0010));
@@ -350,6 +371,8 @@ QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, b
             lastColumn = std::max<quint16>(lastColumn, cell.column + 1);
         }
     }
+    for (const auto& [column, width] : columnWidths)
+        AppendRecord(sheet, kColInfo, RecordData().u16(column).u16(column).u16(width).u16(kDefaultCellXf).u16(0).u16(0).bytes());
     AppendRecord(sheet, kDimensions, RecordData().u32(firstRow).u32(lastRow).u16(firstColumn).u16(lastColumn).u16(0).bytes());
     AppendRecord(sheet, kWindow2,
                  RecordData().u16(selected ? 0x06B6 : 0x00B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0).bytes());
@@ -406,7 +429,7 @@ QByteArray BiffWorkbookBackend::buildWorkbookStream() const
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         // BOUNDSHEET8 points at the sheet's BOF within the stream.
         qToLittleEndian(quint32(stream.size()), stream.data() + boundSheetOffsets[i]);
-        stream.append(sheetSubstream(sheetCells[i], i == 0));
+        stream.append(sheetSubstream(sheetCells[i], m_sheets[i].columnWidths, i == 0));
     }
     return stream;
 }

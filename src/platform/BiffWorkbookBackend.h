@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -22,7 +24,8 @@ public:
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
-    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error) override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error) override;
+    bool setColumnWidth(int column, double width, QString& error) override;
     bool writeBoolean(int row, int column, bool value, QString& error) override;
     // A number record holds the double's own eight bytes.
     bool holdsNumber(double) const override { return true; }
@@ -44,11 +47,14 @@ private:
     struct Sheet {
         QString name;
         std::vector<Cell> cells;  // in the order written
+        std::map<quint16, quint16> columnWidths;  // in 1/256 of a digit's width, by column
     };
 
     quint16 cellXf(quint16 numberFormat);
+    // The cell format showing numbers through the format of that code (the default for General).
+    std::optional<quint16> codeXf(const QString& formatCode, QString& error);
     static std::vector<Cell> CellsInSheetOrder(const std::vector<Cell>& cells);
-    QByteArray sheetSubstream(const std::vector<Cell>& cells, bool selected) const;
+    QByteArray sheetSubstream(const std::vector<Cell>& cells, const std::map<quint16, quint16>& columnWidths, bool selected) const;
 
     std::vector<Sheet> m_sheets;
     QStringList m_strings;

@@ -2,9 +2,33 @@
 
 #include "platform/SpreadsheetCell.h"
 #include "platform/SpreadsheetFormula.h"
+#include "platform/SpreadsheetNumberFormat.h"
 #include "platform/SpreadsheetShownValue.h"
 
 namespace platform {
+
+QString NumberFormatCodeOf(const SpreadsheetCell& cell)
+{
+    if (!cell.formatCode.isEmpty())
+        return IsGeneralFormatCode(cell.formatCode) ? QString() : cell.formatCode;
+    return BuiltInFormatCode(cell.numberFormatId);
+}
+
+CellAsWritten NumberAsWritten(const SpreadsheetCell& cell)
+{
+    CellAsWritten written;
+    written.kind = CellAsWritten::Kind::Number;
+    written.number = cell.number;
+    written.formatCode = NumberFormatCodeOf(cell);
+    return written;
+}
+
+QString UncomputedFormulaAsTextReason(const QString& columnName, int row, int column)
+{
+    return QStringLiteral("%1（单元格%2）是没有计算结果的公式，它读取了本行以外的单元格、其他工作表或名称，无法写回为公式，"
+                          "已写成公式的文字：请填写它的值后重新导入，或用Excel、WPS等表格程序打开并保存原来的工作簿后重新导入原来的工作簿")
+        .arg(columnName, SpreadsheetCellName(row, column));
+}
 
 CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int row, int columnCount, QString* note)
 {
@@ -17,11 +41,13 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
                 written.kind = CellAsWritten::Kind::Formula;
                 written.text = cell.formula;
                 written.row = row;
+                written.formatCode = NumberFormatCodeOf(cell);
                 return written;
             }
             written.text = QLatin1Char('=') + cell.formula;
+            written.formulaAsText = true;
             if (note)
-                *note = QStringLiteral("（单元格%1的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）").arg(name);
+                *note = QStringLiteral("（单元格%1的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字，请填写它的值）").arg(name);
             return written;
         }
         // Its result is all the workbook keeps: an error or a Boolean goes back as one, so that
@@ -55,12 +81,8 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
         break;
     case CellKind::Number: {
         ShownCellValue shown = ShownValueOf(cell, date1904);
-        if (shown.problem == ShownValueProblem::NumberPastExactDigits || shown.problem == ShownValueProblem::UnshowableFormat) {
-            written.kind = CellAsWritten::Kind::Number;
-            written.number = cell.number;
-            written.formatCode = std::move(shown.formatCode);
-            return written;
-        }
+        if (shown.problem == ShownValueProblem::NumberPastExactDigits || shown.problem == ShownValueProblem::UnshowableFormat)
+            return NumberAsWritten(cell);
         break;
     }
     default:

@@ -16,8 +16,9 @@ struct CellAsWritten {
     Kind kind = Kind::Text;
     QString text;       // Text: the text; Formula: the formula without its "=" (SpreadsheetFormula)
     double number = 0;  // Number; Boolean 1 or 0
-    QString formatCode{};  // Number: the code of the number format it is shown in; empty for General
+    QString formatCode{};  // Number, Formula: the code of the number format it is shown in; empty for General
     int row = 0;        // Formula: the row (from 0) it was written in; it reads only that row's cells
+    bool formulaAsText = false;  // Text: a formula's text with "=", as it could not go back as a formula
 };
 
 // The cells of a row that go back as something other than their text, by column.
@@ -25,10 +26,17 @@ using CellsAsWritten = std::map<int, CellAsWritten>;
 
 struct SpreadsheetCell;
 
+// The code of the number format a cell is shown in, to write it back so: the workbook's own code,
+// else the code of the built-in format it names; empty for General (and for a built-in date).
+QString NumberFormatCodeOf(const SpreadsheetCell& cell);
+
+// A number cell as its user wrote it: its number in its number format.
+CellAsWritten NumberAsWritten(const SpreadsheetCell& cell);
+
 // How a cell an import refused goes back, the cell at row (from 0) of a sheet whose rows are
 // given back in the columns below columnCount:
 // - a formula that reads nothing but its own row's cells in those columns (or no cell at all),
-//   built only of what SpreadsheetFormula writes, as that formula;
+//   built only of what SpreadsheetFormula writes, as that formula in the cell's number format;
 // - any other formula as the text its user sees: its formula with "=" where the workbook keeps
 //   it, else the value it shows (an error or a Boolean as one); note then tells why, naming the
 //   cell, for the row's reason;
@@ -36,5 +44,11 @@ struct SpreadsheetCell;
 //   as that number, a number in a format that cannot be shown exactly as that number in that
 //   format (so that it is refused again, and nothing of what the user saw is lost), anything else as WrittenValueOf gives it.
 CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int row, int columnCount, QString* note = nullptr);
+
+// The reason an import gives for a formula without its result (at row and column, from 0, of the
+// named column) that goes back as its text: opening the workbook given back cannot compute it,
+// so the reason asks for its value, or for the user's own workbook computed and saved. It
+// stands for both the problem and the note.
+QString UncomputedFormulaAsTextReason(const QString& columnName, int row, int column);
 
 }  // namespace platform

@@ -23,8 +23,9 @@ QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& p
         return QStringLiteral("文件%1是OpenDocument表格（.ods），本程序不能读取，请用表格软件打开后另存为.xlsx或.xls格式再导入。")
             .arg(file);
     case SpreadsheetReadFailure::OldExcel:
-        return QStringLiteral("文件%1是Excel 95或更早版本的工作簿，本程序不能读取，"
-                              "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+        // No-break spaces: a line break would part the names of the formats.
+        return QStringLiteral("文件%1是Excel\u00A095或更早版本的工作簿，本程序不能读取，"
+                              "请用表格软件打开后另存为Excel\u00A097-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
             .arg(file);
     case SpreadsheetReadFailure::Damaged:
         break;

@@ -6,6 +6,7 @@
 #include "platform/SpreadsheetNumberFormat.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <charconv>
@@ -198,6 +199,27 @@ QString SpreadsheetCellName(int row, int column)
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters + QString::number(row + 1);
+}
+
+QString ReasonForMovedRow(const QString& reason, int fromRow, int toRow)
+{
+    if (fromRow < 0 || fromRow == toRow)
+        return reason;
+    static const QRegularExpression name(QStringLiteral("单元格([A-Z]{1,3})([0-9]+)(?![0-9])"));
+    const QString from = QString::number(fromRow + 1);
+    const QString to = QString::number(toRow + 1);
+    QString moved;
+    qsizetype taken = 0;
+    for (QRegularExpressionMatchIterator it = name.globalMatch(reason); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedView(2) != from)
+            continue;
+        moved += QStringView(reason).mid(taken, match.capturedStart(2) - taken);
+        moved += to;
+        taken = match.capturedEnd(2);
+    }
+    moved += QStringView(reason).mid(taken);
+    return moved;
 }
 
 QString ShownValueProblemReason(const ShownCellValue& shown, const QString& columnName, int row, int column)

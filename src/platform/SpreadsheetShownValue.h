@@ -91,6 +91,12 @@ bool IsErrorCode(const QString& text);
 // A cell's name as spreadsheet programs show it: row 4, column 3 (from 0) is "D5".
 QString SpreadsheetCellName(int row, int column);
 
+// A row's reason (cells named "单元格D13", as the reasons below name them) for the row moved from
+// row fromRow to row toRow (from 0): each cell of fromRow named in toRow, "单元格D9" for the row
+// now at 8; other names stay. The reason as it stands when fromRow is negative (a row read from
+// no sheet) or equals toRow.
+QString ReasonForMovedRow(const QString& reason, int fromRow, int toRow);
+
 // The reason an import gives for a row whose cell at row and column (from 0) of the named column
 // shows a value with a problem; empty for none.
 QString ShownValueProblemReason(const ShownCellValue& shown, const QString& columnName, int row, int column);

@@ -144,7 +144,49 @@ bool SpreadsheetWriter::writeCell(int row, int column, const CellAsWritten& cell
         return writeText(row, column, (QLatin1Char('=') + cell.text).left(kMaxTextLength));
     if (!checkPlace(row, column))
         return false;
-    return m_backend->writeFormula(row, column, *moved, m_error) || fail(m_error);
+    return m_backend->writeFormula(row, column, *moved, cell.formatCode, m_error) || fail(m_error);
+}
+
+bool SpreadsheetWriter::setColumnWidth(int column, double width)
+{
+    constexpr double kMaxColumnWidth = 255;
+    if (!checkPlace(m_lastRow < 0 ? 0 : m_lastRow, column))
+        return false;
+    if (!(width >= 0 && width <= kMaxColumnWidth))
+        return fail(QStringLiteral("column width %1 outside 0 to %2").arg(width).arg(kMaxColumnWidth));
+    return m_backend->setColumnWidth(column, width, m_error) || fail(m_error);
+}
+
+double SpreadsheetWriter::WidthToShow(QStringView text)
+{
+    // Spreadsheet programs measure columns in digits of the default font; a CJK character or a
+    // full-width form takes about two of them, a letter a little more than one.
+    constexpr double kWide = 2.2, kNarrow = 1.15, kMargin = 1.5;
+    double width = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+                          || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+                          || (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+        width += wide ? kWide : kNarrow;
+    }
+    return width + kMargin;
+}
+
+bool SpreadsheetWriter::widenColumnsToShow(const std::vector<QStringList>& rows)
+{
+    constexpr double kDefaultWidth = 8.43, kMaxColumnWidth = 255;
+    std::vector<double> widths;
+    for (const QStringList& row : rows) {
+        if (widths.size() < std::size_t(row.size()))
+            widths.resize(std::size_t(row.size()), kDefaultWidth);
+        for (qsizetype column = 0; column < row.size(); ++column)
+            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], WidthToShow(row[column]));
+    }
+    for (std::size_t column = 0; column < widths.size() && int(column) <= maxColumn(); ++column) {
+        if (widths[column] > kDefaultWidth && !setColumnWidth(int(column), std::min(widths[column], kMaxColumnWidth)))
+            return false;
+    }
+    return true;
 }
 
 bool SpreadsheetWriter::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QIODevice;
 
@@ -65,6 +66,13 @@ public:
     bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
     // Sets a row's height in points (0 to 409). .xlsx only.
     bool setRowHeight(int row, double height);
+    // Sets a column's width in digits of the default font (0 to 255), in the sheet added last.
+    bool setColumnWidth(int column, double width);
+    // Widens each column, where the default width is too narrow, to show the longest of the
+    // texts the rows have in it (a row's text at its column), up to the widest a column gets.
+    bool widenColumnsToShow(const std::vector<QStringList>& rows);
+    // The width, in digits of the default font, a column needs to show text on one line.
+    static double WidthToShow(QStringView text);
     // Writes a number cell shown through a built-in number format (0 General, 9 "0%",
     // 14 date, 22 date and time ...). False as writeText, and for a value the format cannot
     // hold (holdsNumber).

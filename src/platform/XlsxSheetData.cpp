@@ -177,9 +177,9 @@ bool XlsxSheetData::addNumber(int row, int column, double value, lxw_format* for
     return add(row, column, Kind::Number, {}, value, format, error);
 }
 
-bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, QString& error)
+bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, lxw_format* format, QString& error)
 {
-    return add(row, column, Kind::Formula, utf8, 0, nullptr, error);
+    return add(row, column, Kind::Formula, utf8, 0, format, error);
 }
 
 bool XlsxSheetData::addBoolean(int row, int column, bool value, QString& error)

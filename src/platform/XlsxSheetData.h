@@ -33,8 +33,9 @@ public:
     bool addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
     bool addNumber(int row, int column, double value, lxw_format* format, QString& error);
     // A formula without a stored result (utf8 without its "="), for the program that opens the
-    // workbook to compute; the library marks every workbook to be computed when opened.
-    bool addFormula(int row, int column, std::string_view utf8, QString& error);
+    // workbook to compute, its result shown in format; the library marks every workbook to be
+    // computed when opened.
+    bool addFormula(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
     bool addBoolean(int row, int column, bool value, QString& error);
     // Height in points; 0 hides the row.
     bool setRowHeight(int row, double height, QString& error);

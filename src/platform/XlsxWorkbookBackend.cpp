@@ -310,22 +310,37 @@ bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16
 
 bool XlsxWorkbookBackend::writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error)
 {
-    if (!writable(error))
-        return false;
+    return writable(error) && m_sheets.back()->addNumber(row, column, value, codeFormat(formatCode), error);
+}
+
+lxw_format* XlsxWorkbookBackend::codeFormat(const QString& formatCode)
+{
     lxw_format*& format = m_codeFormats[formatCode];
     if (!format && !formatCode.isEmpty()) {
         format = workbook_add_format(m_workbook);
         format_set_num_format(format, formatCode.toUtf8().constData());  // the library keeps a copy
     }
-    return m_sheets.back()->addNumber(row, column, value, format, error);
+    return format;
 }
 
-bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, QString& error)
+bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error)
 {
     if (!writable(error))
         return false;
     XmlSafeText(formula.text(), m_utf8);
-    return m_sheets.back()->addFormula(row, column, m_utf8, error);
+    return m_sheets.back()->addFormula(row, column, m_utf8, codeFormat(formatCode), error);
+}
+
+bool XlsxWorkbookBackend::setColumnWidth(int column, double width, QString& error)
+{
+    if (!writable(error))
+        return false;
+    const lxw_error result = worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+    if (result != LXW_NO_ERROR) {
+        error = LibraryError(result);
+        return false;
+    }
+    return true;
 }
 
 bool XlsxWorkbookBackend::writeBoolean(int row, int column, bool value, QString& error)

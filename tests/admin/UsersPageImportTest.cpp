@@ -17,15 +17,18 @@
 #include "support/LibreOfficeConvert.h"
 #include "support/TestPaths.h"
 #include "support/WorkbookFile.h"
+#include "support/ColumnsShowTexts.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace {
 
@@ -93,6 +96,8 @@ protected:
     // Imports the companies, then the staff, of the workbooks make-refused-formulas.py made with
     // one writer; then each failed-rows workbook unchanged, and as LibreOffice saved it.
     void importRefusedCells(const char* writer, const char* extension);
+    // Numbers a format shows as other than their digits, refused and given back.
+    void importFormattedNumbers(const char* writer, const char* extension);
     // Imports the companies of path, answering Yes to the offer of a failed-rows workbook saved
     // as failedPath: the companies sent (name, telephone, bank, remarks) and the failed rows.
     std::pair<std::vector<QStringList>, std::vector<QStringList>> importCompanies(CViewUserManage& page, const QString& path,
@@ -113,6 +118,18 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     std::vector<QStringList> rows;
     for (int row = kFirstDataRow; row <= reader.sheet().lastRow(); ++row)
         rows.push_back(RowTexts(reader.sheet(), row, columns));
+    return rows;
+}
+
+// The rows as the failed-rows workbook holds them: each reason names its cells in the row where
+// its row now stands (the third on), not in the row of the workbook it was read from.
+std::vector<QStringList> NamedWhereGivenBack(std::vector<QStringList> rows)
+{
+    static const QRegularExpression name(QStringLiteral("单元格([A-Z]+)[0-9]+"));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].isEmpty())
+            rows[i].back().replace(name, QStringLiteral("单元格\\1%1").arg(i + 3));
+    }
     return rows;
 }
 
@@ -149,7 +166,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败2条,失败数据是否导出Excel?")});
     const QString failedCompanies = folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedCompanies, 8),
-              (std::vector<QStringList>{{"测试公司二", "91110000100000001X", "", "010-87654321", "TRUE", "0012345678",
+              NamedWhereGivenBack(std::vector<QStringList>{{"测试公司二", "91110000100000001X", "", "010-87654321", "TRUE", "0012345678",
                                          "2024-03-15 09:30:00", "开户行（单元格E4）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "62258800123456790", "FALSE",
                                          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
@@ -173,7 +190,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
     EXPECT_EQ(messages.texts().mid(1), QStringList{QStringLiteral("员工录入失败3条,失败数据是否导出Excel?")});
     const QString failedStaff = folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedStaff, 6),
-              (std::vector<QStringList>{{"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
+              NamedWhereGivenBack(std::vector<QStringList>{{"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
                                         {"测试公司一", "行政部", "TRUE", "13600136000", foreignworkbooks::LongLatinText(),
                                          "用户名（单元格C7）是逻辑值TRUE，请填写文字、数字或日期"},
                                         {"测试公司一", "2024-03-15", "赵六", "98765432109876540", "末行",
@@ -256,7 +273,7 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
     EXPECT_EQ(messages.texts().mid(shownBefore),
               QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())})
         << what;
-    EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
+    EXPECT_EQ(FailedRows(failedCompanies, 8), NamedWhereGivenBack(failed)) << what;
     // A number past exact digits goes back as that number, a Boolean as one: refused again alike.
     ExpectCellKind(failedCompanies, QStringLiteral("F5"), platform::CellKind::Number);
     ExpectCellKind(failedCompanies, QStringLiteral("E4"), platform::CellKind::Boolean);
@@ -279,14 +296,14 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入" + lostFormula("E6")},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
         {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com",
-         "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"}};
+         "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带分隔符填写后重新导入"}};
     if (formulasWithoutResults)
         failedUsers.push_back({agency, written("=\"人事\"&\"部\""), "王五", "13700137000", written("=\"wang\"&\"@example.com\""),
                                uncomputedDepartment});
     EXPECT_EQ(messages.texts().mid(shownBeforeStaff),
               QStringList{QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?").arg(failedUsers.size())})
         << what;
-    EXPECT_EQ(FailedRows(failedStaff, 6), failedUsers) << what;
+    EXPECT_EQ(FailedRows(failedStaff, 6), NamedWhereGivenBack(failedUsers)) << what;
 }
 
 TEST_F(UsersPageImportTest, OpenpyxlWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
@@ -321,7 +338,7 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
     const bool computed = !QByteArray(file).startsWith("xlsxwriter");
     const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
     const QString grouped = QStringLiteral("开户行账号（单元格F6）是显示为“622,588,001,234,567”的数字：开户行账号只能填写数字，"
-                                           "请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入");
+                                           "请将单元格设为文本格式，不带分隔符填写后重新导入");
     messages.queueAnswer(platform::AnswerYes);
     const QString failedPath = folder + QStringLiteral("calc-failed.xlsx");
     picker.queueSave(failedPath);
@@ -346,7 +363,7 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
                    "备注（单元格G6）" + uncomputed}};
     }
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())});
-    EXPECT_EQ(FailedRows(failedPath, 8), failed);
+    EXPECT_EQ(FailedRows(failedPath, 8), NamedWhereGivenBack(failed));
 }
 
 TEST_F(UsersPageImportTest, XlsxWriterFormulasToBeComputedOnOpeningRefuseTheirRowsAndComeBackAsWritten)
@@ -423,7 +440,7 @@ void UsersPageImportTest::importFormatCases(const char* files)
         failed.insert(failed.begin(), {"乙公司", "91110000100000001X", "5000000", "010-12345678", "工商银行", "6225880012345678", "",
                                        formatReason("C5", workbook.sheet().cell(4, 2).formatCode)});
     }
-    EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
+    EXPECT_EQ(FailedRows(failedCompanies, 8), NamedWhereGivenBack(failed)) << what;
     EXPECT_TRUE(workbook.sheet().cell(4, 2).formatCode.contains(u'!')) << what;
     // Imported again unchanged, a number in a format that cannot be shown is refused again for
     // its format: it went back in that format, not as its plain number.
@@ -456,7 +473,7 @@ void UsersPageImportTest::importFormatCases(const char* files)
     const QString accountingMobile = staffShown[4][3].trimmed();
     EXPECT_EQ(currencyMobile, QStringLiteral("¥13,800,138,000")) << what;
     EXPECT_EQ(FailedRows(failedStaff, 6),
-              (std::vector<QStringList>{{agency, "财务部", "张三", currencyMobile, "", shownAsMoney("手机号", "D4", currencyMobile)},
+              NamedWhereGivenBack(std::vector<QStringList>{{agency, "财务部", "张三", currencyMobile, "", shownAsMoney("手机号", "D4", currencyMobile)},
                                         {agency, "财务部", "李四", accountingMobile, "", shownAsMoney("手机号", "D5", accountingMobile)}}))
         << what;
 }
@@ -486,8 +503,42 @@ TEST_F(UsersPageImportTest, GnumericXlsFormatCasesSendWhatLibreOfficeShows)
     importFormatCases("gnumeric-formats-%1.xls");
 }
 
+namespace {
+
+// Where a label wrapping its words at any width from 120 to 900 pixels (in the application's
+// font) parts one of the names in text (each a pattern): one line per name parted, with the width.
+QStringList NamesParted(const QString& text, const QStringList& names)
+{
+    QStringList parted;
+    for (int width = 120; width <= 900; width += 5) {
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        std::vector<int> lineEnds;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lineEnds.push_back(line.textStart() + line.textLength());
+        }
+        layout.endLayout();
+        for (const QString& name : names) {
+            for (QRegularExpressionMatchIterator it = QRegularExpression(name).globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                for (const int end : lineEnds) {
+                    if (end > match.capturedStart() && end < match.capturedEnd())
+                        parted << QStringLiteral("%1 at %2 px").arg(match.captured(), QString::number(width));
+                }
+            }
+        }
+    }
+    return parted;
+}
+
+}  // namespace
+
 // An Excel 95 workbook (Gnumeric's, which LibreOffice opens) is named as such on either import,
-// with the formats to save it in; nothing is sent.
+// with the formats to save it in, whose names no line break parts; nothing is sent.
 TEST_F(UsersPageImportTest, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
 {
     signIn(admintest::kAdmin);
@@ -502,9 +553,10 @@ TEST_F(UsersPageImportTest, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
         page->button(companies ? CViewUserManage::ButtonImportCompanies : CViewUserManage::ButtonImportUsers)->click();
         ASSERT_EQ(messages.count(), before + 1);
         EXPECT_EQ(messages.texts().back(),
-                  QStringLiteral("导入文件读取失败: 文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
-                                 "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+                  QStringLiteral("导入文件读取失败: 文件“%1”是Excel\u00A095或更早版本的工作簿，本程序不能读取，"
+                                 "请用表格软件打开后另存为Excel\u00A097-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
                       .arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(NamesParted(messages.texts().back(), {QStringLiteral("Excel\\s95"), QStringLiteral("Excel\\s97-2003")}), QStringList());
         EXPECT_TRUE(server.requests().empty());
     }
 }
@@ -837,6 +889,34 @@ UsersPageImportTest::importStaff(CViewUserManage& page, const QString& path, con
             QFile::exists(failedPath) ? FailedRows(failedPath, 6) : std::vector<QStringList>()};
 }
 
+namespace {
+
+// The number cell of a failed-rows workbook at reference (such as "D3") holds value, shown
+// through the format of that code.
+void ExpectNumberIn(const QString& path, const QString& reference, double value, const QString& formatCode)
+{
+    platform::SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
+    const platform::SpreadsheetCell& cell = reader.sheet().cell(reference.mid(1).toInt() - 1, reference.front().unicode() - u'A');
+    EXPECT_EQ(cell.kind, platform::CellKind::Number) << reference.toStdString();
+    EXPECT_EQ(cell.number, value) << reference.toStdString();
+    EXPECT_EQ(cell.formatCode, formatCode) << reference.toStdString();
+}
+
+// Every text of the failed-rows workbook, its titles too, shows whole in its column (in the
+// workbook's default font, Calibri 11).
+void ExpectColumnsShowEverything(const QString& path, std::vector<QStringList> rows, const QStringList& titles)
+{
+    rows.insert(rows.begin(), titles);
+    const testsupport::XlsxSheetLayout layout = testsupport::XlsxSheetLayout::Read(path);
+    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    QFont calibri(QStringLiteral("Calibri"));
+    calibri.setPointSizeF(11);
+    EXPECT_EQ(testsupport::TextsCutOff(layout, rows, calibri), QStringList()) << path.toStdString();
+}
+
+}  // namespace
+
 // Refused formulas go back to the failed-rows workbook as formulas (a formula reading another
 // sheet, which cannot compute there, as its text with a note), a Boolean as a Boolean; imported
 // again unchanged, every row is refused again for what it was and nothing is sent; saved by
@@ -850,8 +930,10 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
     const QString cases = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-refused-%2.%3");
     const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
     const QString otherSheet = QStringLiteral("=其他!A1");
-    const QString otherSheetNote =
-        QStringLiteral("（单元格C7的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）");
+    // Opening the workbook given back cannot compute it: the reason asks for what can help.
+    const QString otherSheetReason =
+        QStringLiteral("公司地址（单元格C7）是没有计算结果的公式，它读取了本行以外的单元格、其他工作表或名称，无法写回为公式，"
+                       "已写成公式的文字：请填写它的值后重新导入，或用Excel、WPS等表格程序打开并保存原来的工作簿后重新导入原来的工作簿");
     const QString asText = QStringLiteral("公司地址（单元格C7）“=其他!A1”是写成文字的公式，请填写它的值，或改正后写成公式重新导入");
     const QString boolean = QStringLiteral("是逻辑值TRUE，请填写文字、数字或日期");
     const QString nameFormula = QStringLiteral("=\"丁\"&\"公司\"");
@@ -866,18 +948,19 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
         {"戊公司", "91110000100000005X", "地址五", "=13800138000+1", "", "", "", "电话（单元格D4）" + uncomputed},
         {"己公司", "91110000100000006X", "地址六", "", "", "", remarksFormula, "备注（单元格G5）" + uncomputed},
         {"庚公司", "91110000100000007X", "地址七", "", "工商银行", "6225880012345678", checkFormula, "备注（单元格G6）" + uncomputed},
-        {"辛公司", "91110000100000008X", otherSheet, "", "", "", "", "公司地址（单元格C7）" + uncomputed + otherSheetNote},
-        {"癸公司", "91110000100000010X", "地址十", "", "TRUE", "", "", "开户行（单元格E9）" + boolean}};
+        {"辛公司", "91110000100000008X", otherSheet, "", "", "", "", otherSheetReason},
+        {"癸公司", "91110000100000010X", "地址十", "", "TRUE", "", "", "开户行（单元格E8）" + boolean}};
     EXPECT_EQ(Lines(failed), Lines(expectedFailed)) << what;
+    const QStringList companyTitles = ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle();
+    ExpectColumnsShowEverything(failedPath, failed, companyTitles);
 
     // Unchanged: the same rows refused for the same reasons (the cells named where they now
-    // stand), the formula written as text for being one; nothing sent.
+    // stand, as in the workbook given back), the formula written as text for being one; nothing sent.
     const QString againPath = folder + QStringLiteral("refused-companies-again-%1-%2.xlsx").arg(writer, extension);
     const auto [sentAgain, failedAgain] = importCompanies(*page, failedPath, againPath);
     EXPECT_TRUE(sentAgain.empty()) << what;
     std::vector<QStringList> expectedAgain = expectedFailed;
     expectedAgain[4].back() = asText;
-    expectedAgain[5].back() = "开户行（单元格E8）" + boolean;
     EXPECT_EQ(Lines(failedAgain), Lines(expectedAgain)) << what;
 
     if (!testsupport::HasLibreOffice()) {
@@ -887,6 +970,8 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
     QString error;
     const QString saved = testsupport::SavedByLibreOffice(failedPath, &error);
     ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    // Computed, the telephone shows all its digits.
+    ExpectColumnsShowEverything(saved, FailedRows(saved, 8), companyTitles);
     const auto [sentComputed, failedComputed] =
         importCompanies(*page, saved, folder + QStringLiteral("refused-companies-lo-%1-%2.xlsx").arg(writer, extension));
     EXPECT_EQ(sentComputed, (std::vector<QStringList>{{"丁公司", "", "", ""},
@@ -894,9 +979,10 @@ void UsersPageImportTest::importRefusedCells(const char* writer, const char* ext
                                                       {"己公司", "", "", ""},
                                                       {"庚公司", "", "工商银行", ""}}))
         << what;
-    EXPECT_EQ(failedComputed.size(), 2u) << what;
-    for (const QStringList& row : failedComputed)
-        EXPECT_TRUE(row.back() == asText || row.back() == "开户行（单元格E8）" + boolean) << row.back().toStdString();
+    // Named where they stand in the workbook given back again.
+    ASSERT_EQ(failedComputed.size(), 2u) << what;
+    EXPECT_EQ(failedComputed[0].back(), QString(asText).replace(QStringLiteral("C7"), QStringLiteral("C3"))) << what;
+    EXPECT_EQ(failedComputed[1].back(), "开户行（单元格E4）" + boolean) << what;
 
     // The staff: a department by formula.
     const QString agency = QStringLiteral("演示代理记账有限公司");
@@ -946,4 +1032,64 @@ TEST_F(UsersPageImportTest, AFormulaFilledDownGoesBackInEveryRow)
                           {"甲公司", "91110000100000000X", "", "", "", "6225880012345678", check(3), "备注（单元格G3）" + uncomputed},
                           {"乙公司", "91110000100000001X", "", "", "", "", check(4), "备注（单元格G4）" + uncomputed},
                           {"丙公司", "91110000100000002X", "", "", "", "6225880012345679", check(5), "备注（单元格G5）" + uncomputed}}));
+}
+
+
+// A mobile or an account number a format shows as other than its digits (scaled to "万", with a
+// ¥ sign and separators) is refused; the failed-rows workbook gives it back as that number in its
+// format, each reason naming the cell where its row now stands and every column wide enough to
+// show what it holds: imported again unchanged, each row is refused again for the same reason.
+void UsersPageImportTest::importFormattedNumbers(const char* writer, const char* extension)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const std::string what = std::string(writer) + "." + extension;
+    const QString cases = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-formatted-%2.%3");
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+
+    const QString staffPath = folder + QStringLiteral("formatted-staff-%1-%2.xlsx").arg(writer, extension);
+    const auto [sentStaff, failedStaff] = importStaff(*page, cases.arg(writer, QStringLiteral("staff"), extension), staffPath);
+    EXPECT_EQ(sentStaff, (std::vector<QStringList>{{"张三", "财务部", "13800138000"}})) << what;
+    ASSERT_EQ(failedStaff.size(), 2u) << what;
+    EXPECT_EQ(failedStaff[0].mid(0, 5), (QStringList{agency, "财务部", "钱七", "13701.00万", "qian@example.com"})) << what;
+    // The advice names what the format adds, and asks for the whole number where it shows other digits.
+    EXPECT_EQ(failedStaff[0][5], QStringLiteral("手机号（单元格D3）是显示为“13701.00万”的数字：手机号只能填写数字，"
+                                                "请将单元格设为文本格式，按完整的号码不带小数点和单位填写后重新导入"));
+    EXPECT_EQ(failedStaff[1].mid(0, 5), (QStringList{agency, "财务部", "孙八", "¥13,800,138,000", "sun@example.com"})) << what;
+    EXPECT_EQ(failedStaff[1][5], QStringLiteral("手机号（单元格D4）是显示为“¥13,800,138,000”的数字：手机号只能填写数字，"
+                                                "请将单元格设为文本格式，不带货币符号和分隔符填写后重新导入"));
+    ExpectNumberIn(staffPath, QStringLiteral("D3"), 13701000011, QStringLiteral("0.00,,\"万\""));
+    ExpectNumberIn(staffPath, QStringLiteral("D4"), 13800138000, QStringLiteral("\"¥\"#,##0"));
+    ExpectColumnsShowEverything(staffPath, failedStaff, ImportWorkbookLayout::StaffTitles() << ImportWorkbookLayout::ReasonTitle());
+    const auto [sentStaffAgain, failedStaffAgain] =
+        importStaff(*page, staffPath, folder + QStringLiteral("formatted-staff-again-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_TRUE(sentStaffAgain.empty()) << what;
+    EXPECT_EQ(Lines(failedStaffAgain), Lines(failedStaff)) << what;
+
+    const QString companiesPath = folder + QStringLiteral("formatted-companies-%1-%2.xlsx").arg(writer, extension);
+    const auto [sent, failed] = importCompanies(*page, cases.arg(writer, QStringLiteral("companies"), extension), companiesPath);
+    EXPECT_EQ(sent, (std::vector<QStringList>{{"寅公司", "010-12345678", "", ""}})) << what;
+    ASSERT_EQ(failed.size(), 2u) << what;
+    EXPECT_EQ(failed[0].mid(0, 6), (QStringList{"子公司", "91110000100000011X", "地址十一", "", "工商银行", "¥6,222,000,011,116,666"}));
+    EXPECT_TRUE(failed[0][7].startsWith(QStringLiteral("开户行账号（单元格F3）是显示为“¥6,222,000,011,116,666”的数字"))) << failed[0][7].toStdString();
+    EXPECT_EQ(failed[1].mid(0, 6), (QStringList{"丑公司", "91110000100000012X", "地址十二", "", "建设银行", "6222000011.12万"}));
+    EXPECT_EQ(failed[1][7], QStringLiteral("开户行账号（单元格F4）是显示为“6222000011.12万”的数字：开户行账号只能填写数字，"
+                                           "请将单元格设为文本格式，按完整的号码不带小数点和单位填写后重新导入"));
+    ExpectNumberIn(companiesPath, QStringLiteral("F3"), 6222000011116666, QStringLiteral("\"¥\"#,##0"));
+    ExpectNumberIn(companiesPath, QStringLiteral("F4"), 6222000011117777, QStringLiteral("0.00,,\"万\""));
+    ExpectColumnsShowEverything(companiesPath, failed, ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle());
+    const auto [sentAgain, failedAgain] =
+        importCompanies(*page, companiesPath, folder + QStringLiteral("formatted-companies-again-%1-%2.xlsx").arg(writer, extension));
+    EXPECT_TRUE(sentAgain.empty()) << what;
+    EXPECT_EQ(Lines(failedAgain), Lines(failed)) << what;
+}
+
+TEST_F(UsersPageImportTest, OpenpyxlFormattedNumbersGoBackInTheirFormatsAndAreRefusedAgainAlike)
+{
+    importFormattedNumbers("openpyxl", "xlsx");
+}
+
+TEST_F(UsersPageImportTest, XlwtFormattedNumbersGoBackInTheirFormatsAndAreRefusedAgainAlike)
+{
+    importFormattedNumbers("xlwt", "xls");
 }

@@ -6,9 +6,13 @@
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/ExportFailedRows.h"
 #include "platform/Clock.h"
+#include "platform/CellAsWritten.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "platform/SpreadsheetWriter.h"
+#include "support/ColumnsShowTexts.h"
 #include "support/HandMadeXlsx.h"
+#include "support/LibreOfficeConvert.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -16,10 +20,12 @@
 #include "support/WorkbookFile.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -301,8 +307,8 @@ TEST(ExcelImportDialog, AnExcel95WorkbookIsNamedWithTheFormatsToSaveItIn)
     CDlgBillInput_ExcelInput dialog;
     picker.queueOpen({path});
     dialog.OnBnClickedImportTemplate();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”是Excel 95或更早版本的工作簿，本程序不能读取，"
-                                                        "请用表格软件打开后另存为Excel 97-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n文件“%1”是Excel\u00A095或更早版本的工作簿，本程序不能读取，"
+                                                        "请用表格软件打开后另存为Excel\u00A097-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
                                              .arg(QDir::toNativeSeparators(path))});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.acceptedRows().empty());
@@ -421,6 +427,13 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
         QList<QStringList> inWorkbook = expected;
         inWorkbook[0][3] = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
+        // The reasons name the cells where the rows now stand, the page those of the user's workbook.
+        inWorkbook[0][5].replace(QStringLiteral("D6"), QStringLiteral("D3"));
+        inWorkbook[1][5].replace(QStringLiteral("E7"), QStringLiteral("E4"));
+        if (w.formulasWithoutResults) {
+            inWorkbook[3][5].replace(QStringLiteral("D9"), QStringLiteral("D6"));
+            inWorkbook[4][5].replace(QStringLiteral("A10"), QStringLiteral("A7"));
+        }
         for (int row = 0; row < inWorkbook.size(); ++row)
             EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), inWorkbook[row]) << w.file << " row " << row;
         // A code past exact digits goes back as the number it was, refused again for it.
@@ -475,13 +488,93 @@ TEST(ExcelImportWriters, AmountsAreTheNumbersTheCellsHoldAndFormulasCountOnlyWhe
         ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
         platform::SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
-        for (int row = 0; row < expectedFailed.size(); ++row)
-            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expectedFailed[row]) << file << " row " << row;
+        for (int row = 0; row < expectedFailed.size(); ++row) {
+            // The reason names the cell where the row now stands.
+            QStringList inWorkbook = expectedFailed[row];
+            inWorkbook[5].replace(QRegularExpression(QStringLiteral("单元格D[0-9]+")), QStringLiteral("单元格D%1").arg(row + 3));
+            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), inWorkbook) << file << " row " << row;
+        }
         // Imported again unchanged, no row is taken.
         CDlgBillInput_ExcelInput again;
         ASSERT_EQ(again.ReadExcelFile(path), 0);
         EXPECT_TRUE(again.acceptedRows().empty()) << file << ": " << again.acceptedRows().front().totalAmount.toStdString();
         EXPECT_EQ(again.failedRows().size(), std::size_t(expectedFailed.size())) << file;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A refused amount goes back to the failed-rows workbook in its own format (a formula computing
+// it, a number typed with more decimals than it shows), each reason naming the cell where its row
+// now stands while the page keeps naming the user's own cell, and every column is wide enough to
+// show what it holds, in .xls (as LibreOffice opens it) and in .xlsx. Imported again unchanged,
+// each row is refused again for the same reason.
+TEST(ExcelImportWriters, RefusedAmountsGoBackInTheirFormatsNamingTheirNewCells)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    testsupport::ScopedMessageResponder boxes;
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString moreThanCents = QStringLiteral("填写的是1234.567，金额只能精确到分（两位小数），请改为两位小数后重新导入");
+    for (const char* file : {"openpyxl-formatted-invoices.xlsx", "xlwt-formatted-invoices.xls"}) {
+        const bool formatRead = QByteArray(file).endsWith(".xlsx");
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0)
+            << file;
+        EXPECT_EQ(Codes(dialog.acceptedRows()), QStringList{QStringLiteral("044031900111")}) << file;
+        EXPECT_EQ(Reasons(dialog.failedRows()), (QStringList{"[金额]（单元格D4）" + uncomputed, "[金额]（单元格D5）" + moreThanCents}))
+            << file;
+        const QStringList inWorkbook{"[金额]（单元格D3）" + uncomputed, "[金额]（单元格D4）" + moreThanCents};
+
+        for (const char* extension : {"xls", "xlsx"}) {
+            const QString path = testsupport::FreshFolder(QStringLiteral("amounts-failed")) + QStringLiteral("/failed.") + extension;
+            ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
+            platform::SpreadsheetReader reader;
+            ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+            const int first = ExcelImportLayout::kRowsBeforeData;
+            EXPECT_EQ(reader.sheet().cell(first, 5).text, inWorkbook[0]) << file << " " << extension;
+            EXPECT_EQ(reader.sheet().cell(first + 1, 5).text, inWorkbook[1]) << file << " " << extension;
+            const platform::SpreadsheetCell& computed = reader.sheet().cell(first, 3);
+            EXPECT_TRUE(computed.isFormula) << file << " " << extension;
+            EXPECT_EQ(computed.formula, QStringLiteral("1395.06/1.13")) << file << " " << extension;
+            // The .xls reader keeps no number format for a formula without its result, in the
+            // user's workbook or in this one: LibreOffice shows the format kept below.
+            if (formatRead && QLatin1String(extension) == QLatin1String("xlsx")) {
+                EXPECT_EQ(platform::NumberFormatCodeOf(computed), QStringLiteral("#,##0.00")) << file << " " << extension;
+            }
+            const platform::SpreadsheetCell& typed = reader.sheet().cell(first + 1, 3);
+            EXPECT_EQ(typed.number, 1234.567) << file << " " << extension;
+            EXPECT_EQ(platform::NumberFormatCodeOf(typed), QStringLiteral("0.00")) << file << " " << extension;
+
+            CDlgBillInput_ExcelInput again;
+            ASSERT_EQ(again.ReadExcelFile(path), 0);
+            EXPECT_TRUE(again.acceptedRows().empty()) << file << " " << extension;
+            EXPECT_EQ(Reasons(again.failedRows()), inWorkbook) << file << " " << extension;
+
+            // Opened by LibreOffice, which computes the amount and shows it in its format: the
+            // columns show every text whole.
+            if (!testsupport::HasLibreOffice()) {
+                ADD_FAILURE() << "LibreOffice (soffice) is needed to open the failed-rows workbook";
+                continue;
+            }
+            QString error;
+            const QString saved = testsupport::SavedByLibreOffice(path, &error);
+            ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+            platform::SpreadsheetReader savedReader;
+            ASSERT_TRUE(savedReader.load(saved)) << savedReader.errorString().toStdString();
+            std::vector<QStringList> shown;
+            for (int row = 1; row <= savedReader.sheet().lastRow(); ++row) {
+                QStringList texts;
+                for (int column = 0; column < 6; ++column)
+                    texts << platform::ShownValueOf(savedReader.sheet().cell(row, column), savedReader.sheet().date1904).text;
+                shown.push_back(texts);
+            }
+            if (formatRead) {
+                EXPECT_EQ(shown[1][3], QStringLiteral("1,234.57")) << file << " " << extension;
+            }
+            QFont font(QLatin1String(extension) == QLatin1String("xls") ? QStringLiteral("Arial") : QStringLiteral("Calibri"));
+            font.setPointSizeF(QLatin1String(extension) == QLatin1String("xls") ? 10 : 11);
+            EXPECT_EQ(testsupport::TextsCutOff(testsupport::XlsxSheetLayout::Read(saved), shown, font), QStringList())
+                << file << " " << extension;
+        }
     }
     EXPECT_EQ(boxes.count(), 0);
 }

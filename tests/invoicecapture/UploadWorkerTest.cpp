@@ -284,7 +284,8 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
                           {"", "11111111", "2024-03-17", "10", "",
                            "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
                           {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "1",
-                           "[校验码后六位]（单元格E8）是逻辑值TRUE，请填写文字、数字或日期"}}));
+                           // named where the row now stands
+                           "[校验码后六位]（单元格E4）是逻辑值TRUE，请填写文字、数字或日期"}}));
 }
 
 TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXlsx)
@@ -474,13 +475,15 @@ void ExcelRoad::importRefusedCells(const char* file)
 {
     useHost(CaptureFamily::PurchasePage);
     const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
-    const QString note = QStringLiteral("（单元格E5的公式读取了本行以外的单元格、其他工作表或名称，无法写回为公式，已写成公式的文字）");
+    // Opening the workbook given back cannot compute it: the reason asks for what can help.
+    const QString asText = QStringLiteral("是没有计算结果的公式，它读取了本行以外的单元格、其他工作表或名称，无法写回为公式，"
+                                          "已写成公式的文字：请填写它的值后重新导入，或用Excel、WPS等表格程序打开并保存原来的工作簿后重新导入原来的工作簿");
     const QString code = QStringLiteral("044031900111");
     CDlgBillInput_ExcelInput dialog;
     ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
     const QList<QStringList> failed{
         {code, "10000001", "", "=IF(1,\"\",\"x\")", "[校验码后六位]（单元格E3）" + uncomputed},
-        {code, "10000003", "", "=其他!A1", "[校验码后六位]（单元格E5）" + uncomputed + note}};
+        {code, "10000003", "", "=其他!A1", "[校验码后六位]（单元格E5）" + asText}};
     EXPECT_EQ(FailedRowsOf(dialog), failed) << file;
     controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
     messages.queueAnswer(platform::AnswerYes);

@@ -48,6 +48,10 @@ XlsxSheetLayout XlsxSheetLayout::Read(const QString& path)
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == u"mergeCell") {
             layout.mergedRanges << attributes.value(QLatin1String("ref")).toString();
+        } else if (xml.name() == u"col" && attributes.hasAttribute(QLatin1String("width"))) {
+            for (int column = attributes.value(QLatin1String("min")).toInt(); column <= attributes.value(QLatin1String("max")).toInt()
+                                                                               && column <= 16384; ++column)
+                layout.columnWidths.insert(column - 1, attributes.value(QLatin1String("width")).toDouble());
         } else if (xml.name() == u"row" && attributes.value(QLatin1String("customHeight")) == u"1") {
             layout.rowHeights.insert(attributes.value(QLatin1String("r")).toInt() - 1, attributes.value(QLatin1String("ht")).toDouble());
         } else if (xml.name() == u"c" && wrappingStyles.contains(attributes.value(QLatin1String("s")).toInt())

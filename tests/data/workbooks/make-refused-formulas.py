@@ -13,6 +13,11 @@ an amount over 金额 and 校验码后六位).
 
 shared-companies: companies whose remarks check the account number by one shared formula.
 
+formatted-companies, formatted-staff, formatted-invoices: numbers a format shows as other than
+their digits (an account number in ¥ and in a "万" scaling format, mobiles likewise), an amount
+computed by a formula in a format of thousands and cents, an amount typed with more decimals
+than shown, each among rows that are taken.
+
 Run it with Debian's python (python3-openpyxl, python3-xlwt, python3-xlsxwriter installed) only to
 change the workbooks; the tests read the files as committed.
 """
@@ -39,6 +44,16 @@ def F(expression):
 
 
 MERGED = ('merged', None)
+
+
+def N(number, code):
+    """A number shown through the format of that code."""
+    return ('number', number, code)
+
+
+def FN(expression, code):
+    """A formula whose result is shown through the format of that code."""
+    return ('formula', expression, code)
 
 
 def company_rows():
@@ -69,6 +84,30 @@ def invoice_rows():
     ]
 
 
+def formatted_company_rows():
+    return [
+        ['子公司', '91110000100000011X', '地址十一', '', '工商银行', N(6222000011116666, '"¥"#,##0')],
+        ['寅公司', '91110000100000013X', '地址十三', '010-12345678'],
+        ['丑公司', '91110000100000012X', '地址十二', '', '建设银行', N(6222000011117777, '0.00,,"万"')],
+    ]
+
+
+def formatted_staff_rows():
+    return [
+        [AGENCY, '财务部', '钱七', N(13701000011, '0.00,,"万"'), 'qian@example.com'],
+        [AGENCY, '财务部', '张三', '13800138000', 'zhang@example.com'],
+        [AGENCY, '财务部', '孙八', N(13800138000, '"¥"#,##0'), 'sun@example.com'],
+    ]
+
+
+def formatted_invoice_rows():
+    return [
+        ['044031900111', '10000004', '2024-03-15', '', '123456'],
+        ['3100191130', '10000005', '2024-03-15', FN('1395.06/1.13', '#,##0.00'), ''],
+        ['3100191130', '10000006', '2024-03-15', N(1234.567, '0.00'), ''],
+    ]
+
+
 def write_openpyxl(headings, rows, path):
     book = openpyxl.Workbook()
     sheet = book.active
@@ -81,6 +120,9 @@ def write_openpyxl(headings, rows, path):
             cell = sheet.cell(row=r + 3, column=c + 1)
             if value is MERGED:
                 sheet.merge_cells(start_row=r + 3, start_column=c, end_row=r + 3, end_column=c + 1)
+            elif isinstance(value, tuple) and len(value) == 3:
+                cell.value = '=' + value[1] if value[0] == 'formula' else value[1]
+                cell.number_format = value[2]
             elif isinstance(value, tuple):
                 cell.value = '=' + value[1]
             elif value != '':
@@ -104,6 +146,9 @@ def write_xlwt(headings, rows, path):
                 continue
             if c + 1 in merged:
                 sheet.write_merge(r + 2, r + 2, c, c + 1, value)
+            elif isinstance(value, tuple) and len(value) == 3:
+                style = xlwt.easyxf(num_format_str=value[2])
+                sheet.write(r + 2, c, xlwt.Formula(value[1]) if value[0] == 'formula' else value[1], style)
             elif isinstance(value, tuple):
                 sheet.write(r + 2, c, xlwt.Formula(value[1]))
             elif value != '':
@@ -150,6 +195,11 @@ def main():
                                  ('invoices', INVOICE_HEADINGS, invoice_rows())):
         write_openpyxl(headings, rows, os.path.join(HERE, f'openpyxl-refused-{name}.xlsx'))
         write_xlwt(headings, rows, os.path.join(HERE, f'xlwt-refused-{name}.xls'))
+    for name, headings, rows in (('companies', COMPANY_HEADINGS, formatted_company_rows()),
+                                 ('staff', STAFF_HEADINGS, formatted_staff_rows()),
+                                 ('invoices', INVOICE_HEADINGS, formatted_invoice_rows())):
+        write_openpyxl(headings, rows, os.path.join(HERE, f'openpyxl-formatted-{name}.xlsx'))
+        write_xlwt(headings, rows, os.path.join(HERE, f'xlwt-formatted-{name}.xls'))
     write_shared(os.path.join(HERE, 'xlsxwriter-shared-companies.xlsx'))
 
 

@@ -209,8 +209,9 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_invoiceList->setMinimumWidth(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth()));
     } else {
         // The invoices beside their check results over the forms, which take the whole width and
-        // the rest of the height. The row starts with the room beyond both panes' leasts shared
-        // between them, so the reviewer can widen either.
+        // the rest of the height. The invoices take the width their telling columns need, as far
+        // as the check results' least leaves it; the room beyond is shared between both panes, so
+        // the reviewer can widen either.
         m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
         m_checkResult->setMaximumHeight(QWIDGETSIZE_MAX);
         const int rowRoom = width() - plan.navigatorWidth - m_pSplitterMain->handleWidth() - m_pSplitterLeftColumn->handleWidth();
@@ -222,6 +223,8 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
             // half the room the check results leave, so the split still moves.
             listLeast = std::max(1, (rowRoom - checkLeast) / 2);
             m_invoiceList->setMinimumWidth(listLeast);
+        } else {
+            listLeast = std::max(listLeast, std::min(m_invoiceList->LeastUsefulWidth(), rowRoom - checkLeast));
         }
         const int checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
         m_pSplitterLeftColumn->setSizes({std::max(1, rowRoom - checkWidth), checkWidth});

@@ -82,7 +82,9 @@ CViewExpenseManageList::~CViewExpenseManageList() = default;
 
 int CViewExpenseManageList::LeastUsefulWidth() const
 {
-    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("totalAmount")};
+    // The list keeps the page's column order: where 发票号码 stands after the review's own
+    // columns, the list needs their width too to show it.
+    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount")};
     const QMargins margins = layout()->contentsMargins();
     const int clip = static_cast<int>(24 * theCommonTool.GetDpiScale());
     const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);

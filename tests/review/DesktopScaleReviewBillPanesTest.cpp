@@ -601,8 +601,8 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
     theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
                                  ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
                                  ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
-                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("invoiceCode", "发票代码", 8),
-                                 ReviewColumn("invoiceNumber", "发票号码", 9)};
+                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
+                                 ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
     std::string invoices;
     for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
                                              std::tuple{7, "00718345", "12840.50"}})
@@ -626,11 +626,16 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
                             << " beside a form of " << review->MainTable()->WholeSheetWidth();
     }
     if (!beside) {
-        // Over the forms, the invoices and their check results take the column's whole width.
+        // Over the forms, the invoices and their check results take the column's whole width; the
+        // invoices take what their columns need before the check results widen past their least
+        // (they kept half the spare width, the number out of sight). A row too narrow for both
+        // (a laptop at 200 %) is left to the reviewer's drag.
         EXPECT_EQ(review->m_pSplitterLeftColumn->width(), middle.width());
-        return;
+        const int row = review->m_pSplitterLeftColumn->width() - review->m_pSplitterLeftColumn->handleWidth();
+        if (least + review->CheckResult()->minimumSizeHint().width() > row)
+            return;
     }
-    EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"序号", "发票类型", "金额"}), 9);
+    EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

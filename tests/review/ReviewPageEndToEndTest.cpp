@@ -42,7 +42,7 @@ struct CheckResultsPlaces
         : pass(passButton)
         , reject(pass.center() - QPoint(pass.width() + 5, 0))
         , reasonEdit(pass.right() - 190, pass.top() - 41)
-        , earlierReasonBox(600, pass.top() - 19, pass.right() - 12 - 600, 9)
+        , earlierReasonBox(pass.right() - 190, pass.top() - 19, 178, 9)
         , firstInvoiceRow(490, 230, pass.right() + 1 - 490, 16)
     {
     }

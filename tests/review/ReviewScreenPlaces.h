@@ -13,13 +13,14 @@ inline const QPoint kReviewButton(188, 78);
 inline const QPoint kFirstQueryRow(900, 282);
 inline constexpr int kQueryRowHeight = 24;
 
-// The check results pane stands at the foot of the invoices' column, whose width follows the bill
-// the page shows: its green 通过 (enabled: a bill waiting for review, or one whose invoices all
-// passed) is looked for in the band under the invoice list, right of the navigators. Empty when
-// no green face is there.
+// The check results pane stands at the foot of the invoices' column beside the forms, or beside
+// the invoices over the forms, as the page lays out the bill it shows: its green 通过 (enabled: a
+// bill waiting for review, or one whose invoices all passed) is looked for right of the navigators
+// under the title strip (whose 扫描审核 and stamp may be green too). Empty when no green face is
+// there.
 inline QRect FindPassButton(const QImage& screen)
 {
-    const QRect band = QRect(480, 900, 1440, 180).intersected(screen.rect());
+    const QRect band = QRect(480, 300, 1440, 780).intersected(screen.rect());
     QRect found;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = band.left(); x <= band.right(); ++x) {

@@ -10,6 +10,7 @@
 #include "shell/QuietFaultExit.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstanceLock.h"
+#include "shell/StatusPane.h"
 #include "uikit/CDlgProgress.h"
 #include "webservice/SessionEnding.h"
 
@@ -38,7 +39,8 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_statusPane = new QLabel(this);
+    m_statusPane = new StatusPane(this);
+    m_statusPane->setObjectName(QStringLiteral("statusPane"));
     // A long text is the page's to shorten: it never widens the window.
     m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_statusPane, 1);

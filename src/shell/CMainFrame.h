@@ -16,8 +16,8 @@ class CParvaneSysAgentDoc;
 class CParvaneSysAgentView;
 class CViewToolBar;
 class ModalCloseRequestWatch;
-class QLabel;
 class ShellServices;
+class StatusPane;
 
 class CMainFrame : public QMainWindow
 {
@@ -87,7 +87,7 @@ private:
     ShellServices& m_services;
     std::unique_ptr<CParvaneSysAgentDoc> m_document;
     CParvaneSysAgentView* m_view = nullptr;
-    QLabel* m_statusPane = nullptr;
+    StatusPane* m_statusPane = nullptr;
     PageSwitcher m_switcher;
     std::function<bool()> m_restartLauncher;
     bool m_closed = false;

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,6 +208,55 @@ TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
         }
     }
     EXPECT_EQ(frame.pageRect().top(), bar->height());
+}
+
+// The rows of the widget's picture, at the screen's pixel ratio, that hold any ink: a pixel
+// whose grey stands well apart from the face's, so the light rows of a thin stroke count too.
+int InkRows(QWidget& widget)
+{
+    const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int face = qGray(widget.palette().color(widget.backgroundRole()).rgb());
+    int rows = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            ink = std::abs(qGray(shown.pixel(x, y)) - face) > 40;
+        rows += ink ? 1 : 0;
+    }
+    return rows;
+}
+
+// The status line writes paths and file names: the program's 宋体 draws "_" below the line box it
+// declares, and a pane only that high cut it off, so "模板_20261217" read as "模板 20261217". Every
+// glyph is drawn whole at every scale: the pane shows as many rows of ink as the same words in a
+// label of the same font and colours with room to spare.
+TEST_F(DesktopScaleFrame, TheStatusLineDrawsTheTailsAndUnderscoresOfItsWordsWhole)
+{
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.ShowOnWorkArea();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    SCOPED_TRACE(testsupport::ScreenName(*frame.screen()));
+    auto* pane = frame.statusBar()->findChild<QLabel*>(QStringLiteral("statusPane"));
+    ASSERT_NE(pane, nullptr);
+    QLabel roomy(&frame);
+    roomy.setFont(pane->font());
+    roomy.setPalette(pane->palette());
+    roomy.setAutoFillBackground(true);
+    roomy.setGeometry(0, 0, frame.width(), 4 * QFontMetrics(pane->font()).height());
+    for (const QString& text : {QStringLiteral("_"), QStringLiteral("gjpqy"),
+                                QStringLiteral("共导出 3 条数据！ 保存位置：/home/会计/导出模板_20261217.xlsx")}) {
+        SCOPED_TRACE(text.toStdString());
+        frame.SetStatusText(text);
+        roomy.setText(text);
+        QCoreApplication::processEvents();
+        const int whole = InkRows(roomy);
+        ASSERT_GT(whole, 0);
+        EXPECT_EQ(InkRows(*pane), whole);
+    }
+    // The pane itself lies whole in the window, below the pages.
+    const QRect paneInFrame(pane->mapTo(&frame, QPoint(0, 0)), pane->size());
+    EXPECT_TRUE(frame.rect().contains(paneInFrame));
+    EXPECT_GE(paneInFrame.top(), frame.pageRect().bottom());
 }
 
 }  // namespace

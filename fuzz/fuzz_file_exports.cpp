@@ -9,6 +9,7 @@
 #include "export/ExportPdf.h"
 #include "export/ExportPdfFiles.h"
 #include "export/HaruDocument.h"
+#include "export/PerInvoiceExport.h"
 #include "foundation/CCommonTool.h"
 #include "platform/NetworkProbe.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     harness.server.queueAnswer("/agent/bill/invoice/selAnnex", standin::ScriptedAnswer::Json(attachments));
     QStringList written;
-    ExportPdfFiles(job, *harness.document, {}, progress, failures, written);
+    PerInvoiceTally tally;
+    ExportPdfFiles(job, *harness.document, {}, progress, failures, written, tally);
     for (const QString& file : QDir(folder).entryList(QDir::Files)) {
         const QString path = folder + QLatin1Char('/') + file;
         // A PDF voucher is kept as the service delivers it; every other file is made here.

@@ -7,6 +7,7 @@
 #include "export/ExportWriteFailure.h"
 #include "export/HaruDocument.h"
 #include "export/OpenExportedFile.h"
+#include "export/PerInvoiceExport.h"
 
 #include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
@@ -24,18 +25,19 @@ ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAge
 }
 
 ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
-                                                 FailureReporter& failures, QStringList& written)
+                                                 FailureReporter& failures, QStringList& written,
+                                                 PerInvoiceTally& tally)
 {
-    return [&job, &document, &failures, &written](std::stop_token stop, CDlgProgress& progress) {
-        return ExportPdfFiles(job, document, stop, progress, failures, written);
+    return [&job, &document, &failures, &written, &tally](std::stop_token stop, CDlgProgress& progress) {
+        return ExportPdfFiles(job, document, stop, progress, failures, written, tally);
     };
 }
 
 ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
-                                               FailureReporter& failures, QString& first)
+                                               FailureReporter& failures, QString& first, PerInvoiceTally& tally)
 {
-    return [&job, &document, &failures, &first](std::stop_token stop, CDlgProgress& progress) {
-        return ExportImages(job, document, stop, progress, failures, first);
+    return [&job, &document, &failures, &first, &tally](std::stop_token stop, CDlgProgress& progress) {
+        return ExportImages(job, document, stop, progress, failures, first, tally);
     };
 }
 
@@ -67,12 +69,12 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
 }
 
 JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                                FailureReporter& failures)
+                                FailureReporter& failures, PerInvoiceTally& tally)
 {
     if (runner.IsBusy())
         return JobOutcome::Stopped;
     QStringList written;
-    const JobOutcome outcome = runner.Run(ExportPdfFilesThreadProc(job, document, failures, written));
+    const JobOutcome outcome = runner.Run(ExportPdfFilesThreadProc(job, document, failures, written, tally));
     if (job.m_bOpenAfterExport)
         for (const QString& file : written)
             if (!OpenExportedFile(file))
@@ -81,12 +83,12 @@ JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& docum
 }
 
 JobOutcome CreateExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                              FailureReporter& failures)
+                              FailureReporter& failures, PerInvoiceTally& tally)
 {
     if (runner.IsBusy())
         return JobOutcome::Stopped;
     QString first;
-    const JobOutcome outcome = runner.Run(ExportImagesThreadProc(job, document, failures, first));
+    const JobOutcome outcome = runner.Run(ExportImagesThreadProc(job, document, failures, first, tally));
     if (job.m_bOpenAfterExport && outcome == JobOutcome::Completed && !first.isEmpty())
         OpenExportedFile(first);
     return outcome;

@@ -12,6 +12,7 @@ class CParvaneSysAgentDoc;
 class FailureReporter;
 class HaruDocument;
 struct ExportJob;
+struct PerInvoiceTally;
 
 // What the worker of the one-file PDF export did with the document once its pages were made.
 struct PdfFileSave
@@ -28,9 +29,10 @@ struct PdfFileSave
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
                                             FailureReporter& failures, PdfFileSave& save);
 ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
-                                                 FailureReporter& failures, QStringList& written);
+                                                 FailureReporter& failures, QStringList& written,
+                                                 PerInvoiceTally& tally);
 ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
-                                               FailureReporter& failures, QString& first);
+                                               FailureReporter& failures, QString& first, PerInvoiceTally& tally);
 
 // One PDF file at the job's m_strExportPdfPath, written by the worker once its pages are made
 // (after a cancel with the pages so far) over a temporary name, and opened when the job asks. A run
@@ -39,10 +41,11 @@ ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSys
 JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
                            FailureReporter& failures);
 // One PDF file per invoice beside the job's m_strPdfExportPath; when the job asks, every
-// invoice and attachment file written is opened.
+// invoice and attachment file written is opened. tally receives how many invoices gave a file
+// and why the others gave none.
 JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                                FailureReporter& failures);
+                                FailureReporter& failures, PerInvoiceTally& tally);
 // One image file per invoice beside the job's m_strImageExportPath; when the job asks and the
-// run completed, the first invoice's voucher picture (or its picture) is opened.
+// run completed, the first invoice's voucher picture (or its picture) is opened. tally as above.
 JobOutcome CreateExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                              FailureReporter& failures);
+                              FailureReporter& failures, PerInvoiceTally& tally);

@@ -12,8 +12,9 @@ using Decision = FileNameConflictResolver::Decision;
 class ImagesExport
 {
 public:
-    ImagesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures, std::stop_token stop)
-        : m_run(document, progress, failures, std::move(stop))
+    ImagesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
+                 PerInvoiceTally& tally, std::stop_token stop)
+        : m_run(document, progress, failures, tally, std::move(stop))
     {
     }
 
@@ -64,7 +65,7 @@ private:
     // The voucher picture written, or empty; cancelled is set when the user ended the export.
     QString WriteVoucherFile(const InvoiceInfo& invoice, const QString& itemName, bool& cancelled)
     {
-        const Decision target = m_run.Targets().SettleCompanion(QStringLiteral("_查验凭证.jpg"));
+        const Decision target = m_run.SettleCompanion(QStringLiteral("_查验凭证.jpg"));
         cancelled = target.action == Decision::CancelExport;
         if (target.action != Decision::Write)
             return {};
@@ -76,11 +77,13 @@ private:
     bool Place(ExportWorkFile& file, const QString& target, const QString& what)
     {
         QString reason = QStringLiteral("下载失败");
-        if (!file.IsEmpty() && file.MoveTo(target, &reason, m_run.Targets().AtTarget(target)))
+        if (!file.IsEmpty() && file.MoveTo(target, &reason, m_run.Targets().AtTarget(target))) {
+            m_run.Wrote();
             return true;
+        }
         if (file.IsEmpty() && m_run.Fetcher().Stopped())
             return false;
-        m_run.Failures().Add(what, reason);
+        m_run.Fail(what, reason);
         return false;
     }
 
@@ -90,7 +93,7 @@ private:
 }  // namespace
 
 JobOutcome ExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
-                        CDlgProgress& progress, FailureReporter& failures, QString& first)
+                        CDlgProgress& progress, FailureReporter& failures, QString& first, PerInvoiceTally& tally)
 {
-    return ImagesExport(document, progress, failures, stop).Run(job, stop, first);
+    return ImagesExport(document, progress, failures, tally, stop).Run(job, stop, first);
 }

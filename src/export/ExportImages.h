@@ -9,6 +9,7 @@
 #include <QString>
 
 class CDlgProgress;
+struct PerInvoiceTally;
 class CParvaneSysAgentDoc;
 class FailureReporter;
 struct ExportJob;
@@ -16,6 +17,7 @@ struct ExportJob;
 // Completed when every invoice was handled; Stopped when the stop was requested or the user
 // cancelled a name conflict (the files written so far stay). first receives the file to open
 // at the end: the first invoice's voucher picture when one was written, else its picture;
-// empty when neither was. Files that could not be made are added to failures.
+// empty when neither was. Files that could not be made are added to failures; tally receives
+// how many invoices gave a file and why the others gave none.
 JobOutcome ExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
-                        CDlgProgress& progress, FailureReporter& failures, QString& first);
+                        CDlgProgress& progress, FailureReporter& failures, QString& first, PerInvoiceTally& tally);

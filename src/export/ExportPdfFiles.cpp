@@ -17,8 +17,8 @@ class PdfFilesExport
 {
 public:
     PdfFilesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
-                   QStringList& written, std::stop_token stop)
-        : m_run(document, progress, failures, stop), m_written(written)
+                   QStringList& written, PerInvoiceTally& tally, std::stop_token stop)
+        : m_run(document, progress, failures, tally, stop), m_written(written)
     {
     }
 
@@ -52,7 +52,7 @@ private:
     // False when the user cancelled the export.
     bool WriteVoucherFile(const InvoiceInfo& invoice, const QString& itemName)
     {
-        const Decision target = m_run.Targets().SettleCompanion(QStringLiteral("_查验凭证.pdf"));
+        const Decision target = m_run.SettleCompanion(QStringLiteral("_查验凭证.pdf"));
         if (target.action != Decision::Write)
             return target.action == Decision::Skip;
         const QString what = itemName + QStringLiteral(" 查验凭证");
@@ -63,7 +63,9 @@ private:
                 return true;
             QString reason = QStringLiteral("下载失败");
             if (voucher.IsEmpty() || !voucher.MoveTo(target.path, &reason, m_run.Targets().AtTarget(target.path)))
-                m_run.Failures().Add(what, reason);
+                m_run.Fail(what, reason);
+            else
+                m_run.Wrote();
             return true;
         }
         WritePicturePdf(m_run.Fetcher().FetchPicture(invoice.voucherPath), target.path, invoicekind::kAttachment, what, false);
@@ -84,13 +86,14 @@ private:
     {
         if (picture.IsEmpty()) {
             if (!m_run.Fetcher().Stopped())
-                m_run.Failures().Add(what, QStringLiteral("下载失败"));
+                m_run.Fail(what, QStringLiteral("下载失败"));
             return;
         }
         if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target))) {
-            m_run.Failures().Add(what, QStringLiteral("无法写入 %1").arg(QFileInfo(target).fileName()));
+            m_run.Fail(what, QStringLiteral("无法写入 %1").arg(QFileInfo(target).fileName()), QStringLiteral("无法写入"));
             return;
         }
+        m_run.Wrote();
         if (open)
             m_written << target;
     }
@@ -101,7 +104,9 @@ private:
         HaruDocument placeholder;
         QString reason;
         if (!placeholder.AddPlaceholderPage(PlaceholderCaption(serverPath)) || !placeholder.SaveTo(target, &reason, m_run.Targets().AtTarget(target)))
-            m_run.Failures().Add(what, reason.isEmpty() ? QStringLiteral("无法写入") : reason);
+            m_run.Fail(what, reason.isEmpty() ? QStringLiteral("无法写入") : reason);
+        else
+            m_run.Wrote();
     }
 
     PerInvoiceExport m_run;
@@ -111,7 +116,8 @@ private:
 }  // namespace
 
 JobOutcome ExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
-                          CDlgProgress& progress, FailureReporter& failures, QStringList& written)
+                          CDlgProgress& progress, FailureReporter& failures, QStringList& written,
+                          PerInvoiceTally& tally)
 {
-    return PdfFilesExport(document, progress, failures, written, stop).Run(job, stop);
+    return PdfFilesExport(document, progress, failures, written, tally, stop).Run(job, stop);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CDlgProgress;
+struct PerInvoiceTally;
 class CParvaneSysAgentDoc;
 class FailureReporter;
 struct ExportJob;
@@ -16,6 +17,7 @@ struct ExportJob;
 // Completed when every invoice was handled; Stopped when the stop was requested or the user
 // cancelled a name conflict (the files written so far stay). Every invoice and attachment file
 // written is appended to written, for opening; files that could not be made are added to
-// failures.
+// failures; tally receives how many invoices gave a file and why the others gave none.
 JobOutcome ExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
-                          CDlgProgress& progress, FailureReporter& failures, QStringList& written);
+                          CDlgProgress& progress, FailureReporter& failures, QStringList& written,
+                          PerInvoiceTally& tally);

@@ -19,6 +19,30 @@ namespace {
 
 const QString kExportButtonText = QStringLiteral("导  出");
 
+// "names why；names why": every name, those of one reason together and followed by it, the
+// reasons in the order their first invoice comes.
+template <typename Item>
+QString NamesByReason(const std::vector<Item>& items)
+{
+    std::vector<std::pair<QString, QStringList>> byReason;
+    for (const Item& item : items) {
+        auto group = std::find_if(byReason.begin(), byReason.end(), [&item](const auto& g) { return g.first == item.why; });
+        if (group == byReason.end())
+            group = byReason.insert(byReason.end(), {item.why, {}});
+        group->second << item.name;
+    }
+    QStringList groups;
+    for (const auto& [why, names] : byReason)
+        groups << names.join(QStringLiteral("、")) + QLatin1Char(' ') + why;
+    return groups.join(QStringLiteral("；"));
+}
+
+bool WritesFilesPerInvoice(const ExportSaveAnswer& answer)
+{
+    return answer.nFilterIndex == ExportSaveAnswer::Jpg
+        || (answer.nFilterIndex == ExportSaveAnswer::Pdf && answer.m_nPdfMode == ExportSaveAnswer::PdfFilePerInvoice);
+}
+
 }  // namespace
 
 InvoiceExportCommand::InvoiceExportCommand(ExportQuestions& questions, ProgressJobRunner& runner,
@@ -41,19 +65,28 @@ QString InvoiceExportCommand::LeftOutText(const std::vector<LeftOut>& leftOut, b
     const int count = static_cast<int>(leftOut.size());
     if (!named)
         return QStringLiteral("(%1 张不符合模板)").arg(count);
-    // Every name, those of one reason together and followed by it, the reasons in the order
-    // their first invoice comes.
-    std::vector<std::pair<QString, QStringList>> byReason;
-    for (const LeftOut& left : leftOut) {
-        auto group = std::find_if(byReason.begin(), byReason.end(), [&left](const auto& g) { return g.first == left.why; });
+    return QStringLiteral("(%1 张不符合模板：%2)").arg(count).arg(NamesByReason(leftOut));
+}
+
+QString InvoiceExportCommand::UnwrittenText(const std::vector<PerInvoiceTally::Unwritten>& unwritten, bool named)
+{
+    if (unwritten.empty())
+        return {};
+    const int count = static_cast<int>(unwritten.size());
+    if (named)
+        return QStringLiteral("(%1 张未导出：%2)").arg(count).arg(NamesByReason(unwritten));
+    std::vector<std::pair<QString, int>> byReason;
+    for (const PerInvoiceTally::Unwritten& item : unwritten) {
+        auto group = std::find_if(byReason.begin(), byReason.end(), [&item](const auto& g) { return g.first == item.why; });
         if (group == byReason.end())
-            group = byReason.insert(byReason.end(), {left.why, {}});
-        group->second << left.name;
+            byReason.push_back({item.why, 1});
+        else
+            ++group->second;
     }
     QStringList groups;
-    for (const auto& [why, names] : byReason)
-        groups << names.join(QStringLiteral("、")) + QLatin1Char(' ') + why;
-    return QStringLiteral("(%1 张不符合模板：%2)").arg(count).arg(groups.join(QStringLiteral("；")));
+    for (const auto& [why, invoices] : byReason)
+        groups << QStringLiteral("%1 张%2").arg(invoices).arg(why);
+    return QStringLiteral("(%1 张未导出：%2)").arg(count).arg(groups.join(QStringLiteral("；")));
 }
 
 QString InvoiceExportCommand::LeftOutSheetText(int count)
@@ -75,6 +108,7 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     job.CopyConfig();
     int count = static_cast<int>(job.m_vecExportInvoices.size());
     m_leftOut.clear();
+    m_tally = PerInvoiceTally();
     FailureReporter failures;
     const std::optional<JobOutcome> outcome = RunKind(job, *answer, count, failures);
     if (!outcome)
@@ -84,11 +118,24 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     // workbook's sheet that names them is. Where the run wrote follows, as a bare file or folder
     // name where the line has no room for the whole path. A line too short for all of it keeps
     // the count of those left out and then the bare end text.
+    // Files per invoice count the invoices that gave a file; those that gave none are named with
+    // why, or counted by reason where the line has no room for their names, and a run that
+    // wrote nothing names no place.
     const QString ending = EndText(*outcome, count);
-    const QString place = WrittenPlace(*answer, *outcome);
+    const bool perInvoice = WritesFilesPerInvoice(*answer);
+    const QString place = perInvoice && m_tally.written == 0 ? QString() : WrittenPlace(*answer, *outcome);
     const QStringList whereWords{WrittenPlaceText(place), WrittenPlaceText(QFileInfo(place).fileName())};
     QStringList candidates;
-    if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel && !m_leftOut.empty()) {
+    if (*outcome == JobOutcome::Completed && perInvoice && !m_tally.unwritten.empty()) {
+        QStringList unwrittenWords;
+        if (m_bNamesLeftOut)
+            unwrittenWords << UnwrittenText(m_tally.unwritten, true);
+        unwrittenWords << UnwrittenText(m_tally.unwritten, false);
+        for (const QString& unwritten : unwrittenWords)
+            for (const QString& where : whereWords)
+                candidates << ending + unwritten + where;
+        candidates << ending + QStringLiteral("(%1 张未导出)").arg(m_tally.unwritten.size());
+    } else if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel && !m_leftOut.empty()) {
         QStringList leftOutWords;
         if (m_bNamesLeftOut)
             leftOutWords << LeftOutText(m_leftOut, true);
@@ -166,7 +213,7 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
         job.m_strImageExportExt = answer.m_strFileExt;
         if (!AskFileChoice(job, QStringLiteral("图片选择项界面")))
             return std::nullopt;
-        return CreateExportImages(job, *m_document, m_runner, failures);
+        return CountedPerInvoice(CreateExportImages(job, *m_document, m_runner, failures, m_tally), count);
     case ExportSaveAnswer::Pdf:
         if (!AskFileChoice(job, QStringLiteral("PDF选择项界面")))
             return std::nullopt;
@@ -177,12 +224,18 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
         if (answer.m_nPdfMode == ExportSaveAnswer::PdfFilePerInvoice) {
             job.m_strPdfExportPath = ExportBasePath(answer.strPathName, answer.m_strFileExt);
             job.m_strPdfExportExt = answer.m_strFileExt;
-            return CreateExportPdfFiles(job, *m_document, m_runner, failures);
+            return CountedPerInvoice(CreateExportPdfFiles(job, *m_document, m_runner, failures, m_tally), count);
         }
         return std::nullopt;
     default:
         return std::nullopt;
     }
+}
+
+JobOutcome InvoiceExportCommand::CountedPerInvoice(JobOutcome outcome, int& count) const
+{
+    count = m_tally.written;
+    return outcome;
 }
 
 bool InvoiceExportCommand::AskFileChoice(ExportJob& job, const QString& caption)

@@ -4,12 +4,14 @@
 // files of each invoice), fills the job, runs the kind's worker under the caller's progress
 // dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
 // with the number of invoices exported (for Excel those the template let pass, followed by how
-// many the template left out, which and why, or that the workbook lists them), or "已终止导出"
-// when the run was stopped; then where the run wrote. Items that failed follow in one box, named.
-// GUI thread.
+// many the template left out, which and why, or that the workbook lists them; for files per
+// invoice those of which a file was written, followed by how many gave none, which and why), or
+// "已终止导出" when the run was stopped; then where the run wrote. Items that failed follow in
+// one box, named. GUI thread.
 
 #include "export/ExportJob.h"
 #include "export/ExportTemplateFilter.h"
+#include "export/PerInvoiceExport.h"
 #include "foundation/ExportSaveAnswer.h"
 #include "uikit/ProgressJobRunner.h"
 
@@ -49,6 +51,11 @@ public:
     // The same where the names would not fit the caller's line: the number, and the sheet of the
     // workbook that names each invoice with why.
     static QString LeftOutSheetText(int count);
+    // What follows the end text of an export of files per invoice when some invoices gave no
+    // file: their number and why (the first failure's reason, a skipped namesake, or the lack of
+    // what was chosen); named, every one of their names, those of one reason followed by it;
+    // else how many for each reason. Empty when every invoice gave a file.
+    static QString UnwrittenText(const std::vector<PerInvoiceTally::Unwritten>& unwritten, bool named);
     // What ends the end text of a run that wrote something: " 保存位置：" and where, the
     // workbook's or the PDF document's path, or the folder of the files per invoice; empty for
     // nothing written.
@@ -70,11 +77,14 @@ private:
     std::optional<JobOutcome> RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
                                       FailureReporter& failures);
     bool AskFileChoice(ExportJob& job, const QString& caption);
+    // An export of files per invoice counts the invoices of which a file was written.
+    JobOutcome CountedPerInvoice(JobOutcome outcome, int& count) const;
 
     ExportQuestions& m_questions;
     ProgressJobRunner& m_runner;
     CParvaneSysAgentDoc* m_document;
     std::vector<LeftOut> m_leftOut;  // the chosen invoices the Excel template left out
+    PerInvoiceTally m_tally;         // what an export of files per invoice made of each invoice
     bool m_bNamesLeftOut = false;
     std::function<bool(const QString&)> m_fitsLine;
 };

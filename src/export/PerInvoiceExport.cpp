@@ -5,11 +5,46 @@
 #include "export/ExportProgress.h"
 #include "export/ExportTargetPath.h"
 
+#include "uikit/FailureReporter.h"
+
+#include <QStringList>
+
 PerInvoiceExport::PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
-                                   std::stop_token stop)
-    : m_progress(progress), m_failures(failures), m_fetcher(document, std::move(stop)), m_resolver(&progress),
-      m_targets(m_resolver)
+                                   PerInvoiceTally& tally, std::stop_token stop)
+    : m_progress(progress), m_failures(failures), m_tally(tally), m_fetcher(document, std::move(stop)),
+      m_resolver(&progress), m_targets(m_resolver)
 {
+}
+
+FileNameConflictResolver::Decision PerInvoiceExport::SettleCompanion(const QString& suffix)
+{
+    const FileNameConflictResolver::Decision target = m_targets.SettleCompanion(suffix);
+    if (target.action == FileNameConflictResolver::Decision::Skip)
+        m_invoiceSkipped = true;
+    return target;
+}
+
+void PerInvoiceExport::Fail(const QString& what, const QString& reason, const QString& why)
+{
+    m_failures.Add(what, reason);
+    if (m_invoiceFailure.isEmpty())
+        m_invoiceFailure = why.isEmpty() ? reason : why;
+}
+
+QString PerInvoiceExport::UnwrittenWhy(const ExportJob& job) const
+{
+    if (!m_invoiceFailure.isEmpty())
+        return m_invoiceFailure;
+    if (m_invoiceSkipped)
+        return QStringLiteral("已跳过同名文件");
+    // The invoice's own file is always made (a face is drawn where no picture comes), so only
+    // companions the invoice lacks leave nothing to write.
+    QStringList lacking;
+    if (job.m_bExportVoucher)
+        lacking << QStringLiteral("查验凭证");
+    if (job.m_bExportAnnex)
+        lacking << QStringLiteral("附件");
+    return lacking.isEmpty() ? QStringLiteral("没有所选的文件") : QStringLiteral("没有") + lacking.join(QStringLiteral("和"));
 }
 
 JobOutcome PerInvoiceExport::Run(const ExportJob& job, const QString& chosenPath, const QString& ending,
@@ -19,16 +54,26 @@ JobOutcome PerInvoiceExport::Run(const ExportJob& job, const QString& chosenPath
     StartExportProgress(m_progress, count, title);
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
+        const QString itemName = ExportItemName(invoice, i);
         switch (m_targets.Begin(chosenPath, ending, i + 1)) {
         case InvoiceFileTargets::Start::CancelExport:
             return JobOutcome::Stopped;
         case InvoiceFileTargets::Start::Skip:
+            m_tally.unwritten.push_back({itemName, QStringLiteral("已跳过同名文件")});
             StepExportProgress(m_progress, i + 1, count);
             continue;
         case InvoiceFileTargets::Start::Write:
             break;
         }
-        if (!writeInvoice(invoice, i, ExportItemName(invoice, i)) || stop.stop_requested())
+        m_invoiceFiles = 0;
+        m_invoiceFailure.clear();
+        m_invoiceSkipped = false;
+        const bool goOn = writeInvoice(invoice, i, itemName);
+        if (m_invoiceFiles > 0)
+            ++m_tally.written;
+        else if (goOn && !stop.stop_requested())
+            m_tally.unwritten.push_back({itemName, UnwrittenWhy(job)});
+        if (!goOn || stop.stop_requested())
             return JobOutcome::Stopped;
         StepExportProgress(m_progress, i + 1, count);
     }
@@ -44,7 +89,7 @@ bool PerInvoiceExport::WriteAttachments(const InvoiceInfo& invoice, const QStrin
         const QString& path = paths[k];
         const QString number = QString::number(k + 1);
         const bool convertible = ExportFileFetcher::IsPdfPath(path) || ExportFileFetcher::IsJpgPath(path);
-        const Decision target = m_targets.SettleCompanion(
+        const Decision target = SettleCompanion(
             convertible ? QStringLiteral("_附件") + number + fileEnding
                         : QStringLiteral("_附件%1_%2").arg(number, ServerFileEnding(path)) + unconvertibleMark + fileEnding);
         if (target.action == Decision::CancelExport)

@@ -2,8 +2,9 @@
 // The run shared by the exports of files per invoice (PDF files, image files): for each
 // invoice of the job its file name is settled (a skipped invoice still advances the progress),
 // then the kind's writer makes its files; the stop is tested between invoices. Also the
-// attachments' files of an invoice, named after their place in the service's list. Worker
-// thread.
+// attachments' files of an invoice, named after their place in the service's list. It keeps
+// the tally of what each invoice gave, so the end text counts what was written, not what was
+// asked for. Worker thread.
 
 #include "export/ExportFileFetcher.h"
 #include "export/InvoiceFileTargets.h"
@@ -12,17 +13,33 @@
 #include "uikit/ProgressJobRunner.h"
 
 #include <functional>
+#include <vector>
 
 class CDlgProgress;
 class FailureReporter;
 struct ExportJob;
 
+// What a run of files per invoice made of the invoices it went through.
+struct PerInvoiceTally
+{
+    // An invoice of which no file was written: its name (ExportItemName) and why, in the
+    // user's words.
+    struct Unwritten
+    {
+        QString name;
+        QString why;
+    };
+    int written = 0;  // invoices of which at least one file was written
+    std::vector<Unwritten> unwritten;
+};
+
 class PerInvoiceExport
 {
 public:
     // stop is the export's: Run tests it between invoices, the fetcher ends a download with it.
+    // tally receives what became of each invoice Run went through.
     PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
-                     std::stop_token stop);
+                     PerInvoiceTally& tally, std::stop_token stop);
 
     // Makes the files of one invoice whose name is settled; false when the user cancelled.
     using InvoiceWriter = std::function<bool(const InvoiceInfo& invoice, int index, const QString& itemName)>;
@@ -38,13 +55,29 @@ public:
     bool WriteAttachments(const InvoiceInfo& invoice, const QString& itemName, const QString& fileEnding,
                           const QString& unconvertibleMark, const AttachmentWriter& write);
 
+    // A companion's target of the invoice in hand (InvoiceFileTargets::SettleCompanion); a
+    // companion the user chose to skip is kept in the invoice's tally.
+    FileNameConflictResolver::Decision SettleCompanion(const QString& suffix);
+    // A file of the invoice in hand was written.
+    void Wrote() { ++m_invoiceFiles; }
+    // A file of the invoice in hand could not be made: named in the failures with reason; why
+    // (the reason where empty) tells why the invoice gave nothing when none of its files gets
+    // written, in words that need not name the file again.
+    void Fail(const QString& what, const QString& reason, const QString& why = {});
+
     const ExportFileFetcher& Fetcher() const { return m_fetcher; }
     InvoiceFileTargets& Targets() { return m_targets; }
-    FailureReporter& Failures() { return m_failures; }
 
 private:
+    // Why nothing of the invoice was written, once its writer returned.
+    QString UnwrittenWhy(const ExportJob& job) const;
+
     CDlgProgress& m_progress;
     FailureReporter& m_failures;
+    PerInvoiceTally& m_tally;
+    int m_invoiceFiles = 0;          // files written of the invoice in hand
+    QString m_invoiceFailure;        // the first failure's reason of the invoice in hand
+    bool m_invoiceSkipped = false;   // the user skipped a file of the invoice in hand
     const ExportFileFetcher m_fetcher;
     FileNameConflictResolver m_resolver;
     InvoiceFileTargets m_targets;

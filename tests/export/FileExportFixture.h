@@ -6,6 +6,7 @@
 #include "PdfTestFiles.h"
 
 #include "export/ExportJob.h"
+#include "export/PerInvoiceExport.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "standin/StandinServer.h"
@@ -31,6 +32,7 @@ struct ExportRun {
     QStringList opened;
     QStringList boxes;
     QStringList conflicts;  // "existing name -> offered new name" per conflict dialog shown
+    PerInvoiceTally tally;  // files per invoice: what became of each invoice
 };
 
 // An answer to the name-conflict dialog.

@@ -22,6 +22,7 @@
 namespace {
 
 using fileexport::Invoice;
+using fileexport::Pdf;
 
 // The lines of a workbook's sheet as xlsx2csv, another program, reads them; none when it cannot.
 QStringList Csv(const QString& workbook, const QString& sheet)
@@ -211,6 +212,55 @@ TEST_F(InvoiceExportCommandTest, PerInvoiceFilesAreNumberedAfterThePathWithoutIt
     EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！") + Where(folder));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("a0001.pdf"), QStringLiteral("a0002.pdf"), QStringLiteral("a0003.pdf"),
                                     QStringLiteral("b0001.jpg"), QStringLiteral("b0002.jpg"), QStringLiteral("b0003.jpg")}));
+}
+
+// Files per invoice count what was written: an invoice of which no file was made is no export
+// of it, and a run that made none names no place. The line says which gave none and why, or,
+// where names do not fit, how many for each reason.
+TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhyTheOthersGaveNone)
+{
+    Store("ann/a.pdf", Pdf({QSizeF(72, 144)}));
+    std::vector<InvoiceInfo> withOneAttachment = ThreeInvoices();
+    withOneAttachment[1].annexid = QStringLiteral("7");
+    const QString gone = At(QStringLiteral("gone/a"));  // a folder removed after it was chosen
+    struct Case {
+        const char* what;
+        int kind;
+        int pdfMode;
+        QString path;
+        ExportFileChoice choice;
+        bool named;
+        QString text;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"images, vouchers only, none has one", ExportSaveAnswer::Jpg, ExportSaveAnswer::PdfUnset, At(QStringLiteral("v")),
+         {false, false, true}, true,
+         QStringLiteral("共导出 0 条数据！(3 张未导出：第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3) 没有查验凭证)"), {}},
+        {"the same on a line without room for names", ExportSaveAnswer::Jpg, ExportSaveAnswer::PdfUnset,
+         At(QStringLiteral("v")), {false, false, true}, false,
+         QStringLiteral("共导出 0 条数据！(3 张未导出：3 张没有查验凭证)"), {}},
+        {"PDF files, attachments and vouchers, one invoice has an attachment", ExportSaveAnswer::Pdf,
+         ExportSaveAnswer::PdfFilePerInvoice, At(QStringLiteral("p")), {false, true, true}, true,
+         QStringLiteral("共导出 1 条数据！(2 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有查验凭证和附件)") + Where(folder),
+         {QStringLiteral("p0002_附件1.pdf")}},
+        {"PDF files into a folder that is gone", ExportSaveAnswer::Pdf, ExportSaveAnswer::PdfFilePerInvoice, gone,
+         {true, false, false}, false,
+         QStringLiteral("共导出 0 条数据！(3 张未导出：3 张无法写入)"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        questions.save = ScriptedExportQuestions::Save(c.kind, c.path, c.pdfMode);
+        questions.choice = c.choice;
+        if (c.kind == ExportSaveAnswer::Pdf && c.choice.bAnnex)
+            QueueAttachments({"ann/a.pdf"});
+        endTexts.clear();
+        EXPECT_EQ(Run(withOneAttachment, c.named), c.text);
+        EXPECT_EQ(endTexts, QStringList{c.text});
+        EXPECT_EQ(Files(), c.files);
+        for (const QString& file : Files())
+            QFile::remove(At(file));
+    }
 }
 
 TEST_F(InvoiceExportCommandTest, AnExportStoppedInTheProgressDialogSaysSo)

@@ -103,6 +103,11 @@ TEST_F(PerInvoiceFiles, ConflictsKeepBothApplyToAllSkipAndCancel)
     EXPECT_EQ(run.outcome, JobOutcome::Completed);
     EXPECT_TRUE(Downloaded().empty());
     EXPECT_EQ(Files().size(), 12);
+    // None of them counts as exported, each for the namesake kept.
+    EXPECT_EQ(run.tally.written, 0);
+    ASSERT_EQ(run.tally.unwritten.size(), 3u);
+    for (const PerInvoiceTally::Unwritten& skipped : run.tally.unwritten)
+        EXPECT_EQ(skipped.why, QStringLiteral("已跳过同名文件"));
 
     // Cancelling the dialog ends the export at once.
     run = Export(Kind::PdfFiles, job, {{kReplace, false}, {kReplace, false, true}});
@@ -162,6 +167,9 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     EXPECT_EQ(Files(), (QStringList{"pic0001.jpg", "pic0001_查验凭证.jpg", "pic0001_附件1_png不能转JPG.jpg", "pic0001_附件2.jpg",
                                     "pic0002.jpg", "pic0002_查验凭证.jpg", "pic0003.jpg"}));
     EXPECT_EQ(run.failures, QStringList{QStringLiteral("第 1 张 附件3: 下载失败")});
+    // An invoice one of whose files failed still counts: the box names what is missing.
+    EXPECT_EQ(run.tally.written, 3);
+    EXPECT_TRUE(run.tally.unwritten.empty());
     EXPECT_EQ(pdftest::ReadFile(In("pic0001.jpg")), scan);
     EXPECT_EQ(pdftest::ReadFile(In("pic0001_附件1_png不能转JPG.jpg")), pngAttachment);
     EXPECT_EQ(pdftest::ReadFile(In("pic0001_附件2.jpg")), "not a picture");

@@ -89,8 +89,10 @@ QString InvoiceExportCommand::UnwrittenText(const std::vector<PerInvoiceTally::U
     return QStringLiteral("(%1 张未导出：%2)").arg(count).arg(groups.join(QStringLiteral("；")));
 }
 
-QString InvoiceExportCommand::LeftOutSheetText(int count)
+QString InvoiceExportCommand::LeftOutSheetText(int count, bool brief)
 {
+    if (brief)
+        return QStringLiteral("(%1 张不符合模板，见工作表“%2”)").arg(count).arg(ExportWorkbook::kLeftOutSheet);
     return QStringLiteral("(%1 张不符合模板，逐张原因见工作簿的工作表“%2”)").arg(count).arg(ExportWorkbook::kLeftOutSheet);
 }
 
@@ -115,39 +117,40 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
         return std::nullopt;
     // The template's filter is the one reason an Excel export writes fewer invoices than chosen:
     // the invoices it left out are named with why, or, where the line has no room for that, the
-    // workbook's sheet that names them is. Where the run wrote follows, as a bare file or folder
-    // name where the line has no room for the whole path. A line too short for all of it keeps
-    // the count of those left out and then the bare end text.
-    // Files per invoice count the invoices that gave a file; those that gave none are named with
-    // why, or counted by reason where the line has no room for their names, and a run that
-    // wrote nothing names no place.
+    // workbook's sheet that names them is. Files per invoice count the invoices that gave a file;
+    // those that gave none are named with why, or counted by reason where the line has no room
+    // for their names, and a run that wrote nothing names no place. Where the run wrote follows,
+    // as a bare file or folder name where the line has no room for the whole path, and gives way
+    // first: what was left out and why matters more. A line too short for all of it keeps the
+    // count of those left out and then the bare end text.
     const QString ending = EndText(*outcome, count);
     const bool perInvoice = WritesFilesPerInvoice(*answer);
     const QString place = perInvoice && m_tally.written == 0 ? QString() : WrittenPlace(*answer, *outcome);
     const QStringList whereWords{WrittenPlaceText(place), WrittenPlaceText(QFileInfo(place).fileName())};
-    QStringList candidates;
+    QStringList notes;
+    QString countedNote;
     if (*outcome == JobOutcome::Completed && perInvoice && !m_tally.unwritten.empty()) {
-        QStringList unwrittenWords;
         if (m_bNamesLeftOut)
-            unwrittenWords << UnwrittenText(m_tally.unwritten, true);
-        unwrittenWords << UnwrittenText(m_tally.unwritten, false);
-        for (const QString& unwritten : unwrittenWords)
-            for (const QString& where : whereWords)
-                candidates << ending + unwritten + where;
-        candidates << ending + QStringLiteral("(%1 张未导出)").arg(m_tally.unwritten.size());
+            notes << UnwrittenText(m_tally.unwritten, true);
+        notes << UnwrittenText(m_tally.unwritten, false);
+        countedNote = QStringLiteral("(%1 张未导出)").arg(m_tally.unwritten.size());
     } else if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel && !m_leftOut.empty()) {
-        QStringList leftOutWords;
         if (m_bNamesLeftOut)
-            leftOutWords << LeftOutText(m_leftOut, true);
-        leftOutWords << LeftOutSheetText(static_cast<int>(m_leftOut.size()));
-        for (const QString& leftOut : leftOutWords)
-            for (const QString& where : whereWords)
-                candidates << ending + leftOut + where;
-        candidates << ending + LeftOutText(m_leftOut, false);
+            notes << LeftOutText(m_leftOut, true);
+        notes << LeftOutSheetText(static_cast<int>(m_leftOut.size()))
+              << LeftOutSheetText(static_cast<int>(m_leftOut.size()), true);
+        countedNote = LeftOutText(m_leftOut, false);
     } else {
-        for (const QString& where : whereWords)
-            candidates << ending + where;
+        notes << QString();
     }
+    QStringList candidates;
+    for (const QString& note : notes)
+        for (const QString& where : whereWords)
+            candidates << ending + note + where;
+    for (const QString& note : notes)
+        candidates << ending + note;
+    if (!countedNote.isEmpty())
+        candidates << ending + countedNote;
     candidates << ending;
     const auto fitting = std::find_if(candidates.begin(), candidates.end(),
                                       [this](const QString& text) { return !m_fitsLine || m_fitsLine(text); });

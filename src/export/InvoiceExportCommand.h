@@ -49,8 +49,8 @@ public:
     // it. Empty when none was left out.
     static QString LeftOutText(const std::vector<LeftOut>& leftOut, bool named);
     // The same where the names would not fit the caller's line: the number, and the sheet of the
-    // workbook that names each invoice with why.
-    static QString LeftOutSheetText(int count);
+    // workbook that names each invoice with why; brief, in fewer words for a short line.
+    static QString LeftOutSheetText(int count, bool brief = false);
     // What follows the end text of an export of files per invoice when some invoices gave no
     // file: their number and why (the first failure's reason, a skipped namesake, or the lack of
     // what was chosen); named, every one of their names, those of one reason followed by it;

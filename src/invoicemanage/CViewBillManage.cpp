@@ -190,6 +190,8 @@ void CViewBillManage::CreateControls()
     m_btnDelete->hide();
     m_staticBandText = new QLabel(this);
     m_staticBandText->setObjectName(QStringLiteral("static1329"));
+    // A button's height holds two lines of the program's text: an export's end text may take both.
+    m_staticBandText->setWordWrap(true);
     m_controls.Add(StaticBandText, m_staticBandText);
     m_btnFirst = addButton(ButtonFirstPage, QStringLiteral("首  页"));
     m_btnPrev = addButton(ButtonPrevPage, QStringLiteral("上一页"));

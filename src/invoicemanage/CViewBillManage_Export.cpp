@@ -62,10 +62,14 @@ void CViewBillManage::RunExport(std::vector<InvoiceInfo> invoices)
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_exportQuestions, *m_progressJobs, m_document);
     // The band has no room for the names of the invoices a template left out; its words say where
-    // the workbook names them, as far as the band shows them whole.
+    // the workbook names them, as far as the band's two lines show them whole.
     const QPointer<QLabel> band(m_staticBandText);
     command.SetNamesLeftOut(false, [band](const QString& text) {
-        return !band || band->fontMetrics().horizontalAdvance(text) <= band->contentsRect().width();
+        if (!band)
+            return true;
+        const QRect room = band->contentsRect();
+        const QRect needed = band->fontMetrics().boundingRect(room, Qt::TextWordWrap | band->alignment(), text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
     });
     command.Run(std::move(job), [this](const QString& text) { ShowExportEndText(text); });
 }

@@ -237,7 +237,10 @@ void CViewBillManage::LayoutControls()
     const int pageBoxWidth = bw / 2;
     const int commandsWidth = boxSize.width() + 10 + 4 * (bw + gap);
     const int pagingWidth = 4 * bw + pageBoxWidth + 5 * gap;
-    const bool oneRow = commandsWidth + summaryWidth + pagingWidth <= band.width();
+    // The export note, the page's message line, keeps at least the room its count needs on one
+    // line: a row that holds the buttons but not that gives it a row of its own.
+    const int noteLeast = metrics.horizontalAdvance(QStringLiteral("共导出 99999 条数据！")) + 6;
+    const bool oneRow = commandsWidth + summaryWidth + pagingWidth + noteLeast <= band.width();
     const int bandRowGap = std::max(0, (band.height() - 2 * bh) / 3);
     // The top of a control `controlHeight` high on the commands' row (0) or the paging row (1).
     auto rowY = [&](int row, int controlHeight) {
@@ -283,6 +286,15 @@ void CViewBillManage::LayoutControls()
     }
     const int summaryLeft = std::max(oneRow ? left : band.left, right - summaryWidth);
     Place(m_staticPageSummary, summaryLeft, rowY(1, rh), right - summaryLeft, rh);
-    const int noteRight = oneRow ? summaryLeft : band.right;
-    Place(m_staticBandText, left, rowY(0, bh), std::min(3 * bw, noteRight - left), bh);
+    // The export note takes the room a row leaves free, not only three buttons' width: its words
+    // say how many invoices were left out and where the workbook names them, and held to that
+    // width they kept only the count. On two rows it takes the wider room, beside the commands or
+    // before the page count.
+    if (oneRow) {
+        Place(m_staticBandText, left, rowY(0, bh), std::max(0, summaryLeft - left), bh);
+    } else if (band.right - left >= summaryLeft - band.left) {
+        Place(m_staticBandText, left, rowY(0, bh), std::max(0, band.right - left), bh);
+    } else {
+        Place(m_staticBandText, band.left, rowY(1, bh), std::max(0, summaryLeft - band.left), bh);
+    }
 }

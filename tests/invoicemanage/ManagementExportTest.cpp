@@ -13,6 +13,7 @@
 #include "shell/ReverifyCount.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+#include "support/TextFit.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/ModalDriver.h"
 
@@ -160,10 +161,12 @@ TEST_F(ManagementExportTest, TheTickedInvoicesTheTemplateLetsPassAreCountedInThe
     openWith(5);
     tick({0, 1, 2});
     QTest::keyClick(Peek(*page).list(), Qt::Key_E, Qt::ControlModifier);
-    // The line says why one ticked invoice is not in the workbook, in words that fit it.
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 2 条数据！(1 张不符合模板)"));
-    const auto* band = static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText));
-    EXPECT_LE(band->fontMetrics().horizontalAdvance(bandText()), band->contentsRect().width());
+    // The line says that one ticked invoice is not in the workbook and where the workbook names it
+    // with why, in words it shows whole: not only the count.
+    EXPECT_TRUE(bandText().startsWith(QStringLiteral("共导出 2 条数据！(1 张不符合模板，见工作表“不符合模板”)")))
+        << bandText().toStdString();
+    auto* band = static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText));
+    EXPECT_TRUE(testsupport::CutTexts(band).isEmpty()) << testsupport::CutTexts(band).join('\n').toStdString();
     EXPECT_EQ(workbookRows(), 2);
     EXPECT_EQ(checkedIds(), (QStringList{"1", "2", "3"}));
 }
@@ -208,7 +211,7 @@ TEST_F(ManagementExportTest, ANodeSendsItsPeriodAndExportsEveryInvoiceOfIt)
     for (const char* field : {"year", "month", "day", "name", "commodityName", "veragainState"})
         EXPECT_EQ(nodeSent(field), "") << field;
     EXPECT_EQ(nodeSent("orgId"), std::to_string(page->orgId()));
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 5 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 5 条数据！ 保存位置：node.xlsx"));
     EXPECT_EQ(workbookRows(), 5);
     EXPECT_EQ(checkedIds(), QStringList{"2"});
 
@@ -240,14 +243,14 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
     page->ExportTreeNode();
     EXPECT_EQ(shownWhilePageTwoWasAsked, QStringLiteral("数据准备已完成 50.00%"));
     EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！ 保存位置：node.xlsx"));
     EXPECT_EQ(workbookRows(), 301);
 
     server.clearRequests();
     setInvoices(300);
     page->ExportTreeNode();
     EXPECT_EQ(nodePages(), std::vector<std::string>{"1"});
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！ 保存位置：node.xlsx"));
 }
 
 TEST_F(ManagementExportTest, ANodeThatCannotBeFetchedWholeExportsNothing)
@@ -283,7 +286,7 @@ TEST_F(ManagementExportTest, ANodeGoesNoFurtherThanItsFirstAnswerSaidAndAnAbsurd
     claimedLaterPages = 50;
     page->ExportTreeNode();
     EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！ 保存位置：node.xlsx"));
 
     // A page that repeats one already read ends the node.
     server.clearRequests();
@@ -292,7 +295,7 @@ TEST_F(ManagementExportTest, ANodeGoesNoFurtherThanItsFirstAnswerSaidAndAnAbsurd
     repeatFirstPage = true;
     page->ExportTreeNode();
     EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！ 保存位置：node.xlsx"));
     EXPECT_EQ(boxes.count(), 1);
 }
 
@@ -309,7 +312,7 @@ TEST_F(ManagementExportTest, ACancelledFetchExportsNothingAndTheNextNodeExportRu
     holdPageTwo = false;
     page->ExportTreeNode();
     EXPECT_EQ(questions->saveAsked, 1);
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！ 保存位置：node.xlsx"));
 }
 
 TEST_F(ManagementExportTest, WithoutACompanyNothingIsAsked)

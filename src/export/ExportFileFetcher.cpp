@@ -106,12 +106,14 @@ ExportWorkFile ExportFileFetcher::InvoicePicture(const InvoiceInfo& invoice) con
     return HasStoredPicture(invoice.collectionTypeCode) ? ReadablePicture(invoice) : DrawFace(invoice);
 }
 
-std::vector<QString> ExportFileFetcher::AttachmentPaths(const InvoiceInfo& invoice) const
+std::vector<QString> ExportFileFetcher::AttachmentPaths(const InvoiceInfo& invoice, bool* refused) const
 {
     std::vector<QString> paths;
     std::vector<QString> uploadedNames;
     QString message;
     const int code = theWebClient.SelAnnexReimb(invoice.annexid, paths, uploadedNames, message, 0);
+    if (refused)
+        *refused = code != 0;
     if (code == 0)
         return paths;
     platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);

@@ -55,9 +55,9 @@ public:
     // picture, else the face without asking the service.
     ExportWorkFile InvoicePicture(const InvoiceInfo& invoice) const;
     // The service paths of the invoice's attachments, in the service's order. When the service
-    // refuses the list, its message is shown (error box, the worker waits for it) and the list
-    // is empty.
-    std::vector<QString> AttachmentPaths(const InvoiceInfo& invoice) const;
+    // refuses the list, its message is shown (error box, the worker waits for it), the list is
+    // empty and refused, when given, is set.
+    std::vector<QString> AttachmentPaths(const InvoiceInfo& invoice, bool* refused = nullptr) const;
 
 private:
     QString NewWorkPath(const QString& extension) const;

@@ -84,7 +84,11 @@ bool PerInvoiceExport::WriteAttachments(const InvoiceInfo& invoice, const QStrin
                                         const QString& unconvertibleMark, const AttachmentWriter& write)
 {
     using Decision = FileNameConflictResolver::Decision;
-    const std::vector<QString> paths = m_fetcher.AttachmentPaths(invoice);
+    bool refused = false;
+    const std::vector<QString> paths = m_fetcher.AttachmentPaths(invoice, &refused);
+    // The box has told the service's answer; the end text must not call the invoice one without.
+    if (refused && m_invoiceFailure.isEmpty())
+        m_invoiceFailure = QStringLiteral("附件列表未能读取");
     for (std::size_t k = 0; k < paths.size(); ++k) {
         const QString& path = paths[k];
         const QString number = QString::number(k + 1);

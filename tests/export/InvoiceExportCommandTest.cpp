@@ -232,7 +232,9 @@ TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhy
         bool named;
         QString text;
         QStringList files;
+        std::string attachments = {};  // the service's answer to the attachment list, when asked
     };
+    const std::string oneAttachment = R"({"code":0,"msg":"成功","data":[{"imgPath":"ann/a.pdf","origFileName":"a.pdf"}]})";
     const Case cases[] = {
         {"images, vouchers only, none has one", ExportSaveAnswer::Jpg, ExportSaveAnswer::PdfUnset, At(QStringLiteral("v")),
          {false, false, true}, true,
@@ -243,7 +245,11 @@ TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhy
         {"PDF files, attachments and vouchers, one invoice has an attachment", ExportSaveAnswer::Pdf,
          ExportSaveAnswer::PdfFilePerInvoice, At(QStringLiteral("p")), {false, true, true}, true,
          QStringLiteral("共导出 1 条数据！(2 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有查验凭证和附件)") + Where(folder),
-         {QStringLiteral("p0002_附件1.pdf")}},
+         {QStringLiteral("p0002_附件1.pdf")}, oneAttachment},
+        {"images, attachments only, the service refuses the list", ExportSaveAnswer::Jpg, ExportSaveAnswer::PdfUnset,
+         At(QStringLiteral("r")), {false, true, false}, true,
+         QStringLiteral("共导出 0 条数据！(3 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有附件；第 2 张 (N2) 附件列表未能读取)"), {},
+         R"({"code":1004,"msg":"查询失败"})"},
         {"PDF files into a folder that is gone", ExportSaveAnswer::Pdf, ExportSaveAnswer::PdfFilePerInvoice, gone,
          {true, false, false}, false,
          QStringLiteral("共导出 0 条数据！(3 张未导出：3 张无法写入)"), {}},
@@ -252,8 +258,8 @@ TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhy
         SCOPED_TRACE(c.what);
         questions.save = ScriptedExportQuestions::Save(c.kind, c.path, c.pdfMode);
         questions.choice = c.choice;
-        if (c.kind == ExportSaveAnswer::Pdf && c.choice.bAnnex)
-            QueueAttachments({"ann/a.pdf"});
+        if (!c.attachments.empty())
+            server.queueAnswer("/agent/bill/invoice/selAnnex", standin::ScriptedAnswer::Json(c.attachments));
         endTexts.clear();
         EXPECT_EQ(Run(withOneAttachment, c.named), c.text);
         EXPECT_EQ(endTexts, QStringList{c.text});

@@ -11,8 +11,10 @@
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/PdfPageChild.h"
+#include "invoicecapture/PickedFilesProgress.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
+#include "platform/QueuedCall.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/DialogServiceCall.h"
 #include "shell/RunWithoutFreezing.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
@@ -61,6 +64,8 @@ CDlgEditAnnex::CDlgEditAnnex(QWidget* parent) : QDialog(parent)
     m_btnExit = new QPushButton(QStringLiteral("退 出"), this);
     m_btnAddAnnex = new QPushButton(QStringLiteral("添加附件"), this);
     m_btnDeleteAnnex = new QPushButton(QStringLiteral("删除附件"), this);
+    m_workLine = new QLabel(this);
+    m_workLine->hide();
     for (QPushButton* button : {m_btnConfirm, m_btnExit, m_btnAddAnnex, m_btnDeleteAnnex}) button->setAutoDefault(false);
     connect(m_btnConfirm, &QPushButton::clicked, this, [this] { OnBnClickedConfirm(); });
     connect(m_btnExit, &QPushButton::clicked, this, [this] { OnBnClickedExit(); });
@@ -190,6 +195,9 @@ void CDlgEditAnnex::LayoutControls()
     m_btnConfirm->setGeometry(right - 2 * bw - 20, y, bw, bh);
     m_btnAddAnnex->setGeometry(client.left(), y, bw, bh);
     m_btnDeleteAnnex->setGeometry(client.left() + bw + 5, y, bw, bh);
+    // Between the buttons on the left and those on the right.
+    const int lineLeft = client.left() + 2 * bw + 5 + character;
+    m_workLine->setGeometry(lineLeft, y, std::max(0, right - 2 * bw - 20 - character - lineLeft), bh);
 }
 
 // ---- the list ----------------------------------------------------------------------------------
@@ -414,13 +422,26 @@ QString CDlgEditAnnex::UploadNames(const QStringList& chosenFiles)
     return names.join(QLatin1Char('|'));
 }
 
-CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& files, const std::stop_token& stop) const
+void CDlgEditAnnex::TellWork(const QString& words)
+{
+    platform::PostQueued(this, [this, words] {
+        // Words that arrive after the work ended say nothing any more.
+        if (!m_addStop)
+            return;
+        m_workLine->setText(m_workLine->fontMetrics().elidedText(words, Qt::ElideMiddle, m_workLine->contentsRect().width()));
+        m_workLine->setToolTip(words);
+    });
+}
+
+CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& files, const std::stop_token& stop)
 {
     PreparedUpload prepared;
     const QString folder = theCommonTool.GetTempWorkPath();
     // One page helper reads every document of the batch, as the invoices' capture reads them:
     // a document the service would keep but no screen could show is refused here, not later.
     PdfPageChild documentCheck;
+    const PickedFilesProgress told(int(files.size()), [this](int, const QString& words) { TellWork(words); });
+    int done = 0;
     for (const QString& file : files) {
         if (stop.stop_requested())
             break;
@@ -428,13 +449,15 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
         QString copy;
         // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
         QString reason;
-        if (IsScaledPicture(name)) {
+        const bool picture = IsScaledPicture(name);
+        told.Reading(done, name, !picture);
+        if (picture) {
             bool notRead = false;
             if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy, &notRead)) {
                 copy.clear();
                 reason = DocumentFileCheck::NotScaledText(file, notRead);
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop);
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, told.Pages(done, name));
                    stop.stop_requested()) {
             break;  // the check was cut short: its verdict says nothing
         } else if (verdict == DocumentFileCheck::Verdict::Opens) {
@@ -450,6 +473,7 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
             prepared.copies.Add(copy);
             prepared.chosen << file;
         }
+        told.Done(++done);
     }
     return prepared;
 }
@@ -458,6 +482,9 @@ void CDlgEditAnnex::ShowAddRunning(bool running)
 {
     // While the files are read and sent only the add button answers, as the cancel of that work.
     m_btnAddAnnex->setText(running ? QStringLiteral("取 消") : QStringLiteral("添加附件"));
+    m_workLine->clear();
+    m_workLine->setToolTip(QString());
+    m_workLine->setVisible(running);
     for (QWidget* control : std::initializer_list<QWidget*>{m_listAnnex, m_btnConfirm, m_btnExit, m_btnDeleteAnnex, m_pageImage})
         control->setEnabled(!running);
 }
@@ -492,6 +519,7 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
                         Outcome result;
                         result.prepared = PrepareUpload(files, token);
                         if (result.prepared.copies.Paths().empty() || token.stop_requested()) return result;
+                        TellWork(QStringLiteral("附件上传中···"));
                         const QString names = UploadNames(result.prepared.chosen);
                         const std::vector<QString>& paths = result.prepared.copies.Paths();
                         result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, paths, names, &result.msg)

@@ -25,6 +25,7 @@
 class CListCtrlCl;
 class CPageBillInputShowImage;
 class CParvaneSysAgentDoc;
+class QLabel;
 class QPushButton;
 
 class CDlgEditAnnex : public QDialog {
@@ -57,8 +58,9 @@ public:
     void OnBnClickedConfirm();
     void OnBnClickedExit();
     // Picks files, reads and sends them while the window keeps answering: meanwhile the add
-    // button reads "取 消" and stops the work at once, as closing the dialog does; none of the
-    // copies made for the work stays in the work folder.
+    // button reads "取 消" and stops the work at once, as closing the dialog does, and the line
+    // beside the buttons says what is done (the file read, a document's pages checked, the
+    // sending); none of the copies made for the work stays in the work folder.
     void OnBnClickedAddAnnex();
     void OnBnClickedDeleteAnnex();
     // A row became the selected one: its file is fetched for the preview.
@@ -102,8 +104,11 @@ private:
         QStringList chosen;      // files that got a copy, in the dialog's order
         QStringList unprepared;  // names of the files that could not be prepared, each with its reason
     };
-    // Stops at once when the stop is requested, also inside the check of a document.
-    PreparedUpload PrepareUpload(const QStringList& files, const std::stop_token& stop) const;
+    // Stops at once when the stop is requested, also inside the check of a document. Runs on a
+    // worker: what it does is told on the work line through the dialog's event loop.
+    PreparedUpload PrepareUpload(const QStringList& files, const std::stop_token& stop);
+    // From any thread: the work line says words while the addition of files runs.
+    void TellWork(const QString& words);
     void ShowAddRunning(bool running);
     void ReloadCandidates();
     std::vector<InvoiceInfo> ReadUserAnnexes();
@@ -127,6 +132,7 @@ private:
     int m_nMode = 1;
     QPushButton* m_btnAddAnnex = nullptr;
     QPushButton* m_btnDeleteAnnex = nullptr;
+    QLabel* m_workLine = nullptr;
     bool m_initialised = false;
     bool m_previewPending = false;
     std::stop_source* m_addStop = nullptr;  // the running addition of files, whose cancel the add button is

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
 #include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CDlgProgress.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 
@@ -329,10 +330,12 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
     return outcome;
 }
 
-void CaptureController::ShowUploadFailures(const std::vector<QString>& names)
+void CaptureController::ShowUploadFailures(const std::vector<QString>& names, bool lastWorker)
 {
     if (names.empty())
         return;
+    if (m_imageProgressShown && lastWorker)
+        m_host.ProgressDialog().FinishNow();
     QString text;
     for (const QString& name : names)
         text += name + u',';
@@ -341,7 +344,8 @@ void CaptureController::ShowUploadFailures(const std::vector<QString>& names)
 
 void CaptureController::OnUploadWorkerEnded(const UploadOutcome& outcome)
 {
-    ShowUploadFailures(outcome.failedFileNames);
+    // This worker is still counted until its reports were shown.
+    ShowUploadFailures(outcome.failedFileNames, m_nRunningWorkers <= 1);
     if (outcome.excelBatch)
         FinishExcelBatch(outcome);
     CountWorkerEnded();

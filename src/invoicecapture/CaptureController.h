@@ -209,7 +209,10 @@ private:
     void OnScanWorkerEnded(const ScanOutcome& outcome);
     int ScanPollInterval() const;
     void StartImageBatches(PreparedFiles prepared);
-    static void ShowUploadFailures(const std::vector<QString>& names);
+    // Names the files not uploaded. Where no other worker is left to wait for (lastWorker), the
+    // image road's progress goes first: the refusal is the pick's last word, not a box in front
+    // of a full bar that looks like a finished upload.
+    void ShowUploadFailures(const std::vector<QString>& names, bool lastWorker);
     void OnUploadWorkerEnded(const UploadOutcome& outcome);
     void FinishExcelBatch(const UploadOutcome& outcome);
     void AskToExportFailedRows();
@@ -222,4 +225,6 @@ private:
     QPointer<BarCodeEdit> m_barCodeEdit;
     std::map<int, Worker> m_workers;
     int m_nextWorkerId = 0;
+    // The image road's progress runs (the host's dialog may serve other work at other times).
+    bool m_imageProgressShown = false;
 };

@@ -8,6 +8,7 @@
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
+#include "invoicecapture/PickedFilesProgress.h"
 #include "platform/FilePicker.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "uikit/CDlgProgress.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr int kProgressCloseCheckMs = 1200;
 constexpr int kPollAfterImportMs = 2000;
-// Steps of the progress bar for each chosen file: a document of many pages moves the bar through
-// its file's steps as its pages are checked.
-constexpr int kStepsPerFile = 1000;
 
 // Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is,
 // once it was found to open.
@@ -74,7 +72,7 @@ void CaptureController::OnBnClickedImageFiles()
         return;
 
     CDlgProgress& progress = m_host.ProgressDialog();
-    progress.SetRange(0, int(files.size()) * kStepsPerFile);
+    progress.SetRange(0, int(files.size()) * PickedFilesProgress::kStepsPerFile);
     progress.SetPos(0);
     // The bill's dialog stays open until every upload batch ended (timer 4); the purchase page's
     // closes once the files are prepared.
@@ -90,7 +88,7 @@ void CaptureController::OnBnClickedImageFiles()
                 // None of the files is uploaded: each is named as not prepared, with the reason
                 // when the memory ran out, and the progress is through with them, or its dialog
                 // would wait for them for ever.
-                progress.SetPos(int(files.size()) * kStepsPerFile);
+                progress.SetPos(int(files.size()) * PickedFilesProgress::kStepsPerFile);
                 PreparedFiles failed;
                 const QString reason = why == OutOfMemoryText() ? why : QString();
                 for (const QString& file : files)
@@ -108,7 +106,10 @@ void CaptureController::OnBnClickedImageFiles()
         };
     });
     // Rejected: the user cancelled (or the host is closing, which cancelled the workers already).
-    if (progress.exec() == QDialog::Rejected)
+    m_imageProgressShown = true;
+    const int ended = progress.exec();
+    m_imageProgressShown = false;
+    if (ended == QDialog::Rejected)
         StopWorker(worker);
     WaitForWorker(worker);
 }
@@ -123,16 +124,10 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
     // One page helper reads every document of the batch: a helper's start costs more than
     // checking an invoice's page.
     PdfPageChild documentCheck;
-    // The check of a document of several pages shows its pages checked of all, the bar moving
-    // through the document's share: a long document's check is seen to go on.
-    const auto pageProgress = [&progress](int filesDone) {
-        return [&progress, filesDone](int pagesDone, int pageCount) {
-            if (pageCount < 2)
-                return;
-            progress.SetPos(filesDone * kStepsPerFile + int(qint64(pagesDone) * kStepsPerFile / pageCount));
-            progress.SetDetailText(QStringLiteral("已检查 %1 页,共有 %2 页").arg(pagesDone).arg(pageCount));
-        };
-    };
+    const PickedFilesProgress told(int(files.size()), [&progress](int position, const QString& words) {
+        progress.SetPos(position);
+        progress.SetDetailText(words);
+    });
     for (const QString& file : files) {
         if (stop.stop_requested())
             break;
@@ -140,13 +135,15 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
         QString copy;
         // A refused document is named with the reason it was refused for.
         QString reason;
-        if (IsConvertedImage(name)) {
+        const bool picture = IsConvertedImage(name);
+        told.Reading(done, name, !picture);
+        if (picture) {
             bool notRead = false;
             if (!document.ScaleImageToA4(file, copy, &notRead)) {
                 copy.clear();
                 reason = DocumentFileCheck::NotScaledText(file, notRead);
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, pageProgress(done));
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, told.Pages(done, name));
                    stop.stop_requested()) {
             break;  // the check was cut short: its verdict says nothing
         } else if (verdict == DocumentFileCheck::Verdict::Opens) {
@@ -163,9 +160,7 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
             prepared.copies.Add(copy);
             prepared.names.push_back(name);
         }
-        ++done;
-        progress.SetPos(done * kStepsPerFile);
-        progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(done).arg(files.size()));
+        told.Done(++done);
     }
     if (stop.stop_requested())
         return {};  // its copies go with it
@@ -185,7 +180,7 @@ void CaptureController::StartImageBatches(PreparedFiles prepared)
     // The bill's list uploads in two batches side by side, the purchase page in one.
     const size_t batchSize = bill ? (count + 1) / 2 : count;
     if (count == 0)
-        ShowUploadFailures(prepared.unprepared);
+        ShowUploadFailures(prepared.unprepared, m_nRunningWorkers == 0);
     for (size_t first = 0; first < count; first += batchSize) {
         const size_t end = std::min(count, first + batchSize);
         ThreadData batch;

@@ -93,6 +93,16 @@ void CDlgProgress::CloseProgress()
     platform::PostQueued(this, [this] { EndRunIfRunning(); });
 }
 
+void CDlgProgress::FinishNow()
+{
+    if (!isVisible())
+        return;
+    m_countingTimer.stop();
+    m_finishingTimer.stop();
+    ResetValues();
+    accept();
+}
+
 void CDlgProgress::EndRunIfRunning()
 {
     if (isVisible()) {
@@ -145,7 +155,7 @@ void CDlgProgress::ShowStoredValues()
     m_progressBar->setValue(std::clamp<int>(m_position, m_progressBar->minimum(), m_progressBar->maximum()));
     std::lock_guard lock(m_textMutex);
     m_titleLine->setText(m_titleText);
-    m_detailLine->setText(m_detailText);
+    m_detailLine->setText(m_detailLine->fontMetrics().elidedText(m_detailText, Qt::ElideMiddle, m_detailLine->contentsRect().width()));
 }
 
 void CDlgProgress::OnCountingTick()

@@ -3,7 +3,9 @@
 // (exec); the worker only stores a range, a position and two texts here and polls IsRunning, and
 // a 50 ms tick of the dialog puts the stored values on screen. Half a second after the position
 // reached the top the dialog closes itself (Accepted) unless keep-open is set; the cancel button
-// and CloseProgress end it with Rejected. One object is reused for every run.
+// and CloseProgress end it with Rejected. One object is reused for every run. A detail text too
+// long for its line is shortened in its middle, so its start and its end (a file's name, the
+// pages checked) stay in sight.
 
 #include <QDialog>
 #include <QString>
@@ -36,6 +38,10 @@ public:
     bool OffersCancel() const { return m_showCancel; }
     // Resets the dialog and ends a running modal run with Rejected on the GUI thread.
     void CloseProgress();
+    // On the GUI thread: ends a running modal run now, as finished (Accepted), and resets the
+    // dialog; nothing when it does not run. For a result the user is told next, which must not
+    // stand in front of a bar that looks like finished work.
+    void FinishNow();
 
     int exec() override;
 

@@ -22,6 +22,7 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -408,6 +409,48 @@ TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
         // A cancelled dialog reads its list again, a closed one asks nothing more.
         EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), close ? 0u : 1u);
     }
+}
+
+// While the picked files are checked the dialog says what it does, in the capture's words: the
+// file whose page is checked and its pages, on a line the words fit, beside the cancel; it
+// showed only "取 消". The line goes with the work.
+TEST_F(AttachmentDialog, WhileAddedFilesAreCheckedTheDialogSaysWhichFileAndItsPages)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-told"));
+    const QString name = QStringLiteral("北京恒通二手车经纪有限公司车辆买卖合同及过户登记材料扫描件第一页.pdf");
+    ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + u'/' + name));
+    QImage(40, 60, QImage::Format_RGB32).save(folder + "/scan.jpg");
+    const auto dialog = openUnbound(1);
+    pickers.queueOpen({folder + "/scan.jpg", folder + u'/' + name});
+    QString shown, full;
+    bool fits = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(testsupport::BusyPageHelper(), 0);
+        QLabel* line = nullptr;
+        testsupport::WaitUntil([&] {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisible() && label->toolTip().endsWith(QStringLiteral("共有 1 页")))
+                    line = label;
+            return line != nullptr;
+        });
+        if (line) {
+            shown = line->text();
+            full = line->toolTip();
+            fits = line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width();
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("取 消"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    dialog->OnBnClickedAddAnnex();
+    EXPECT_EQ(full, QStringLiteral("正在检查 %1：已检查 0 页,共有 1 页").arg(name));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("正在检查 北京")) && shown.endsWith(QStringLiteral("：已检查 0 页,共有 1 页")))
+        << shown.toStdString();
+    EXPECT_TRUE(fits) << shown.toStdString();
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("检查"))) << "the words outlived the work";
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
 }
 
 // An OFD attachment is kept by the service with the picture it renders of it, as an OFD invoice

@@ -24,6 +24,7 @@
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -747,6 +748,122 @@ TEST_F(ImageRoad, AHostClosingDuringADocumentsCheckKillsItsHelperAndKeepsNoCopy)
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(WorkFolderFiles(), before);
+}
+
+// How much of a progress bar is drawn filled: the share of its middle row's pixels that differ
+// from the same bar drawn empty.
+double DrawnFill(QProgressBar& bar)
+{
+    const QImage shown = bar.grab().toImage();
+    const int value = bar.value();
+    bar.setValue(bar.minimum());
+    const QImage blank = bar.grab().toImage();
+    bar.setValue(value);
+    if (shown.isNull() || shown.size() != blank.size())
+        return 0;
+    const int y = shown.height() / 2;
+    int filled = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        filled += shown.pixel(x, y) != blank.pixel(x, y);
+    return double(filled) / shown.width();
+}
+
+// While a document of a single page is checked (a page drawing for minutes), the progress box
+// says which file it checks and its pages, in words that fit their line (a long name shortened
+// in its middle, a name's own %-marks kept as they are), and its bar is drawn filled from the
+// document's opening on: it showed an empty bar and no words until the verdict. Each family's
+// road alike; the cancel ends it.
+TEST_F(ImageRoad, WhileAOnePageDocumentIsCheckedTheBoxNamesItAndItsBarMoves)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    struct Case {
+        CaptureFamily family;
+        QString name;
+    };
+    const QString ofPages = QStringLiteral("：已检查 0 页,共有 1 页");
+    for (const Case& c : {Case{CaptureFamily::PurchasePage, QStringLiteral("一页的发票 %1 %2.pdf")},
+                          Case{CaptureFamily::BillInvoiceList,
+                               QStringLiteral("北京恒通二手车经纪有限公司车辆买卖合同及过户登记材料与增值税专用发票扫描件.pdf")}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        imageHost(c.family);
+        picker.queueOpen({file(c.name, testsupport::ReadAll(testsupport::OpenEndedPdfPages()[1]))});
+        QString words;
+        bool fits = false;
+        double fill = 0;
+        QTimer::singleShot(0, [&] {
+            const int helper = testsupport::BusyPageHelper();
+            ASSERT_NE(helper, 0);
+            QLabel* detail = nullptr;
+            testsupport::WaitUntil([&] {
+                for (QLabel* line : host->progress.findChildren<QLabel*>())
+                    if (line->isVisible() && line->text().endsWith(ofPages))
+                        detail = line;
+                return detail != nullptr;
+            });
+            QProgressBar* bar = host->progress.findChild<QProgressBar*>();
+            ASSERT_TRUE(bar);
+            if (detail) {
+                words = detail->text();
+                fits = detail->fontMetrics().horizontalAdvance(words) <= detail->contentsRect().width();
+            }
+            fill = DrawnFill(*bar);
+            for (QPushButton* button : host->progress.findChildren<QPushButton*>())
+                if (button->isVisible() && button->text().remove(u' ') == QStringLiteral("取消"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        controller->OnBnClickedImageFiles();
+        if (c.name.size() < 20)
+            EXPECT_EQ(words, QStringLiteral("正在检查 ") + c.name + ofPages);
+        else
+            EXPECT_TRUE(words.startsWith(QStringLiteral("正在检查 北京")) && words.endsWith(ofPages)) << words.toStdString();
+        EXPECT_TRUE(fits) << words.toStdString();
+        // The opening is the first of the document's two steps.
+        EXPECT_GT(fill, 0.3) << "the bar is drawn empty while the page is checked";
+        EXPECT_LT(fill, 0.7);
+        EXPECT_FALSE(host->progress.isVisible());
+        EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    }
+}
+
+// A pick whose refusal is told (nothing of it to send, or the last upload ended with a file
+// refused) takes its progress box away before the box that names the refusal: the bill's box,
+// kept open at a full bar under "发票上传中···", stood behind the refusal until 确定 and took the
+// next click on the page. Once the refusal is dismissed nothing modal is left. Both families.
+TEST_F(ImageRoad, ARefusalIsToldWithNoProgressBehindItAndNothingModalAfter)
+{
+    struct Case {
+        CaptureFamily family;
+        bool oneSent;
+    };
+    for (const Case c : {Case{CaptureFamily::BillInvoiceList, false}, Case{CaptureFamily::BillInvoiceList, true},
+                         Case{CaptureFamily::PurchasePage, false}, Case{CaptureFamily::PurchasePage, true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.family) << (c.oneSent ? " one sent" : " none sent"));
+        imageHost(c.family);
+        const QByteArray pdf = OnePagePdf();
+        QStringList picked{file(QStringLiteral("cut.pdf"), pdf.left(pdf.size() / 2))};
+        if (c.oneSent)
+            picked << file(QStringLiteral("whole.pdf"), pdf);
+        picker.queueOpen(picked);
+        QStringList told;
+        bool progressShownWithTheBox = true;
+        bool modalAfter = true;
+        const platform::MessagePresenter before = platform::SetMessagePresenter([&](const platform::MessageRequest& request) {
+            told << request.text;
+            progressShownWithTheBox = host->progress.isVisible();
+            QTimer::singleShot(0, [&] { modalAfter = QApplication::activeModalWidget() != nullptr; });
+            return int(platform::AnswerOk);
+        });
+        controller->OnBnClickedImageFiles();
+        ASSERT_TRUE(waitForWorkers());
+        QCoreApplication::processEvents();
+        platform::SetMessagePresenter(before);
+        EXPECT_EQ(told, QStringList{QStringLiteral("cut.pdf（无法打开）,发票上传失败！")});
+        EXPECT_FALSE(progressShownWithTheBox) << "the progress box stood behind the refusal";
+        EXPECT_FALSE(modalAfter) << "a box still held the page after the refusal was dismissed";
+        EXPECT_EQ(uploadedFiles(c.family == CaptureFamily::BillInvoiceList ? kBillUpload : kPurchaseUpload).count("whole.pdf"),
+                  c.oneSent ? 1u : 0u);
+        server.clearRequests();
+    }
 }
 
 constexpr char kMemoryHeldChild[] = "TALVORIUM_CAPTURE_MEMORY_HELD_CHILD";

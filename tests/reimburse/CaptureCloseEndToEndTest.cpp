@@ -81,6 +81,11 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
+    // Everything the close request needs is found before the check starts: the page's CPU budget
+    // runs out within seconds on a crowded machine, after which a refusal, not the check, holds
+    // the window.
+    const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
+    ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
     ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
     const QRect files = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(files.isEmpty());
@@ -90,12 +95,10 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
 
     // The check draws the page in the program's page helper, behind the progress dialog.
     const qint64 pid = program.process.processId();
-    QList<qint64> helpers;
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = HelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
     ASSERT_FALSE(waitForDialog(program, "the progress dialog").isEmpty());
     screenshot(QStringLiteral("capture-close-during-check.png"));
-    const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
-    ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
+    QList<qint64> helpers;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = HelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
 
     QElapsedTimer sinceClose;
     sinceClose.start();

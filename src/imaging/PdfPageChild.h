@@ -19,8 +19,8 @@
 // (platform::HelperMemoryBudget), a share as large as the helper's address space, before its
 // helper starts or works: pictures beyond the budget wait (hearing the caller's stop) instead of
 // each growing a helper of its own. The helper's answer is held to what was asked: a length past
-// any answer's, an outcome the helper does not send, a picture of another resolution or size
-// than its rows, or a helper stopped from outside fails the request, and the helper is killed.
+// any answer's, an outcome the helper does not send, a picture finer than asked or of another
+// size than its rows, or a helper stopped from outside fails the request, and the helper is killed.
 
 #include "imaging/CPdfPageRenderer.h"
 #include "platform/HelperMemoryBudget.h"

@@ -87,7 +87,7 @@ private:
                 m_run.Failures().Add(what, QStringLiteral("下载失败"));
             return;
         }
-        if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target))) {
+        if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target), picture.IsDrawnPage())) {
             m_run.Failures().Add(what, QStringLiteral("无法写入 %1").arg(QFileInfo(target).fileName()));
             return;
         }

@@ -20,6 +20,7 @@
 #include <Stream.h>
 #include <splash/SplashBitmap.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,16 +59,21 @@ PagePlan PlanPage(PDFDoc& document, int page, double dpi, bool* tooLarge = nullp
     const bool turned = found->getRotate() % 180 != 0;
     const double width = turned ? found->getCropHeight() : found->getCropWidth();
     const double height = turned ? found->getCropWidth() : found->getCropHeight();
+    // A page at least a point each way that does not fit is larger than any picture drawn. One
+    // too large at the coarsest resolution any page is drawn at is so whatever it shows: its
+    // content is not gone through.
+    const auto refuse = [&] {
+        if (tooLarge)
+            *tooLarge = width >= 1 && height >= 1;
+        plan.raster.size = {};
+        return plan;
+    };
+    if (!FitsInMemory(CPdfPageRenderer::PixelSize(width, height, std::min<double>(CPdfPageRenderer::kLeastScanDpi, dpi))))
+        return refuse();
     QSizeF extent;
     plan.picture = CEmbeddedPageJpeg::CoveringPicture(document, page, wantJpeg ? &plan.jpeg : nullptr, &extent);
     plan.raster = CPdfPageRenderer::PageRaster(width, height, dpi, plan.picture, extent);
-    if (FitsInMemory(plan.raster.size))
-        return plan;
-    // A page at least a point each way that does not fit is larger than any picture drawn.
-    if (tooLarge)
-        *tooLarge = width >= 1 && height >= 1;
-    plan.raster.size = {};
-    return plan;
+    return FitsInMemory(plan.raster.size) ? plan : refuse();
 }
 
 // The JPEG a scanned page drawn at its picture's own pixels is saved as (rendering would decode

@@ -77,6 +77,7 @@ ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
     int pageCount = 0;
     if (m_pages.PdfPageToImage(downloaded.Path(), page.Path(), pageCount, 1, m_stop) != 1 || !IsFile(page.Path()))
         return {};
+    page.SetDrawnPage();
     return page;
 }
 

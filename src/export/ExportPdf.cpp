@@ -35,10 +35,11 @@ public:
 
     void AddInvoicePage(const InvoiceInfo& invoice, const QString& itemName)
     {
-        const QByteArray bytes = m_fetcher.ReadablePicture(invoice).Bytes();
+        const ExportWorkFile picture = m_fetcher.ReadablePicture(invoice);
+        const QByteArray bytes = picture.Bytes();
         if (m_fetcher.Stopped())
             return;
-        m_pages.AddPicturePage(bytes, ComputePdfPageSizeOfBytes(bytes, invoice.invoiceTypeCode), [this, itemName] {
+        m_pages.AddPicturePage(bytes, InvoicePageSizeOfBytes(bytes, invoice.invoiceTypeCode, picture.IsDrawnPage()), [this, itemName] {
             m_failures.Add(itemName, FailureText(QStringLiteral("发票页面无法生成")));
         });
     }

@@ -89,7 +89,7 @@ private:
                 m_run.Fail(what, QStringLiteral("下载失败"));
             return;
         }
-        if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target))) {
+        if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target), picture.IsDrawnPage())) {
             m_run.Fail(what, QStringLiteral("无法写入 %1").arg(QFileInfo(target).fileName()), QStringLiteral("无法写入"));
             return;
         }

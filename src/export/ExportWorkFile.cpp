@@ -19,7 +19,7 @@ ExportWorkFile::~ExportWorkFile()
 }
 
 ExportWorkFile::ExportWorkFile(ExportWorkFile&& other) noexcept
-    : m_path(std::exchange(other.m_path, QString())), m_calls(other.m_calls)
+    : m_path(std::exchange(other.m_path, QString())), m_calls(other.m_calls), m_drawnPage(std::exchange(other.m_drawnPage, false))
 {
 }
 
@@ -29,6 +29,7 @@ ExportWorkFile& ExportWorkFile::operator=(ExportWorkFile&& other) noexcept
         Remove();
         m_path = std::exchange(other.m_path, QString());
         m_calls = other.m_calls;
+        m_drawnPage = std::exchange(other.m_drawnPage, false);
     }
     return *this;
 }

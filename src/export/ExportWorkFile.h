@@ -26,6 +26,10 @@ public:
 
     // Empty when the step made no file.
     bool IsEmpty() const { return m_path.isEmpty(); }
+    // Whether the file is a PDF page's picture the program drew: the resolution it declares,
+    // whatever its value, gives the original page's physical size (a scan is drawn at its own).
+    bool IsDrawnPage() const { return m_drawnPage; }
+    void SetDrawnPage() { m_drawnPage = true; }
     const QString& Path() const { return m_path; }
     // The file's bytes; empty when it cannot be read.
     QByteArray Bytes() const;
@@ -49,4 +53,5 @@ private:
 
     QString m_path;
     const FileSystemCalls* m_calls = &FileSystemCalls::Kernel();
+    bool m_drawnPage = false;
 };

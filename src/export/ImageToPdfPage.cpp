@@ -5,14 +5,15 @@
 
 #include <QFile>
 
-bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoiceTypeCode, OutputFile::AtTarget atTarget)
+bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoiceTypeCode, OutputFile::AtTarget atTarget,
+                    bool drawnPage)
 {
     QFile picture(imagePath);
     if (!picture.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = picture.readAll();
     picture.close();
-    const std::optional<PdfPageSize> size = ComputePdfPageSizeOfBytes(bytes, invoiceTypeCode);
+    const std::optional<PdfPageSize> size = InvoicePageSizeOfBytes(bytes, invoiceTypeCode, drawnPage);
     if (!size)
         return false;
     HaruDocument document;

@@ -111,6 +111,11 @@ std::optional<PdfPageSize> ComputePdfPageSizeOfBytes(const QByteArray& pictureBy
     return FromHeader(reader, ResolutionOf(pictureBytes), invoiceTypeCode);
 }
 
+std::optional<PdfPageSize> InvoicePageSizeOfBytes(const QByteArray& pictureBytes, int invoiceTypeCode, bool drawnPage)
+{
+    return drawnPage ? ComputeAttachmentPageSizeOfBytes(pictureBytes) : ComputePdfPageSizeOfBytes(pictureBytes, invoiceTypeCode);
+}
+
 std::optional<PdfPageSize> ComputeAttachmentPageSizeOfBytes(const QByteArray& pictureBytes)
 {
     QBuffer buffer;

@@ -42,3 +42,8 @@ std::optional<PdfPageSize> ComputePdfPageSizeOfBytes(const QByteArray& pictureBy
 // declares, however low; one that declares none (or 0) counts as 96 dpi. No page when no image
 // reader accepts the header.
 std::optional<PdfPageSize> ComputeAttachmentPageSizeOfBytes(const QByteArray& pictureBytes);
+
+// An invoice picture's page: drawnPage, a PDF page's picture the program drew, keeps the original
+// page's physical size from the resolution it declares (a scan's own, whatever its value);
+// any other picture as ComputePdfPageSizeOfBytes.
+std::optional<PdfPageSize> InvoicePageSizeOfBytes(const QByteArray& pictureBytes, int invoiceTypeCode, bool drawnPage);

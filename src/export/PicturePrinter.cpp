@@ -68,7 +68,7 @@ void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes 
             ? PrintComposer::InvoiceBox(m_page, invoice.invoiceTypeCode)
             : PrintComposer::BillInvoiceBox(m_page, invoice.invoiceTypeCode,
                                             QSize(m_pPrintImage->GetWidth(), m_pPrintImage->GetHeight()),
-                                            m_pPrintImage->GetXDpi(), m_pPrintImage->GetYDpi());
+                                            m_pPrintImage->GetXDpi(), m_pPrintImage->GetYDpi(), picture.IsDrawnPage());
         DrawImageToPrinter(box);
     }
     m_pPrintImage.reset();

@@ -60,12 +60,13 @@ QRect PrintComposer::InvoiceBox(const PrintPage& page, int invoiceTypeCode)
     return PaperBox(page, paper.widthInches * page.dpiX, paper.heightInches * page.dpiY);
 }
 
-QRect PrintComposer::BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi)
+QRect PrintComposer::BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi,
+                                    bool drawnPage)
 {
     if (HasOwnPaperSize(invoiceTypeCode)) return InvoiceBox(page, invoiceTypeCode);
     const int horizontal = xDpi > 0 ? xDpi : kUnknownDpi;
     const int vertical = yDpi > 0 ? yDpi : kUnknownDpi;
-    const bool recorded = horizontal % 50 == 0;
+    const bool recorded = horizontal % 50 == 0 || drawnPage;
     const double xScale = page.dpiX / (recorded ? horizontal : kAssumedPictureDpi);
     const double yScale = page.dpiY / (recorded ? vertical : kAssumedPictureDpi);
     return PaperBox(page, pixels.width() * xScale, pixels.height() * yScale);

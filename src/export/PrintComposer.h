@@ -29,9 +29,11 @@ public:
     static QRect InvoiceBox(const PrintPage& page, int invoiceTypeCode);
     // The box of an invoice picture in a bill's print-out: the paper size of its type like
     // InvoiceBox where the type has one of its own; for any other type the picture's physical
-    // size, from its resolution when the horizontal one is a whole multiple of 50 dpi, else as
-    // if it were 300 dpi (0 counts as 96, so also 300). Turned with the page and centred.
-    static QRect BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi);
+    // size, from its resolution when the horizontal one is a whole multiple of 50 dpi or the
+    // picture is a PDF page the program drew (drawnPage, at the page's own size), else as if it
+    // were 300 dpi (0 counts as 96, so also 300). Turned with the page and centred.
+    static QRect BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi,
+                                bool drawnPage = false);
     // The whole printable area.
     static QRect VoucherBox(const PrintPage& page);
     // The box of an attachment of that many pixels at that resolution (0 counts as 96 dpi). The

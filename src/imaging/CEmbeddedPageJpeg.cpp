@@ -7,6 +7,7 @@
 #include <Page.h>
 #include <Stream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -19,20 +20,25 @@ constexpr double kPointsPerInch = 72.0;
 // How far, in points, the picture's edges may lie from the page's: a tenth of a pixel at 300 dpi.
 constexpr double kEdgeTolerance = 0.024;
 
-// Goes through a page's content as a renderer would, drawing nothing: it keeps the data of the
-// first JPEG drawn, checks that it covers the page, and gives up at anything else that would
-// leave a mark on the paper.
-class SingleJpegFinder : public OutputDev {
+// Goes through a page's content as a renderer would, drawing nothing: it keeps the size of the
+// first picture drawn (and its data, when it is a JPEG kept as it is stored), checks that it
+// covers the page, and gives up at anything else that would leave a mark on the paper.
+class SinglePictureFinder : public OutputDev {
 public:
-    SingleJpegFinder(double pageWidth, double pageHeight) : m_width(pageWidth), m_height(pageHeight) {}
+    SinglePictureFinder(double pageWidth, double pageHeight, bool wantJpeg) : m_width(pageWidth), m_height(pageHeight), m_wantJpeg(wantJpeg) {}
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
     bool interpretType3Chars() override { return false; }
 
-    // The JPEG data when the page held that one picture and nothing else; empty otherwise.
+    // The picture's pixel size when the page held that one picture and nothing else; empty
+    // otherwise.
+    QSize imageSize() const { return m_otherContent ? QSize() : m_imageSize; }
+    // The points it covers each way.
+    QSizeF extent() const { return m_extent; }
+    // Its JPEG data when it is one kept as it is stored; empty otherwise.
     QByteArray jpeg() const { return m_otherContent ? QByteArray() : m_jpeg; }
-    static bool StopWhenSpoilt(void* finder) { return static_cast<SingleJpegFinder*>(finder)->m_otherContent; }
+    static bool StopWhenSpoilt(void* finder) { return static_cast<SinglePictureFinder*>(finder)->m_otherContent; }
 
     // A scan's page saves its state a few times; one saving it thousands of times (forms drawn
     // over and over) is no scan, and once spoilt its forms and tiles are passed over instead of
@@ -83,56 +89,76 @@ public:
     void drawImage(GfxState* state, Object*, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, const int* maskColors,
                    bool inlineImg) override
     {
-        if (!m_jpeg.isEmpty() || inlineImg || maskColors || !str || str->getKind() != strDCT || !colorMap
-            || colorMap->getBits() != 8 || !colorMap->getColorSpace() || colorMap->getColorSpace()->getMode() != csDeviceRGB
-            || !coversPage(*state) || !plainImageDictionary(str->getDict())) {
+        const Cover cover = m_imageSize.isValid() || width <= 0 || height <= 0 ? Cover::None : coversPage(*state, width, height);
+        if (cover == Cover::None || inlineImg || maskColors || !str || !colorMap || !opaqueImageDictionary(str->getDict())) {
             spoil();
             return;
         }
-        // The DCT filter's input is the JPEG as stored when it is the stream's only filter.
-        Stream* stored = str->getNextStream();
-        if (!stored || (stored->getKind() != strFile && stored->getKind() != strCachedFile && stored->getKind() != strWeird)
-            || stored != str->getBaseStream()) {
-            spoil();
-            return;
-        }
-        stored->reset();
-        const std::vector<unsigned char> bytes = stored->toUnsignedChars(1 << 20, 1 << 20);
-        stored->close();
-        if (bytes.empty()) {
-            spoil();
-            return;
-        }
-        m_jpeg = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         m_imageSize = QSize(width, height);
+        m_extent = QSizeF(state->getCTM()[0], -state->getCTM()[3]);
+        if (m_wantJpeg && cover == Cover::Exact && str->getKind() == strDCT && colorMap->getBits() == 8 && colorMap->getColorSpace()
+            && colorMap->getColorSpace()->getMode() == csDeviceRGB && plainImageDictionary(str->getDict()))
+            m_jpeg = storedJpeg(str);
     }
-
-    QSize imageSize() const { return m_imageSize; }
 
 private:
     void spoil() { m_otherContent = true; }
 
-    // The picture's unit square lands on the whole page, upright, fully opaque and not clipped.
-    bool coversPage(const GfxState& state) const
+    // The DCT filter's input: the JPEG as stored when it is the stream's only filter.
+    static QByteArray storedJpeg(Stream* str)
+    {
+        Stream* stored = str->getNextStream();
+        if (!stored || (stored->getKind() != strFile && stored->getKind() != strCachedFile && stored->getKind() != strWeird)
+            || stored != str->getBaseStream())
+            return {};
+        stored->reset();
+        const std::vector<unsigned char> bytes = stored->toUnsignedChars(1 << 20, 1 << 20);
+        stored->close();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
+
+    // How the picture lies on the page: Exact when its unit square lands on the whole page,
+    // upright, fully opaque and not clipped; Nearly when it does so within one of its own pixels
+    // at each edge (a writer that snapped it to its own grid), clipped at most to itself.
+    enum class Cover { None, Nearly, Exact };
+    Cover coversPage(const GfxState& state, int width, int height) const
     {
         const double* ctm = state.getCTM();
-        const auto near = [](double value, double wanted) { return std::abs(value - wanted) <= kEdgeTolerance; };
-        if (!near(ctm[0], m_width) || !near(ctm[1], 0) || !near(ctm[2], 0) || !near(ctm[3], -m_height) || !near(ctm[4], 0)
-            || !near(ctm[5], m_height))
-            return false;
+        const auto near = [](double value, double wanted, double tolerance) { return std::abs(value - wanted) <= tolerance; };
+        if (!near(ctm[1], 0, kEdgeTolerance) || !near(ctm[2], 0, kEdgeTolerance) || !(ctm[0] > 0) || !(ctm[3] < 0))
+            return Cover::None;
         if (state.getFillOpacity() != 1.0 || state.getBlendMode() != gfxBlendNormal)
-            return false;
+            return Cover::None;
+        const double left = ctm[4], right = ctm[4] + ctm[0], top = ctm[5] + ctm[3], bottom = ctm[5];
         double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         state.getClipBBox(&xMin, &yMin, &xMax, &yMax);
-        return xMin <= kEdgeTolerance && yMin <= kEdgeTolerance && xMax >= m_width - kEdgeTolerance && yMax >= m_height - kEdgeTolerance;
+        if (near(left, 0, kEdgeTolerance) && near(right, m_width, kEdgeTolerance) && near(top, 0, kEdgeTolerance)
+            && near(bottom, m_height, kEdgeTolerance) && xMin <= kEdgeTolerance && yMin <= kEdgeTolerance
+            && xMax >= m_width - kEdgeTolerance && yMax >= m_height - kEdgeTolerance)
+            return Cover::Exact;
+        const double pixelX = std::max(kEdgeTolerance, ctm[0] / width), pixelY = std::max(kEdgeTolerance, -ctm[3] / height);
+        const bool nearly = near(left, 0, pixelX) && near(right, m_width, pixelX) && near(top, 0, pixelY) && near(bottom, m_height, pixelY)
+            && xMin <= std::max(left, 0.0) + kEdgeTolerance && yMin <= std::max(top, 0.0) + kEdgeTolerance
+            && xMax >= std::min(right, m_width) - kEdgeTolerance && yMax >= std::min(bottom, m_height) - kEdgeTolerance;
+        return nearly ? Cover::Nearly : Cover::None;
+    }
+
+    // No mask that would let the paper show through.
+    static bool opaqueImageDictionary(Dict* dict)
+    {
+        if (!dict)
+            return false;
+        for (const char* key : {"Mask", "SMask", "SMaskInData"}) {
+            if (!dict->lookup(key).isNull())
+                return false;
+        }
+        return true;
     }
 
     // No decode array or filter parameters that would make the renderer read the data otherwise.
     static bool plainImageDictionary(Dict* dict)
     {
-        if (!dict)
-            return false;
-        for (const char* key : {"Decode", "D", "DecodeParms", "DP", "Mask", "SMask", "SMaskInData"}) {
+        for (const char* key : {"Decode", "D", "DecodeParms", "DP"}) {
             if (!dict->lookup(key).isNull())
                 return false;
         }
@@ -143,10 +169,12 @@ private:
 
     double m_width;
     double m_height;
+    bool m_wantJpeg;
     int m_savedStates = 0;
     bool m_otherContent = false;
     QByteArray m_jpeg;
     QSize m_imageSize;
+    QSizeF m_extent;
 };
 
 int Word(const QByteArray& data, qsizetype at)
@@ -220,18 +248,39 @@ QByteArray CEmbeddedPageJpeg::Find(const QString& pdfPath, int page, QSize pixel
 
 QByteArray CEmbeddedPageJpeg::Find(PDFDoc& document, int page, QSize pixelSize, int dpi)
 {
+    QByteArray jpeg;
+    if (CoveringPicture(document, page, &jpeg) != pixelSize || jpeg.isEmpty())
+        return {};
+    return WithDensity(jpeg, pixelSize, dpi);
+}
+
+QSize CEmbeddedPageJpeg::CoveringPicture(PDFDoc& document, int page, QByteArray* jpeg, QSizeF* extent)
+{
+    if (jpeg)
+        jpeg->clear();
+    if (extent)
+        *extent = {};
     if (!document.isOk() || document.isEncrypted() || page < 1 || page > document.getNumPages())
         return {};
     Page* found = document.getPage(page);
-    if (!found || found->getRotate() % 360 != 0)
+    if (!found)
         return {};
     const double width = found->getCropWidth(), height = found->getCropHeight();
     if (!(width > 0) || !(height > 0))
         return {};
-    SingleJpegFinder finder(width, height);
-    document.displayPage(&finder, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, SingleJpegFinder::StopWhenSpoilt,
-                         &finder);
-    if (finder.imageSize() != pixelSize)
+    // Gone through unturned (the page's own turn undone), so the picture is matched against the
+    // page as it is stored; a turned page shows it turned.
+    const int turn = ((found->getRotate() % 360) + 360) % 360;
+    const bool upright = turn == 0;
+    SinglePictureFinder finder(width, height, jpeg && upright);
+    document.displayPage(&finder, page, kPointsPerInch, kPointsPerInch, (360 - turn) % 360, false, true, false,
+                         SinglePictureFinder::StopWhenSpoilt, &finder);
+    const QSize size = finder.imageSize();
+    if (!size.isValid())
         return {};
-    return WithDensity(finder.jpeg(), pixelSize, dpi);
+    if (jpeg)
+        *jpeg = finder.jpeg();
+    if (extent)
+        *extent = turn % 180 == 0 ? finder.extent() : finder.extent().transposed();
+    return turn % 180 == 0 ? size : size.transposed();
 }

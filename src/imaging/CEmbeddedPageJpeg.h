@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 class PDFDoc;
@@ -19,6 +20,14 @@ public:
     static QByteArray Find(const QString& pdfPath, int page, QSize pixelSize, int dpi);
     // The same for a page of a document already open (Poppler's own reader).
     static QByteArray Find(PDFDoc& document, int page, QSize pixelSize, int dpi);
+
+    // The pixel size of the one picture that is all the page shows and covers the whole page,
+    // opaque and unclipped, as Find asks but of any encoding, colours and depth (a scan), turned
+    // as the page is shown; empty for every other page. A picture a writer laid within one of its
+    // own pixels of each edge counts as covering it; extent, when given, gets the points it
+    // covers each way. jpeg, when given, gets that picture's stored data when it is a JPEG Find
+    // would keep (covering the page exactly; its density as stored), else empty.
+    static QSize CoveringPicture(PDFDoc& document, int page, QByteArray* jpeg = nullptr, QSizeF* extent = nullptr);
 
     // The JPEG data with its density set to dpi (JFIF marker written or added); empty when the
     // data is not a JPEG of three 8-bit components and pixelSize, or when it carries an Adobe

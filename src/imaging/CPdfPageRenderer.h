@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 
@@ -54,4 +55,23 @@ public:
                               std::stop_token stop = {});
     // Pixel size of a page of the given size in points: whole points first, then whole pixels.
     static QSize PixelSize(double widthPoints, double heightPoints, double dpi);
+
+    // How a page is drawn when asked for dpi: its size in pixels, the resolution each way that
+    // gives that size, and the resolution the picture then declares. A page is drawn at no more
+    // pixels than its pictures hold: one that is a single picture covering it (a scan, of
+    // picturePixels as the page shows it, laid over pictureExtent points, the whole page when
+    // not given) is drawn at that picture's own resolution where it is no finer than asked (its
+    // pixels exactly where they cover the page exactly), or at its finer way where its pixels
+    // are not square; never coarser than kLeastScanDpi. Every other page, and a scan finer than
+    // asked, is drawn at dpi. The one rule every road draws and checks a page by.
+    struct Raster {
+        QSize size;         // empty when the page has no size
+        double dpiX = 0;
+        double dpiY = 0;
+        int declaredDpi = 0;
+    };
+    static Raster PageRaster(double widthPoints, double heightPoints, double dpi, QSize picturePixels = {}, QSizeF pictureExtent = {});
+    // A scan coarser than this is drawn at it: a picture of a few pixels stretched over a page
+    // still shows as a page.
+    static constexpr int kLeastScanDpi = 72;
 };

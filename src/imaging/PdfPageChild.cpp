@@ -356,10 +356,11 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
             pageCount = count;
         return outcome;
     }
-    // The rows follow: a picture at the resolution asked, its sizes within what the renderer
-    // draws, else no picture of the helper's.
+    // The rows follow: a picture at the resolution asked, or a scan's at its own coarser one (as
+    // CPdfPageRenderer::PageRaster draws it), its sizes within what the renderer draws, else no
+    // picture of the helper's.
     const bool sane = width > 0 && height > 0 && width <= CPdfPageRenderer::kMaxSide && height <= CPdfPageRenderer::kMaxSide
-        && pictureDpi == int(dpi) && rowBytes == CDib::PaddedRowBytes(width, 24) && rowBytes * height <= CPdfPageRenderer::kMaxBitmapBytes;
+        && pictureDpi >= std::min(CPdfPageRenderer::kLeastScanDpi, int(dpi)) && pictureDpi <= int(dpi) && rowBytes == CDib::PaddedRowBytes(width, 24) && rowBytes * height <= CPdfPageRenderer::kMaxBitmapBytes;
     if (!sane) {
         Distrust(QStringLiteral("announced a picture that was not asked (%1 x %2 at %3 dpi)").arg(width).arg(height).arg(pictureDpi));
         return Outcome::Failed;

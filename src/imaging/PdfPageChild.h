@@ -19,8 +19,8 @@
 // (platform::HelperMemoryBudget), a share as large as the helper's address space, before its
 // helper starts or works: pictures beyond the budget wait (hearing the caller's stop) instead of
 // each growing a helper of its own. The helper's answer is held to what was asked: a length past
-// any answer's, an outcome the helper does not send, a picture of another resolution or size
-// than its rows, or a helper stopped from outside fails the request, and the helper is killed.
+// any answer's, an outcome the helper does not send, a picture finer than asked or of another
+// size than its rows, or a helper stopped from outside fails the request, and the helper is killed.
 
 #include "imaging/CPdfPageRenderer.h"
 #include "platform/HelperMemoryBudget.h"
@@ -45,23 +45,26 @@ public:
         // The capture's check of a document: each page, and the whole document.
         int checkPageCpuMs = kCheckPageCpuMs;
         int checkDocumentCpuMs = kCheckDocumentCpuMs;
-        // Drawing one page on a later road (viewer, exports, print), at 300 dpi.
+        // Drawing one page on a later road (viewer, exports, print), at 300 dpi (a scan at its own
+        // resolution, never finer).
         int drawPageCpuMs = kDrawPageCpuMs;
     };
     // Measured as the helpers' CPU time of each road (helper start included) on the tests' real
-    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of 35
-    // (CPU time grows somewhat on a crowded machine, its cores' caches shared): the heaviest is an
-    // img2pdf scan of 2479 x 3508 pixels laid on its odd page of 1859 x 2631 pt, drawn at 300 dpi
-    // as 7746 x 10962 pixels: 4.3-6.3 s to check, 7.1-7.4 s to draw and write as a JPEG,
-    // 6.4-7.5 s to check and draw for print (pdftocairo's rewrite of it the same). Every other
-    // writer's page (Qt, libharu, pdftocairo, LibreOffice, Ghostscript, a dense vector plan, 200
-    // transparency groups) takes at most 1.2 s on any road. A checked page may take about one
-    // and a half times the heaviest check; a later road allows a page twice that, more than the
-    // 1.2-1.7 times its check that the heaviest page's road took, so a page the check passed
-    // draws there. A document may take six such pages: ten camera photos laid on pages of their
-    // own size (img2pdf, 1-1.5 s each) or dozens of plain scans pass, 10^4 or 10^5 trivial pages
-    // (each drawn whole by the check) are refused as soon as their first pages foretell that the
-    // rest cannot fit it (the helper's forecast), else at its minute.
+    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of about
+    // 20 (CPU time grows somewhat on a crowded machine, its cores' caches shared). A scan is
+    // drawn at its own pixels (CPdfPageRenderer::PageRaster), so scans are no longer the heaviest:
+    // an img2pdf scan of 2479 x 3508 pixels on its odd page of 1859 x 2631 pt takes 0.3 s to
+    // check, 0.2 s to draw and write as a JPEG (kept as it is), 1.0 s to check and draw for
+    // print; forty dpi-less scan pages check in 0.5 s (pdftocairo's rewrite, drawn, in 2.9 s).
+    // The heaviest page of any writer (Qt, libharu, img2pdf, pdftocairo, LibreOffice,
+    // Ghostscript, a dense vector plan, 200 transparency groups) takes at most 1.0 s to check,
+    // 0.9 s to draw and 1.3 s for print. The budgets keep room for valid pages of writers the
+    // tests do not hold, about ten times the heaviest measured: a checked page may take 10 s, a
+    // later road twice that, more than any road took beside its check, so a page the check
+    // passed draws there. A document may take six such pages: ten camera photos laid on pages of
+    // their own size or hundreds of plain scans pass, 10^4 or 10^5 trivial pages (each drawn
+    // whole by the check) are refused as soon as their first pages foretell that the rest cannot
+    // fit it (the helper's forecast), else at its minute.
     static constexpr int kCheckPageCpuMs = 10'000;
     static constexpr int kCheckDocumentCpuMs = 60'000;
     static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;

@@ -20,6 +20,7 @@
 #include <Stream.h>
 #include <splash/SplashBitmap.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,34 +39,53 @@ void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
 enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
 
-// The page's size in pixels at a resolution, a turned page turned; empty when the page is not
-// there, has no size, or (tooLarge) is too large to render.
-QSize PageSize(PDFDoc& document, int page, double dpi, bool* tooLarge = nullptr)
+// How a page is drawn at a resolution (CPdfPageRenderer::PageRaster, its one rule), a turned
+// page turned, and the stored JPEG of a scan that could be kept as its drawing; an empty size
+// when the page is not there, has no size, or (tooLarge) is too large to render.
+struct PagePlan {
+    CPdfPageRenderer::Raster raster;
+    QSize picture;    // the one picture covering the page, as shown; empty when it is no scan
+    QByteArray jpeg;  // that picture's stored JPEG when it could be kept as it is
+};
+
+PagePlan PlanPage(PDFDoc& document, int page, double dpi, bool* tooLarge = nullptr, bool wantJpeg = false)
 {
     if (tooLarge)
         *tooLarge = false;
+    PagePlan plan;
     Page* found = document.getPage(page);
     if (!found)
-        return {};
+        return plan;
     const bool turned = found->getRotate() % 180 != 0;
     const double width = turned ? found->getCropHeight() : found->getCropWidth();
     const double height = turned ? found->getCropWidth() : found->getCropHeight();
-    const QSize size = CPdfPageRenderer::PixelSize(width, height, dpi);
-    if (FitsInMemory(size))
-        return size;
-    // A page at least a point each way that does not fit is larger than any picture drawn.
-    if (tooLarge)
-        *tooLarge = width >= 1 && height >= 1;
-    return {};
+    // A page at least a point each way that does not fit is larger than any picture drawn. One
+    // too large at the coarsest resolution any page is drawn at is so whatever it shows: its
+    // content is not gone through.
+    const auto refuse = [&] {
+        if (tooLarge)
+            *tooLarge = width >= 1 && height >= 1;
+        plan.raster.size = {};
+        return plan;
+    };
+    if (!FitsInMemory(CPdfPageRenderer::PixelSize(width, height, std::min<double>(CPdfPageRenderer::kLeastScanDpi, dpi))))
+        return refuse();
+    QSizeF extent;
+    plan.picture = CEmbeddedPageJpeg::CoveringPicture(document, page, wantJpeg ? &plan.jpeg : nullptr, &extent);
+    plan.raster = CPdfPageRenderer::PageRaster(width, height, dpi, plan.picture, extent);
+    return FitsInMemory(plan.raster.size) ? plan : refuse();
 }
 
-// The JPEG a scanned page of the rendered size is saved as (rendering would decode it and encode
-// it again to the same pixels, less sharp, at many times the cost), checked first by reading every
-// coded block at an eighth of its size, as any JPEG is checked: one that is not whole is no page
-// picture. Empty with Damaged or NotOne.
-ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& jpeg)
+// The JPEG a scanned page drawn at its picture's own pixels is saved as (rendering would decode
+// it and encode it again to the same pixels, less sharp, at many times the cost), checked first by
+// reading every coded block at an eighth of its size, as any JPEG is checked: one that is not
+// whole is no page picture. Empty with Damaged or NotOne.
+ScannedJpeg FindScannedJpeg(const PagePlan& plan, QByteArray& jpeg)
 {
-    jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
+    jpeg.clear();
+    if (plan.jpeg.isEmpty() || plan.picture != plan.raster.size)
+        return ScannedJpeg::NotOne;
+    jpeg = CEmbeddedPageJpeg::WithDensity(plan.jpeg, plan.raster.size, plan.raster.declaredDpi);
     if (jpeg.isEmpty())
         return ScannedJpeg::NotOne;
     if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
@@ -78,10 +98,10 @@ ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& 
 
 
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
-ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
+ScannedJpeg KeepScannedJpeg(const PagePlan& plan, const QString& imagePath)
 {
     QByteArray jpeg;
-    const ScannedJpeg found = FindScannedJpeg(document, page, size, jpeg);
+    const ScannedJpeg found = FindScannedJpeg(plan, jpeg);
     if (found != ScannedJpeg::Kept)
         return found;
     OutputFile file(imagePath);
@@ -99,16 +119,17 @@ ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QStrin
 // picture: the rows are drawn once, into memory that is then used as it is. Drawing stops once
 // the page asks for more than any page may, or the caller asks to stop. Null when the page was
 // not drawn whole; outcome then says why.
-std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, double dpi, QSize size, std::stop_token stop,
+std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, const CPdfPageRenderer::Raster& raster, std::stop_token stop,
                                               CPdfPageRenderer::Outcome& outcome)
 {
+    const QSize size = raster.size;
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
     auto output = std::make_unique<BoundedSplashOutput>(white, double(size.width()) * size.height(), std::move(stop));
     output->setFontAntialias(true);
     output->setVectorAntialias(true);
     output->setFreeTypeHinting(false, false);
     output->startDoc(&document);
-    document.displayPageSlice(output.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width(), size.height(),
+    document.displayPageSlice(output.get(), page, raster.dpiX, raster.dpiY, 0, false, true, false, 0, 0, size.width(), size.height(),
                               BoundedSplashOutput::AbortCheck, output.get());
     outcome = output->TooComplex() ? CPdfPageRenderer::Outcome::TooComplex : CPdfPageRenderer::Outcome::Failed;
     if (output->CutShort())
@@ -122,22 +143,24 @@ std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, double
 
 // The page drawn and written as CDib::Save writes a 24-bit picture, its rows going to the JPEG
 // encoder as they are. Failed when rendering failed or the picture could not be written.
-CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath, std::stop_token stop)
+CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, const CPdfPageRenderer::Raster& raster, const QString& imagePath,
+                                        std::stop_token stop)
 {
     CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
-    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, CPdfPageRenderer::kDpi, size, std::move(stop), outcome);
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, raster, std::move(stop), outcome);
     if (!output)
         return outcome;
     SplashBitmap* bitmap = output->getBitmap();
+    const QSize size = raster.size;
     const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
-    const bool written = CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
+    const bool written = CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, raster.declaredDpi, raster.declaredDpi) == 1;
     return written ? CPdfPageRenderer::Outcome::Rendered : CPdfPageRenderer::Outcome::Failed;
 }
 
 // The page's rows drawn in red, green, blue order turned into the picture's blue, green, red:
 // the bitmap itself when it has the picture's size and row layout, which the picture then frees
 // as Poppler allocated it, its rows copied otherwise. False when the picture cannot be made.
-bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, double dpi, CRawImage& picture)
+bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, int dpi, CRawImage& picture)
 {
     const qint64 rowBytes = bitmap.getRowSize();
     uchar* rows = bitmap.getDataPtr();
@@ -152,9 +175,9 @@ bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, double dpi, CRawImage& pi
     if (bitmap.getWidth() == size.width() && bitmap.getHeight() == size.height() && rowBytes == CDib::PaddedRowBytes(size.width(), 24)) {
         for (int y = 0; y < size.height(); ++y)
             toBlueGreenRed(rows + y * rowBytes, rows + y * rowBytes);
-        return picture.Adopt(size.width(), size.height(), 24, int(dpi), bitmap.takeData(), [](uchar* pixels) { gfree(pixels); }) == 1;
+        return picture.Adopt(size.width(), size.height(), 24, dpi, bitmap.takeData(), [](uchar* pixels) { gfree(pixels); }) == 1;
     }
-    return picture.CreateFromRows(size.width(), size.height(), 24, int(dpi), [&](int y, uchar* out) {
+    return picture.CreateFromRows(size.width(), size.height(), 24, dpi, [&](int y, uchar* out) {
         toBlueGreenRed(rows + y * rowBytes, out);
         return true;
     }) == 1;
@@ -183,14 +206,14 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
     }
     outcome = Outcome::Failed;
     bool tooLarge = false;
-    const QSize size = PageSize(document, page, CPdfPageRenderer::kDpi, &tooLarge);
-    if (size.isEmpty()) {
+    const bool inBands = CDibRWQt::WritesInBands(imagePath);
+    const PagePlan plan = PlanPage(document, page, CPdfPageRenderer::kDpi, &tooLarge, inBands);
+    if (plan.raster.size.isEmpty()) {
         if (tooLarge)
             outcome = Outcome::TooLarge;
         return 0;
     }
-    const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
-                                                                 : ScannedJpeg::NotOne;
+    const ScannedJpeg scan = inBands ? KeepScannedJpeg(plan, imagePath) : ScannedJpeg::NotOne;
     if (scan == ScannedJpeg::Damaged) {
         outcome = Outcome::Damaged;
         return 0;
@@ -204,7 +227,7 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
             outcome = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
             return 0;
         }
-        outcome = RenderAndSave(document, page, size, imagePath, std::move(stop));
+        outcome = RenderAndSave(document, page, plan.raster, imagePath, std::move(stop));
         if (outcome != Outcome::Rendered)
             return 0;
     }
@@ -266,15 +289,15 @@ bool PdfPageDrawing::DocumentCheck::PageWhole(int page, Outcome& why, bool drawn
         return true;
     // The page drawn as the viewer will draw it: a scan kept as its JPEG was checked whole above.
     bool tooLarge = false;
-    const QSize size = PageSize(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge);
-    if (size.isEmpty()) {
+    const PagePlan plan = PlanPage(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge, true);
+    if (plan.raster.size.isEmpty()) {
         why = tooLarge ? Outcome::TooLarge : Outcome::Damaged;
         return false;
     }
     QByteArray jpeg;
-    if (FindScannedJpeg(*m_document, page, size, jpeg) == ScannedJpeg::Kept)
+    if (FindScannedJpeg(plan, jpeg) == ScannedJpeg::Kept)
         return true;
-    return DrawPage(*m_document, page, CPdfPageRenderer::kDpi, size, {}, why) != nullptr;
+    return DrawPage(*m_document, page, plan.raster, {}, why) != nullptr;
 }
 
 CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
@@ -297,16 +320,16 @@ CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int 
         return Outcome::NoPage;
     }
     bool tooLarge = false;
-    const QSize size = PageSize(document, page, dpi, &tooLarge);
-    if (size.isEmpty())
+    const PagePlan plan = PlanPage(document, page, dpi, &tooLarge);
+    if (plan.raster.size.isEmpty())
         return tooLarge ? Outcome::TooLarge : Outcome::Failed;
     Outcome outcome = Outcome::Failed;
-    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, dpi, size, std::move(stop), outcome);
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, plan.raster, std::move(stop), outcome);
     if (!output)
         return outcome;
-    if (!TakeIntoPicture(*output->getBitmap(), size, dpi, picture))
+    if (!TakeIntoPicture(*output->getBitmap(), plan.raster.size, plan.raster.declaredDpi, picture))
         return Outcome::Failed;
     pageCount = count;
-    picture.SetDpi(int(dpi), int(dpi));
+    picture.SetDpi(plan.raster.declaredDpi, plan.raster.declaredDpi);
     return Outcome::Rendered;
 }

@@ -89,6 +89,26 @@ TEST_F(PdfExport, PagesInvoiceVoucherAttachmentsInListOrder)
                                                       "ann/low.jpg"}));
 }
 
+// A PDF invoice whose page is a scan that declares no resolution (laid at 96 dpi on a page of its
+// own pixels) keeps that page's size in either PDF export, as a page drawn at 300 dpi did, not
+// the paper of its kind that a 96 dpi picture takes.
+TEST_F(PdfExport, AScanPdfInvoiceKeepsItsPageSize)
+{
+    const std::string scan = testsupport::ScannedPagesPdf(1, 930, 1315.5f, 1240, 1754);
+    Store("inv/scan.pdf", QByteArray(scan.data(), qsizetype(scan.size())));
+    for (const Kind kind : {Kind::OnePdf, Kind::PdfFiles}) {
+        const QString chosen = kind == Kind::OnePdf ? QStringLiteral("all.pdf") : QStringLiteral("each");
+        const ExportRun run = Export(kind, Job(kind, {Invoice(1, "inv/scan.pdf")}, chosen, true, false, false));
+        ASSERT_EQ(run.outcome, JobOutcome::Completed);
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        const std::vector<PageInfo> pages = Pages(folder + QLatin1Char('/') + files.first());
+        ASSERT_EQ(pages.size(), 1u);
+        ExpectSize(pages[0], 930, 1315.5, kind == Kind::OnePdf ? "one file" : "file per invoice");
+        QFile::remove(folder + QLatin1Char('/') + files.first());
+    }
+}
+
 // Progressive JPEGs, as phones, cameras and tools write them, are exported as the scans they
 // are, each on a page of its own.
 TEST_F(PdfExport, ProgressiveJpegsAreExportedAsTheirScans)

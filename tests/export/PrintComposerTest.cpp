@@ -80,6 +80,7 @@ TEST(PrintComposer, BillBoxesOnAPrinterOf4760By6814)
         QSize pixels;
         int xDpi, yDpi;
         QRect box;
+        bool drawnPage = false;
     } bill[] = {
         // A type outside the paper table at 96 dpi counts as 300 dpi: 6000 × 3000, turned.
         {portrait, 99, QSize(3000, 1500), 96, 96, QRect(880, 407, 3000, 6000)},
@@ -93,9 +94,11 @@ TEST(PrintComposer, BillBoxesOnAPrinterOf4760By6814)
         {portrait, 25, QSize(10, 10), 600, 600, QRect(880, 2887, 3000, 1039)},
         // Larger than the page: shrunk with its proportions.
         {portrait, 99, QSize(3000, 3000), 50, 50, QRect(0, 1027, 4760, 4760)},
+        // A PDF page the program drew (a scan at its own 96 dpi) keeps the page's size.
+        {portrait, 99, QSize(1000, 500), 96, 96, QRect(817, 282, 3125, 6250), true},
     };
     for (const auto& c : bill)
-        EXPECT_EQ(PrintComposer::BillInvoiceBox(c.page, c.invoiceType, c.pixels, c.xDpi, c.yDpi), c.box)
+        EXPECT_EQ(PrintComposer::BillInvoiceBox(c.page, c.invoiceType, c.pixels, c.xDpi, c.yDpi, c.drawnPage), c.box)
             << c.invoiceType << " " << c.pixels.width() << "@" << c.xDpi;
     // The management page prints such a type on the VAT paper.
     EXPECT_EQ(PrintComposer::InvoiceBox(portrait, 99), QRect(726, 572, 3307, 5669));

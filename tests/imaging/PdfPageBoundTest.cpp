@@ -5,6 +5,7 @@
 // on a crowded machine: the helper's CPU time, not the wall clock, decides, so the verdicts are
 // the same there, and a page that still draws for minutes fails the test instead of hanging it.
 
+#include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
@@ -297,4 +298,68 @@ TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
     EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false), expected.toStdString());
+}
+
+namespace {
+
+// The JPEG with its JFIF density made a bare aspect ratio (units 0, 1:1): a picture that declares
+// no resolution, as many cameras and scanners write it.
+QByteArray WithoutDensity(QByteArray jpeg)
+{
+    if (jpeg.size() < 20 || jpeg.mid(6, 5) != QByteArray("JFIF", 5))
+        return {};
+    jpeg[13] = 0;
+    jpeg[14] = 0;
+    jpeg[15] = 1;
+    jpeg[16] = 0;
+    jpeg[17] = 1;
+    return jpeg;
+}
+
+}  // namespace
+
+// img2pdf lays a scan whose JPEGs declare no resolution on pages of its pixels at 96 dpi (1240 x
+// 1754 pixels on 930 x 1315.5 pt), and cairo's rewrite keeps them so: forty such pages are taken
+// by the capture's check within the program's own budgets on one core shared with a busy loop,
+// as the same pictures on A4 pages are, and every road draws a page at the scan's own pixels: the
+// viewer's and the exports' picture of it is the scan's JPEG itself, declaring 96 dpi.
+TEST(PdfPageBound, ADpiLessScanOfManyPagesIsTakenAndDrawnAtItsOwnPixels)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("bound-dpi-less-scan"));
+    QStringList jpegs;
+    QByteArray first;
+    for (int page = 0; page < 40; ++page) {
+        const QByteArray jpeg = WithoutDensity(testsupport::ScanJpeg(1240, 1754, page));
+        ASSERT_FALSE(jpeg.isEmpty());
+        if (page == 0)
+            first = jpeg;
+        jpegs << folder + QStringLiteral("/scan-%1.jpg").arg(page, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(testsupport::WriteWhole(jpegs.last(), jpeg));
+    }
+    const QString scan = folder + "/scan-40.pdf", cairo = folder + "/scan-40-cairo.pdf";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), QStringList{"-m", "img2pdf", "-o", scan} + jpegs), 0)
+        << "python3-img2pdf writes a PDF";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftocairo"), {"-pdf", scan, cairo}), 0) << "pdftocairo rewrites the scan";
+
+    for (const QString& pdf : {scan, cairo}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QString out = folder + "/" + QFileInfo(pdf).completeBaseName() + ".jpg";
+        int count = 0;
+        ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1);
+        EXPECT_EQ(count, 40);
+        // cairo lays the scan a fraction of a pixel inside the page: its page is a pixel taller.
+        const QSize size = pdf == scan ? QSize(1240, 1754) : QSize(1240, 1755);
+        CRawImage picture;
+        ASSERT_EQ(picture.Load(out), 0);
+        EXPECT_EQ(QSize(picture.GetWidth(), picture.GetHeight()), size);
+        EXPECT_EQ(picture.GetXDpi(), 96);
+        if (pdf == scan) {
+            EXPECT_EQ(testsupport::ReadAll(out), CEmbeddedPageJpeg::WithDensity(first, size, 96));
+        }
+        CRawImage printed;
+        ASSERT_EQ(CPdfPageRenderer::RenderPage(testsupport::ReadAll(pdf), 40, 600, printed, count), Outcome::Rendered);
+        EXPECT_EQ(QSize(printed.GetWidth(), printed.GetHeight()), size);
+    }
+    EXPECT_EQ(RoadsSayOnACrowdedCore({scan, cairo}, false),
+              "scan-40: capture taken, page drawn, print drawn\nscan-40-cairo: capture taken, page drawn, print drawn\n");
 }

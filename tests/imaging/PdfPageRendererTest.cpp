@@ -265,14 +265,16 @@ TEST(PdfPageToImage, FramesComeOutAsThePlainRenderingDrawsThem)
 namespace {
 
 // One page of the given size in points holding a scan of the given pixels over the whole page,
-// with a stroke drawn over it when marked.
-QByteArray ScanPagePdf(float widthPoints, float heightPoints, const QByteArray& jpeg, bool marked)
+// with a stroke drawn over it when marked, turned by the given degrees.
+QByteArray ScanPagePdf(float widthPoints, float heightPoints, const QByteArray& jpeg, bool marked, int turn = 0)
 {
     HPDF_Doc doc = HPDF_New(HpdfError, nullptr);
     HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()), HPDF_UINT(jpeg.size()));
     HPDF_Page page = HPDF_AddPage(doc);
     HPDF_Page_SetWidth(page, widthPoints);
     HPDF_Page_SetHeight(page, heightPoints);
+    if (turn != 0)
+        HPDF_Page_SetRotate(page, HPDF_UINT16(turn));
     HPDF_Page_DrawImage(page, image, 0, 0, widthPoints, heightPoints);
     if (marked) {
         HPDF_Page_MoveTo(page, 10, 10);
@@ -285,32 +287,82 @@ QByteArray ScanPagePdf(float widthPoints, float heightPoints, const QByteArray& 
 
 }  // namespace
 
-TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
+// A page is drawn at no more pixels than its pictures hold: a scan at its own resolution (its
+// pixels exactly where they are square), never finer than asked nor coarser than 72 dpi; any other
+// page at the resolution asked.
+TEST(PageRaster, AScanIsDrawnAtItsOwnResolutionNoFinerThanAsked)
+{
+    struct Case {
+        const char* name;
+        double width, height, dpi;
+        QSize picture;
+        QSize size;
+        int declared;
+        QSizeF extent = {};
+    };
+    const Case cases[] = {
+        {"no scan", 595, 842, 300, {}, {2479, 3508}, 300},
+        {"scan at 96 dpi", 930, 1315.5, 300, {1240, 1754}, {1240, 1754}, 96},
+        {"scan at 72 dpi", 1240, 1754, 300, {1240, 1754}, {1240, 1754}, 72},
+        {"scan at 300 dpi, fractional points", 595.2, 842, 300, {2480, 3508}, {2480, 3508}, 300},
+        {"scan at 600 dpi", 595, 842, 300, {4958, 7016}, {2479, 3508}, 300},
+        {"scan at 600 dpi printed at 600", 595, 842, 600, {4958, 7016}, {4958, 7016}, 600},
+        {"scan at 96 dpi printed at 150", 930, 1315.5, 150, {1240, 1754}, {1240, 1754}, 96},
+        {"scan at 96 dpi drawn at 50", 930, 1315.5, 50, {1240, 1754}, {645, 913}, 50},
+        {"fax of oblong pixels", 612, 792, 300, {1728, 1100}, {1725, 2233}, 203},
+        {"a few pixels stretched", 595, 842, 300, {10, 14}, {595, 842}, 72},
+        // cairo snaps a scan to its own grid, a fraction of a pixel inside the page's edges.
+        {"scan at 96 dpi a little inside its page", 930, 1315.5, 300, {1240, 1754}, {1240, 1755}, 96, {929.6467, 1315.0002}},
+    };
+    for (const Case& c : cases) {
+        const CPdfPageRenderer::Raster raster = CPdfPageRenderer::PageRaster(c.width, c.height, c.dpi, c.picture, c.extent);
+        EXPECT_EQ(raster.size, c.size) << c.name;
+        EXPECT_EQ(raster.declaredDpi, c.declared) << c.name;
+        // The page as a whole lands on the pixels drawn.
+        EXPECT_NEAR(c.width * raster.dpiX / 72, raster.size.width(), 1.0) << c.name;
+        EXPECT_NEAR(c.height * raster.dpiY / 72, raster.size.height(), 1.0) << c.name;
+    }
+}
+
+// A scanned page drawn at its own pixels is its JPEG itself, declaring the scan's resolution, on
+// every page size it is laid on (a page of fractional points, one sized at 96 dpi as writers lay a
+// scan that declares none); a grey or turned scan is drawn at its pixels; a page with anything
+// else on it is drawn at 300 dpi. Printed, each page is drawn the same.
+TEST(PdfPageToImage, AScanIsDrawnAtItsOwnPixelsAndKeepsItsJpeg)
 {
     const QString folder = testsupport::FreshFolder("pdf-scan");
     const QByteArray exact = testsupport::ScanJpeg(2479, 3508, 0);
     const QByteArray larger = testsupport::ScanJpeg(2480, 3508, 0);
-    struct Case { const char* name; float width, height; QByteArray jpeg; bool marked; bool kept; QSize size; };
+    const QByteArray small = testsupport::ScanJpeg(1240, 1754, 0);
+    struct Case { const char* name; float width, height; QByteArray jpeg; bool marked; int turn; bool kept; QSize size; int dpi; };
     const Case cases[] = {
-        {"exact", 595, 842, exact, false, true, {2479, 3508}},
-        {"marked", 595, 842, exact, true, false, {2479, 3508}},
-        // A scan at 300 dpi on a page of fractional points: the page is one pixel narrower.
-        {"fractional", 595.2f, 842, larger, false, false, {2479, 3508}},
+        {"exact", 595, 842, exact, false, 0, true, {2479, 3508}, 300},
+        {"marked", 595, 842, exact, true, 0, false, {2479, 3508}, 300},
+        {"fractional", 595.2f, 842, larger, false, 0, true, {2480, 3508}, 300},
+        {"no-density", 930, 1315.5f, small, false, 0, true, {1240, 1754}, 96},
+        {"no-density-marked", 930, 1315.5f, small, true, 0, false, {3875, 5479}, 300},
+        {"no-density-grey", 930, 1315.5f, testsupport::GreyJpeg(small), false, 0, false, {1240, 1754}, 96},
+        {"no-density-turned", 930, 1315.5f, small, false, 90, false, {1754, 1240}, 96},
     };
     for (const Case& c : cases) {
-        const QString pdf = WriteFile(folder + "/" + c.name + ".pdf", ScanPagePdf(c.width, c.height, c.jpeg, c.marked));
+        const QString pdf = WriteFile(folder + "/" + c.name + ".pdf", ScanPagePdf(c.width, c.height, c.jpeg, c.marked, c.turn));
         const QString out = folder + "/" + c.name + ".jpg";
         int count = 0;
         ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1) << c.name;
         EXPECT_EQ(count, 1) << c.name;
         EXPECT_TRUE(CPdfPageRenderer::PagePicturesWhole(pdf)) << c.name;
         const QByteArray written = testsupport::ReadAll(out);
-        EXPECT_EQ(written == CEmbeddedPageJpeg::WithDensity(c.jpeg, c.size, 300), c.kept) << c.name;
+        EXPECT_EQ(written == CEmbeddedPageJpeg::WithDensity(c.jpeg, c.size, c.dpi), c.kept) << c.name;
         CRawImage image;
         ASSERT_EQ(image.Load(out), 0) << c.name;
         EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), c.size) << c.name;
         EXPECT_EQ(image.GetBitCount(), 24) << c.name;
-        EXPECT_EQ(image.GetXDpi(), 300) << c.name;
+        EXPECT_EQ(image.GetXDpi(), c.dpi) << c.name;
+        CRawImage printed;
+        ASSERT_EQ(CPdfPageRenderer::RenderPage(testsupport::ReadAll(pdf), 1, CPdfPageRenderer::kDpi, printed, count),
+                  CPdfPageRenderer::Outcome::Rendered) << c.name;
+        EXPECT_EQ(QSize(printed.GetWidth(), printed.GetHeight()), c.size) << c.name;
+        EXPECT_EQ(printed.GetXDpi(), c.dpi) << c.name;
     }
 }
 

@@ -279,7 +279,8 @@ int main(int argc, char** argv)
         return helperstart::kBadArguments;
     if (const int failed = helperstart::Begin(parent, addressSpace))
         return failed;
-    // Its soft limit a second below, until the first request sets its own.
+    // The CPU time of its whole life as the hard limit; until the first request sets its own,
+    // the soft one a second below it.
     if (!helperstart::LowerLimit(RLIMIT_CPU, rlim_t(lifeCpuSeconds)) || !EndOnCpuLimit())
         return helperstart::kNoLimit;
     AllowCpuMs(qint64(lifeCpuSeconds) * 1000);

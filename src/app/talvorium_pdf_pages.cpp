@@ -9,7 +9,11 @@
 // pdfpages::kPastCpuBudget, which the program reads as a page too
 // complex to draw. CPU time is the same on a quiet and on a crowded machine, where a wall-clock
 // deadline stretches with the load; the program keeps one only against a starved machine.
-// usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <the program's process id>
+// The per-request limit is the soft one, raised for each request of a batch; the hard one is the
+// CPU time of this process's whole life, given at its start, which nothing in it can raise: the
+// program retires a helper before a request could need more than its life leaves.
+// usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <CPU seconds of its
+//        whole life> <the program's process id>
 
 #include "app/HelperChannelIo.h"
 #include "app/HelperProcessStart.h"
@@ -113,8 +117,10 @@ void AllowCpuMs(qint64 ms, bool documentBound = false)
     if (::getrlimit(RLIMIT_CPU, &limit) != 0)
         limit.rlim_max = RLIM_INFINITY;
     rlim_t seconds = rlim_t((CpuMsUsed() + ms + 999) / 1000);
+    // At the hard limit the kernel kills without a word (read as a crash, not as a page past its
+    // time): the soft one stays a second below it.
     if (limit.rlim_max != RLIM_INFINITY)
-        seconds = std::min(seconds, limit.rlim_max);
+        seconds = std::min(seconds, limit.rlim_max > 0 ? limit.rlim_max - 1 : 0);
     limit.rlim_cur = seconds;
     ::setrlimit(RLIMIT_CPU, &limit);
 }
@@ -266,13 +272,18 @@ private:
 int main(int argc, char** argv)
 {
     long long addressSpace = 0;
+    long long lifeCpuSeconds = 0;
     long long parent = 0;
-    if (argc != 3 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], parent))
+    if (argc != 4 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], lifeCpuSeconds)
+        || lifeCpuSeconds < 2 || !helperstart::ParseCount(argv[3], parent))
         return helperstart::kBadArguments;
     if (const int failed = helperstart::Begin(parent, addressSpace))
         return failed;
-    if (!EndOnCpuLimit())
+    // The CPU time of its whole life as the hard limit; until the first request sets its own,
+    // the soft one a second below it.
+    if (!helperstart::LowerLimit(RLIMIT_CPU, rlim_t(lifeCpuSeconds)) || !EndOnCpuLimit())
         return helperstart::kNoLimit;
+    AllowCpuMs(qint64(lifeCpuSeconds) * 1000);
     // The answers go to the program alone: whatever a library prints goes where errors go.
     const int channel = ::dup(STDOUT_FILENO);
     if (channel < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)

@@ -25,6 +25,7 @@ std::atomic<qint64> g_addressSpaceBytes{PdfPageChild::kAddressSpaceBytes};
 std::atomic<int> g_checkPageCpuMs{PdfPageChild::kCheckPageCpuMs};
 std::atomic<int> g_checkDocumentCpuMs{PdfPageChild::kCheckDocumentCpuMs};
 std::atomic<int> g_drawPageCpuMs{PdfPageChild::kDrawPageCpuMs};
+std::atomic<int> g_helperLifeCpuMs{PdfPageChild::kHelperLifeCpuMs};
 
 std::mutex g_helperPathMutex;
 QString g_helperPath;  // empty: the program's own
@@ -106,7 +107,8 @@ PdfPageChild::~PdfPageChild() = default;
 
 PdfPageChild::Bounds PdfPageChild::CurrentBounds()
 {
-    return {g_deadlineMs.load(), g_addressSpaceBytes.load(), g_checkPageCpuMs.load(), g_checkDocumentCpuMs.load(), g_drawPageCpuMs.load()};
+    return {g_deadlineMs.load(),       g_addressSpaceBytes.load(), g_checkPageCpuMs.load(), g_checkDocumentCpuMs.load(),
+            g_drawPageCpuMs.load(), g_helperLifeCpuMs.load()};
 }
 
 void PdfPageChild::SetBounds(const Bounds& bounds)
@@ -116,6 +118,7 @@ void PdfPageChild::SetBounds(const Bounds& bounds)
     g_checkPageCpuMs.store(bounds.checkPageCpuMs);
     g_checkDocumentCpuMs.store(bounds.checkDocumentCpuMs);
     g_drawPageCpuMs.store(bounds.drawPageCpuMs);
+    g_helperLifeCpuMs.store(bounds.helperLifeCpuMs);
 }
 
 QString PdfPageChild::HelperPath()
@@ -136,17 +139,36 @@ void PdfPageChild::SetHelperPath(const QString& path)
 
 bool PdfPageChild::StartHelper()
 {
+    return StartHelperFor(0);
+}
+
+bool PdfPageChild::StartHelperFor(qint64 lifeMs)
+{
     if (m_helper.Running())
         return true;
     QString error;
     const qint64 addressSpace = g_addressSpaceBytes.load();
-    const QStringList arguments{QString::number(addressSpace), QString::number(qint64(::getpid()))};
+    // The kernel's limit is in whole seconds.
+    const qint64 lifeSeconds = (std::max<qint64>(g_helperLifeCpuMs.load(), lifeMs + kLifeMarginMs) + 999) / 1000;
+    const QStringList arguments{QString::number(addressSpace), QString::number(lifeSeconds), QString::number(qint64(::getpid()))};
     if (m_helper.Start(HelperPath(), arguments, error)) {
         m_helperBytes = addressSpace;
+        m_helperLifeMs = lifeSeconds * 1000;
         return true;
     }
     imaging::LogLine(QStringLiteral("PDF pages: %1").arg(error));
     return false;
+}
+
+void PdfPageChild::RetireUnlessLifeLeftFor(qint64 lifeMs)
+{
+    if (lifeMs <= 0 || !m_helper.Running())
+        return;
+    const qint64 used = m_helper.CpuMsUsed();
+    if (used >= 0 && used + lifeMs + kLifeMarginMs <= m_helperLifeMs)
+        return;
+    m_helper.Kill();
+    imaging::LogLine(QStringLiteral("PDF pages: a page helper retired after %1 ms of the %2 ms of CPU time of its life").arg(used).arg(m_helperLifeMs));
 }
 
 bool PdfPageChild::HelperLost()
@@ -167,10 +189,10 @@ void PdfPageChild::Distrust(const QString& what)
 }
 
 template <class... Fields>
-PdfPageChild::Answer PdfPageChild::Ask(quint8 kind, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+PdfPageChild::Answer PdfPageChild::Ask(quint8 kind, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
                                        platform::HelperProcess::Deadline& deadline, const Fields&... fields)
 {
-    return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, answer, stop, deadline);
+    return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, lifeMs, answer, stop, deadline);
 }
 
 PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
@@ -192,7 +214,7 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
     return Answer::Lost;
 }
 
-PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
                                         platform::HelperProcess::Deadline& deadline)
 {
     using Io = platform::HelperProcess::Io;
@@ -209,7 +231,8 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, QB
     deadline = DeadlineFromNow(cpuMs);
     // A helper started by a thread that has ended since was ended with it: one more start.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!StartHelper())
+        RetireUnlessLifeLeftFor(lifeMs);
+        if (!StartHelperFor(lifeMs))
             return m_last = Answer::Unavailable;
         const Io sent = m_helper.Write(request, deadline, stop);
         if (sent == Io::Ended && attempt == 0) {
@@ -245,7 +268,8 @@ bool PdfPageChild::OpensWithPages(const QString& pdfPath, std::stop_token stop)
     const TurnBack turnBack(m_turn);
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    if (Ask(quint8(pdfpages::Request::OpensWithPages), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath) != Answer::Got)
+    const int cpuMs = g_checkPageCpuMs.load();
+    if (Ask(quint8(pdfpages::Request::OpensWithPages), cpuMs, cpuMs, answer, stop, deadline, pdfPath) != Answer::Got)
         return false;
     bool opens = false;
     if (!ReadAnswer(answer, opens)) {
@@ -270,8 +294,10 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
         const TurnBack turnBack(m_turn);
         QByteArray answer;
         platform::HelperProcess::Deadline deadline;
-        const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), answer, stop, deadline, pdfPath, page, drawn,
-                                 documentCpuMs);
+        // The document's first request asks for a helper whose life takes the whole document: a
+        // helper retired between its pages would begin the document's time anew.
+        const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), page == 0 ? documentCpuMs : 0, answer,
+                                 stop, deadline, pdfPath, page, drawn, documentCpuMs);
         if (asked != Answer::Got) {
             outcome = asked == Answer::Refused || asked == Answer::RefusedDocument ? Outcome::TooComplex : Outcome::Failed;
             return false;
@@ -313,8 +339,8 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     outcome = Outcome::Failed;
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), DrawCpuMs(CPdfPageRenderer::kDpi), answer, stop, deadline, pdfPath,
-                             imagePath, qint32(page));
+    const int cpuMs = DrawCpuMs(CPdfPageRenderer::kDpi);
+    const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), cpuMs, cpuMs, answer, stop, deadline, pdfPath, imagePath, qint32(page));
     if (asked != Answer::Got) {
         if (asked == Answer::Refused)
             outcome = Outcome::TooComplex;
@@ -340,7 +366,7 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = DrawCpuMs(dpi);
-    const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, answer, stop, deadline, pdf, qint32(page), dpi);
+    const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, cpuMs, answer, stop, deadline, pdf, qint32(page), dpi);
     if (asked != Answer::Got)
         return asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
     quint8 drawn = 0;
@@ -396,7 +422,8 @@ bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop, bool* too
         *tooLarge = false;
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    if (Ask(quint8(pdfpages::Request::OfdOpens), g_checkDocumentCpuMs.load(), answer, stop, deadline, path) != Answer::Got)
+    const int cpuMs = g_checkDocumentCpuMs.load();
+    if (Ask(quint8(pdfpages::Request::OfdOpens), cpuMs, cpuMs, answer, stop, deadline, path) != Answer::Got)
         return false;
     bool opens = false, large = false;
     if (!ReadAnswer(answer, opens, large)) {

@@ -48,6 +48,8 @@ public:
         // Drawing one page on a later road (viewer, exports, print), at 300 dpi (a scan at its own
         // resolution, never finer).
         int drawPageCpuMs = kDrawPageCpuMs;
+        // The CPU time of a helper's whole life, its hard limit.
+        int helperLifeCpuMs = kHelperLifeCpuMs;
     };
     // Measured as the helpers' CPU time of each road (helper start included) on the tests' real
     // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of about
@@ -72,6 +74,17 @@ public:
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;
     static constexpr int kBackstopPerCpu = 10;
+    // A helper's whole life is held to this much CPU time by a hard limit the kernel keeps and
+    // nothing in the helper can raise (its per-request limit is a soft one it raises for each
+    // request of a batch). A helper is retired, and a fresh one started, before a request whose
+    // CPU time (a document's check: the whole document's) with kLifeMarginMs could pass what its
+    // life leaves; a request larger than a life gets a helper of a life to fit it. Ten minutes:
+    // the largest request, a page printed at sixteen times the pixels of 300 dpi, is 320 s, and a
+    // batch of the heaviest real pages (6 s each) is served by one helper for about a hundred of
+    // them. The margin: the soft limit is set in whole seconds, up to one above the request's
+    // end, and must stay a second below the hard one.
+    static constexpr int kHelperLifeCpuMs = 600'000;
+    static constexpr int kLifeMarginMs = 2'000;
     // Measured: that scan takes 590 MB in pdftoppm; three times that.
     static constexpr qint64 kAddressSpaceBytes = qint64(2) << 30;
     // The bounds every helper started from now on is held to: these defaults unless a test or
@@ -132,11 +145,17 @@ private:
     // reads its answer's body; the helper is killed unless Got. Before, the request waits for its
     // turn in the helpers' memory budget; the turn is kept (for the rows that follow a picture)
     // until the caller gives it back.
+    // lifeMs is the CPU time of the helper's life the request may take: its own, a document's for
+    // the first request of a document's check, 0 for the next pages of the check (within it).
     template <class... Fields>
-    Answer Ask(quint8 kind, int cpuMs, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline,
-               const Fields&... fields);
-    Answer Send(const QByteArray& request, int cpuMs, QByteArray& answer, const std::stop_token& stop,
+    Answer Ask(quint8 kind, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
+               platform::HelperProcess::Deadline& deadline, const Fields&... fields);
+    Answer Send(const QByteArray& request, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
                 platform::HelperProcess::Deadline& deadline);
+    // Retires the running helper when what is left of its life cannot take lifeMs more.
+    void RetireUnlessLifeLeftFor(qint64 lifeMs);
+    // Starts a helper, unless one runs, with a life of at least lifeMs besides the margin.
+    bool StartHelperFor(qint64 lifeMs);
     // Why the helper ended (killed now and reaped): past its CPU time or memory, else lost.
     Answer Ended(bool timedOut, int cpuMs);
     // The helper answered what was not asked: it is killed and its request lost.
@@ -144,6 +163,7 @@ private:
 
     platform::HelperProcess m_helper;
     platform::HelperMemoryBudget::Share m_turn;
-    qint64 m_helperBytes = 0;  // the address space the running helper was started with
+    qint64 m_helperBytes = 0;   // the address space the running helper was started with
+    qint64 m_helperLifeMs = 0;  // and the CPU time of its life
     Answer m_last = Answer::Got;
 };

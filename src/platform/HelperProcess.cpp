@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -194,6 +195,15 @@ bool HelperProcess::Halted() const
     if (::waitid(P_PID, id_t(m_pid), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid)
         return false;
     return info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED;
+}
+
+qint64 HelperProcess::CpuMsUsed() const
+{
+    clockid_t clock{};
+    timespec used{};
+    if (m_pid <= 0 || ::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return -1;
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
 }
 
 HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std::stop_token& stop)

@@ -66,6 +66,9 @@ public:
     bool EndedMeanwhile();
     // Whether the running helper is stopped (SIGSTOP, a debugger) and so makes no progress.
     bool Halted() const;
+    // The CPU time the running helper has used so far, all its threads, in milliseconds; -1 when
+    // none runs or it cannot be read.
+    qint64 CpuMsUsed() const;
 
     enum class Io { Done, Ended, TimedOut, Stopped, Halted };
     // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended).

@@ -118,26 +118,31 @@ QByteArray RoadsSay(const QString& pdf, qint64 cpuMs[3] = nullptr)
 // The roads of each PDF as the child below says them, run pinned to one core beside a busy loop;
 // with shortBudgets at the tests' short budgets, else at the program's own. Each line "said NAME:
 // ROADS", and "cpu NAME: CAPTURE PAGE PRINT" in milliseconds of the helpers' CPU time.
+// A child for each PDF, each given the suite's patient bound: the core may be shared with more
+// than the busy loop (the other tests of the bound pin theirs to the same core, and a crowded
+// machine takes its share too), and the PDFs' CPU times together would then run past one bound.
 std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, QByteArray* cpu = nullptr)
 {
-    QProcessEnvironment added;
-    added.insert(QLatin1String(kPagesVariable), pdfs.join(u'\n'));
-    if (shortBudgets)
-        added.insert(QLatin1String(kShortBudgetsVariable), QStringLiteral("1"));
     testsupport::CrowdedCore& core = testsupport::CrowdedCore::Shared();
     EXPECT_TRUE(core.Crowded());
-    const testsupport::CrowdedCore::Run run = core.RunPinned(QStringLiteral("PdfPageBoundChild.SaysWhatEachRoadDoes"), added);
-    EXPECT_TRUE(run.ended) << "still drawing after " << testsupport::kPatientMs / 1000 << " s";
-    EXPECT_TRUE(run.normal) << run.err.right(400).constData();
     QByteArray said;
-    for (const QByteArray& line : run.out.split('\n')) {
-        if (line.startsWith("said "))
-            said += line.mid(5) + '\n';
-        else if (line.startsWith("cpu ") && cpu)
-            *cpu += line.mid(4) + '\n';
+    for (const QString& pdf : pdfs) {
+        QProcessEnvironment added;
+        added.insert(QLatin1String(kPagesVariable), pdf);
+        if (shortBudgets)
+            added.insert(QLatin1String(kShortBudgetsVariable), QStringLiteral("1"));
+        const testsupport::CrowdedCore::Run run = core.RunPinned(QStringLiteral("PdfPageBoundChild.SaysWhatEachRoadDoes"), added);
+        EXPECT_TRUE(run.ended) << pdf.toStdString() << " still drawing after " << testsupport::kPatientMs / 1000 << " s";
+        EXPECT_TRUE(run.normal) << run.err.right(400).constData();
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (line.startsWith("said "))
+                said += line.mid(5) + '\n';
+            else if (line.startsWith("cpu ") && cpu)
+                *cpu += line.mid(4) + '\n';
+        }
+        // The helpers' CPU time of each road, for the record.
+        std::printf("%s", run.out.constData());
     }
-    // The helpers' CPU time of each road, for the record.
-    std::printf("%s", run.out.constData());
     return said.toStdString();
 }
 

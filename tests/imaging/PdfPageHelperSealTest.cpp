@@ -5,13 +5,16 @@
 // a helper stopped from outside fails its picture at once. The helpers of the whole program
 // share one memory budget: pictures beyond it wait their turn, and a closed picture's wait ends.
 
+#include "app/HelperProcessStart.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/PdfPageChild.h"
 #include "platform/HelperMemoryBudget.h"
+#include "platform/HelperProcess.h"
 #include "support/FileBytes.h"
+#include "support/InvoiceTextPdf.h"
 #include "support/OpenEndedPdfPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -32,6 +35,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +193,16 @@ TEST(PageHelperSeal, TheHelperHoldsOnlyItsPipesAndStartsSealed)
     EXPECT_EQ(LimitLine(pid, "Max core file size"), "Max core file size 0 0 bytes");
     EXPECT_EQ(LimitLine(pid, "Max file size"), "Max file size 536870912 536870912 bytes");
     EXPECT_EQ(LimitLine(pid, "Max open files"), "Max open files 256 256 files");
+    // Its whole life's CPU time is a hard limit nothing in it can raise; each request's is the
+    // soft limit, below it.
+    const QStringList cpu = LimitLine(pid, "Max cpu time").split(u' ');
+    ASSERT_EQ(cpu.size(), 6) << cpu.join(u' ').toStdString();
+    EXPECT_EQ(cpu[4], QString::number(PdfPageChild::kHelperLifeCpuMs / 1000));
+    EXPECT_LT(cpu[3].toLongLong(), cpu[4].toLongLong());
+#ifndef TALVORIUM_HELPER_SANITIZED
+    EXPECT_TRUE(ProcFile(pid, QStringLiteral("status")).contains("\nSeccomp:\t2\n")) << "no filter of its system calls";
+    EXPECT_TRUE(ProcFile(pid, QStringLiteral("status")).contains("\nNoNewPrivs:\t1\n"));
+#endif
     EXPECT_FALSE(SignalInMask(pid, "SigBlk", SIGUSR1)) << "the program's blocked signals reached the helper";
     EXPECT_FALSE(SignalInMask(pid, "SigIgn", SIGUSR2)) << "the program's ignored signals reached the helper";
 
@@ -199,6 +213,59 @@ TEST(PageHelperSeal, TheHelperHoldsOnlyItsPipesAndStartsSealed)
 
     ::close(file);
     ::close(listener);
+}
+
+// After the start every helper goes through, a helper taken over by a hostile file can start no
+// program and no process (fork, posix_spawn, execve are refused), while the threads of its own
+// work still start.
+TEST(PageHelperSeal, AHelperStartsNoProcessButItsThreadsStill)
+{
+#ifdef TALVORIUM_HELPER_SANITIZED
+    GTEST_SKIP() << "a sanitizer's helper runs without the filter of its system calls";
+#endif
+    platform::HelperProcess probe;
+    QString error;
+    ASSERT_TRUE(probe.Start(testpaths::BinDir() + QStringLiteral("/sealed_start_probe"), QStringList{QString::number(::getpid())}, error))
+        << error.toStdString();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientMs);
+    QByteArray said;
+    char chunk[256];
+    qint64 got = 0;
+    while (probe.ReadSome(chunk, sizeof chunk, got, deadline, {}) == platform::HelperProcess::Io::Done)
+        said.append(chunk, got);
+    const int status = probe.Finish(deadline);
+    EXPECT_EQ(said.toStdString(), "thread started\nfork refused\nspawn refused\nexec refused\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A helper is held to a hard limit of CPU time for its whole life: a long batch of pages is still
+// drawn past one helper's life, each helper retired before a request could need more than its
+// life leaves and a fresh one started, every one under its hard limit.
+TEST(PageHelperSeal, ALongBatchIsDrawnPastOneHelpersLife)
+{
+    const QString real = testsupport::FreshFolder(QStringLiteral("helper-life")) + QStringLiteral("/real.pdf");
+    testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+    const QByteArray bytes = testsupport::ReadAll(real);
+    // A life of 4 s, a page 1 s of it, 2 s kept in hand: a helper is retired once it used 1 s.
+    PdfPageChild::Bounds bounds = PdfPageChild::CurrentBounds();
+    bounds.drawPageCpuMs = 1000;
+    bounds.helperLifeCpuMs = 4000;
+    const ScopedPageBounds lifeBounds(bounds);
+    PdfPageChild batch;
+    QList<int> helpers;
+    for (int request = 0; request < 1000 && helpers.size() < 3; ++request) {
+        CRawImage picture;
+        int count = -1;
+        ASSERT_EQ(batch.RenderPage(bytes, 1, 72, picture, count), Outcome::Rendered) << "request " << request;
+        const QList<int> running = testsupport::PageHelpers();
+        ASSERT_EQ(running.size(), 1) << "one helper at a time";
+        if (!helpers.contains(running.front())) {
+            helpers << running.front();
+            EXPECT_EQ(LimitLine(running.front(), "Max cpu time").section(u' ', 4, 4), "4");
+        }
+    }
+    EXPECT_EQ(helpers.size(), 3) << "two helpers retired in the batch";
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the retired helpers were reaped";
 }
 
 // A helper that misbehaves fails its picture at once and is killed: the program never waits on

@@ -45,12 +45,17 @@ private:
     PdfPageChild::Bounds m_before;
 };
 
-// CPU budgets far below the open-ended pages' minutes and above what a real page needs, in the
-// program's proportions (a road allows a page more than the check): the tests of refusals do not
-// spend the program's own.
+// CPU budgets far below the costly pages' and well above what the real pages of these tests
+// need, in the program's proportions (a road allows a page more than the check): the tests of
+// refusals do not spend the program's own. Measured as the helper's CPU time of one request: the
+// cheapest costly page (the tiles of 0.1 pt) draws for 21 s, the others for minutes; a one-page
+// text invoice's check takes 0.2-0.45 s on a busy machine and the first pages of the document of
+// 10^4 pages 0.13-0.32 s each, more again on a crowded core, where 0.5 s was passed. A page's
+// check is allowed 2 s, ten times below the cheapest costly page and four times above the
+// heaviest real request seen.
 inline PdfPageChild::Bounds ShortPageBudgets()
 {
-    return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 500, 2000, 1250};
+    return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 2000, 5000, 2500};
 }
 
 // The page helpers this process has started, running or (with ended) ended and not yet reaped.

@@ -80,7 +80,7 @@ public:
     // CPU time (a document's check: the whole document's) with kLifeMarginMs could pass what its
     // life leaves; a request larger than a life gets a helper of a life to fit it. Ten minutes:
     // the largest request, a page printed at sixteen times the pixels of 300 dpi, is 320 s, and a
-    // batch of the heaviest real pages (6 s each) is served by one helper for about a hundred of
+    // batch of the heaviest real pages (about 1 s each) is served by one helper for hundreds of
     // them. The margin: the soft limit is set in whole seconds, up to one above the request's
     // end, and must stay a second below the hard one.
     static constexpr int kHelperLifeCpuMs = 600'000;

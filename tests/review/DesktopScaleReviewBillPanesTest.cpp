@@ -32,6 +32,7 @@
 #include "foundation/CGlobalConfig.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -636,6 +637,73 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
             return;
     }
     EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
+}
+
+// Two bills of one page open in one layout: the invoices beside the forms or over them by the
+// page's room, fonts and columns, never by how wide one bill's texts run. At 1600 x 1000 a
+// reviewer saw one bill's invoices beside the forms and the next one's over them; wherever they
+// stand, their type, number and amount show without a scroll sideways as far as the row holds them.
+TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTellingColumnsInSight)
+{
+    const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
+    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
+    theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
+                                 ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
+                                 ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
+                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
+                                 ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
+    // Bill 51 of short texts, 52 of a travel's long ones: air tickets, their numbers, large sums.
+    const auto invoicesOf = [](int type, const char* code, std::initializer_list<std::tuple<int, const char*, const char*>> rows) {
+        std::string invoices;
+        for (const auto& [id, number, amount] : rows)
+            invoices += std::string(invoices.empty() ? "" : ",") + R"({"invId":)" + std::to_string(id) + R"(,"invoiceType":{"value":)" +
+                        std::to_string(type) + R"(,"description":""},"invoiceCode":")" + code + R"(","invoiceNumber":")" + number +
+                        R"(","billingDate":"2024-05-03","costType":"异地交通费","cause":"拜访华中区域经销商并参加季度订货会","totalAmount":")" + amount + R"("})";
+        return R"({"code":0,"msg":"成功","data":[)" + invoices + "]}";
+    };
+    const std::string shortTexts = invoicesOf(10, "044031900111", {{5, "04512873", "12.40"}, {6, "31890022", "96.00"}});
+    const std::string longTexts =
+        invoicesOf(27, "", {{7, "999-2873104455", "128640.50"}, {8, "999-2873104456", "96310.00"}, {9, "999-2873104457", "12840.50"}});
+    server.clearAnswers("/agent/bill/invoice/getReim");
+    server.addHandler("/agent/bill/invoice/getReim", [shortTexts, longTexts](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        return standin::Reply::Coded(request.text("bid").value_or("") == "52" ? longTexts : shortTexts);
+    });
+    setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", 2, 13) + "]");
+    openReviewPage(ScreenPageSize());
+    struct Shown
+    {
+        Qt::Orientation lists;
+        int listsWidth;
+        int formsWidth;
+    };
+    std::vector<Shown> shown;
+    for (int child : {0, 1, 0}) {
+        showBill(QStringLiteral("2024-5"), child);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QSplitter& middle = *review->m_pSplitterMiddle;
+        CListCtrlCl& list = *review->InvoiceList()->List();
+        shown.push_back({middle.orientation(), review->InvoiceList()->width(), review->m_pFormsPane->width()});
+        SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", bill " + lastSent("/agent/bill/invoice/getReim", "bid") +
+                     ": the invoices " + std::to_string(shown.back().listsWidth) + " wide " +
+                     (shown.back().lists == Qt::Horizontal ? "beside" : "over") + " the forms " + std::to_string(shown.back().formsWidth) + " wide");
+        EXPECT_EQ(shown.back().lists, shown.front().lists);
+        EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
+        EXPECT_EQ(shown.back().formsWidth, shown.front().formsWidth);
+        ASSERT_GE(list.GetItemCount(), 2);
+        // Where the titles alone of the columns up to 发票号码 fit what the list shows, the telling
+        // columns show whole.
+        int titles = 0;
+        const QFontMetrics cells(list.viewport()->font());
+        for (int column = 1; column < list.GetColumnCount(); ++column) {
+            titles += cells.horizontalAdvance(list.GetColumnTitle(column)) + 10;
+            if (list.GetColumnTitle(column) == QStringLiteral("发票号码"))
+                break;
+        }
+        if (list.GetColumnWidth(0) + titles <= list.viewport()->width()) {
+            EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 3 * list.GetItemCount());
+        }
+    }
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

@@ -22,6 +22,7 @@
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
 #include "support/ListColumnsInSight.h"
+#include "support/ListedInvoiceTexts.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
 #include "support/TreeNamesOnScreen.h"
@@ -652,18 +653,22 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
                                  ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
                                  ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
                                  ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
-    // Bill 51 of short texts, 52 of a travel's long ones: air tickets, their numbers, large sums.
-    const auto invoicesOf = [](int type, const char* code, std::initializer_list<std::tuple<int, const char*, const char*>> rows) {
-        std::string invoices;
-        for (const auto& [id, number, amount] : rows)
-            invoices += std::string(invoices.empty() ? "" : ",") + R"({"invId":)" + std::to_string(id) + R"(,"invoiceType":{"value":)" +
-                        std::to_string(type) + R"(,"description":""},"invoiceCode":")" + code + R"(","invoiceNumber":")" + number +
-                        R"(","billingDate":"2024-05-03","costType":"异地交通费","cause":"拜访华中区域经销商并参加季度订货会","totalAmount":")" + amount + R"("})";
-        return R"({"code":0,"msg":"成功","data":[)" + invoices + "]}";
+    // Bill 51 of short texts, 52 of a trip's long ones: air tickets, their numbers, large sums.
+    const testsupport::ListedInvoiceKinds kinds;
+    const auto answer = [](std::initializer_list<std::string> invoices) {
+        std::string list;
+        for (const std::string& invoice : invoices)
+            list += (list.empty() ? "" : ",") + invoice;
+        return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
     };
-    const std::string shortTexts = invoicesOf(10, "044031900111", {{5, "04512873", "12.40"}, {6, "31890022", "96.00"}});
-    const std::string longTexts =
-        invoicesOf(27, "", {{7, "999-2873104455", "128640.50"}, {8, "999-2873104456", "96310.00"}, {9, "999-2873104457", "12840.50"}});
+    const std::string cause = R"(,"costType":"异地交通费","cause":"拜访华中区域经销商并参加季度订货会")";
+    const std::string shortTexts = answer(
+        {testsupport::ListedInvoiceJson(5, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}}, "12.40", cause),
+         testsupport::ListedInvoiceJson(6, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "31890022"}}, "96.00", cause)});
+    const std::string longTexts = answer(
+        {testsupport::ListedInvoiceJson(7, invoicekind::kAirItinerary, {{"printNumber", "5012345678"}, {"eticketNumber", "999-2873104455"}}, "128640.50", cause),
+         testsupport::ListedInvoiceJson(8, invoicekind::kAirItinerary, {{"printNumber", "5012345679"}, {"eticketNumber", "999-2873104456"}}, "96310.00", cause),
+         testsupport::ListedInvoiceJson(9, invoicekind::kAirItinerary, {{"printNumber", "5012345680"}, {"eticketNumber", "999-2873104457"}}, "12840.50", cause)});
     server.clearAnswers("/agent/bill/invoice/getReim");
     server.addHandler("/agent/bill/invoice/getReim", [shortTexts, longTexts](const standin::RecordedRequest& request, standin::ServiceContext&) {
         return standin::Reply::Coded(request.text("bid").value_or("") == "52" ? longTexts : shortTexts);
@@ -691,16 +696,12 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
         EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
         EXPECT_EQ(shown.back().formsWidth, shown.front().formsWidth);
         ASSERT_GE(list.GetItemCount(), 2);
-        // Where the titles alone of the columns up to 发票号码 fit what the list shows, the telling
-        // columns show whole.
-        int titles = 0;
-        const QFontMetrics cells(list.viewport()->font());
-        for (int column = 1; column < list.GetColumnCount(); ++column) {
-            titles += cells.horizontalAdvance(list.GetColumnTitle(column)) + 10;
+        for (int column = 0; column < list.GetColumnCount(); ++column)
             if (list.GetColumnTitle(column) == QStringLiteral("发票号码"))
-                break;
-        }
-        if (list.GetColumnWidth(0) + titles <= list.viewport()->width()) {
+                EXPECT_GE(list.GetItemText(0, column).size(), 8) << "the rows carry their numbers";
+        // Where the list is wide enough for them, the others at their titles, the telling columns
+        // show whole.
+        if (testsupport::LeastWidthShowingColumns(list, 1, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
             EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 3 * list.GetItemCount());
         }
     }

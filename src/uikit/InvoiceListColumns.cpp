@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
@@ -109,7 +111,11 @@ void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldIn
                                const QStringList& telling)
 {
     const QHeaderView& header = *list.horizontalHeader();
-    const int sight = list.viewport()->width();
+    // Rows just put in show their bar up and down only at the list's next layout: its room is
+    // kept already.
+    const bool barComing = !list.verticalScrollBar()->isVisible() && list.verticalHeader()->length() > list.viewport()->height();
+    const int sight = list.viewport()->width() -
+                      (barComing ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
     if (sight <= 0)
         return;
     // The columns as the header shows them, the user's drags included, up to the last telling one.

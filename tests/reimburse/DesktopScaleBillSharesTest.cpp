@@ -140,8 +140,9 @@ TEST_F(DesktopScaleBillShares, TheInvoiceListShowsItsInvoicesTypesNumbersAndAmou
     const UsualInvoiceColumns columns;
     const testsupport::ListedInvoiceKinds kinds;
     std::string invoices;
+    // One row more than the list shows over the form: its bar up and down takes room too.
     for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
-                                             std::tuple{7, "00718345", "12840.50"}})
+                                             std::tuple{7, "00718345", "12840.50"}, std::tuple{8, "00718346", "310.00"}})
         invoices += std::string(invoices.empty() ? "" : ",") +
                     testsupport::ListedInvoiceJson(id, invoicekind::kVatElectronicOrdinary,
                                                    {{"invoiceCode", "044031900111"}, {"invoiceNumber", number}, {"billingDate", "2024-06-03"},
@@ -160,7 +161,7 @@ TEST_F(DesktopScaleBillShares, TheInvoiceListShowsItsInvoicesTypesNumbersAndAmou
         CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
         SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", the list " + std::to_string(area->InvoiceList()->width()) +
                      " wide " + (split.orientation() == Qt::Horizontal ? "beside" : "over") + " the form");
-        ASSERT_EQ(list.GetItemCount(), 3);
+        ASSERT_EQ(list.GetItemCount(), 4);
         // Over the form it takes the column's whole width.
         if (split.orientation() == Qt::Vertical) {
             EXPECT_EQ(area->InvoiceList()->width(), split.width());
@@ -169,7 +170,7 @@ TEST_F(DesktopScaleBillShares, TheInvoiceListShowsItsInvoicesTypesNumbersAndAmou
         // Where the list is wide enough for them, the others at their titles (a laptop at 150 % and
         // less), they show whole.
         if (testsupport::LeastWidthShowingColumns(list, 2, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
-            EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
+            EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 12);
         }
         // The page's own order stays: the columns that give way keep their places and titles.
         QStringList titles;

@@ -696,9 +696,11 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
         EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
         EXPECT_EQ(shown.back().formsWidth, shown.front().formsWidth);
         ASSERT_GE(list.GetItemCount(), 2);
-        for (int column = 0; column < list.GetColumnCount(); ++column)
-            if (list.GetColumnTitle(column) == QStringLiteral("发票号码"))
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            if (list.GetColumnTitle(column) == QStringLiteral("发票号码")) {
                 EXPECT_GE(list.GetItemText(0, column).size(), 8) << "the rows carry their numbers";
+            }
+        }
         // Where the list is wide enough for them, the others at their titles, the telling columns
         // show whole.
         if (testsupport::LeastWidthShowingColumns(list, 1, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {

@@ -473,6 +473,13 @@ void StandinServer::clearAnswers()
     d->queuedAnswers.clear();
 }
 
+void StandinServer::clearAnswers(const std::string& path)
+{
+    std::lock_guard lock(d->mutex);
+    d->standingAnswers.erase(NormalisedPath(path));
+    d->queuedAnswers.erase(NormalisedPath(path));
+}
+
 std::vector<RecordedRequest> StandinServer::requests() const
 {
     std::lock_guard lock(d->mutex);

@@ -56,6 +56,8 @@ public:
     // ScriptedAnswer::PassThrough() entry hands its request to the path's handler.
     void queueAnswer(const std::string& path, ScriptedAnswer answer);
     void clearAnswers();
+    // The standing and queued answers of one path cleared: its handler answers it again.
+    void clearAnswers(const std::string& path);
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsFor(const std::string& path) const;

@@ -338,11 +338,9 @@ int CViewExpenseList::ButtonRowsWidth(int paneHeight) const
 
 int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
 {
-    // Taken from the choice as well as the header: a bill's pane is planned before its columns are
-    // built, and again once they are fitted to its rows.
-    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount")};
+    // Taken from the choice, not the rows: every bill of the page is planned alike.
     const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
-    int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, kFirstDataColumn, telling);
+    int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
     if (columns == 0) {
         // None of them chosen: the first chosen column as wide as its title.
         const QFontMetrics titles = m_listInvoice->horizontalHeader()->fontMetrics();

@@ -52,6 +52,7 @@ void CViewExpenseList::ShowSortArrow()
 void CViewExpenseList::AutoSizeColumns()
 {
     uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
+    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, kFirstDataColumn, uikit::TellingInvoiceFields());
     emit columnsFitted();
 }
 

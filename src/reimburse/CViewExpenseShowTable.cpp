@@ -221,6 +221,27 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     m_pageMain->SetBill(m_bill);
     SetButtonsByState(m_bill.reimbursementStateCode);
     ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+    if (anotherBill) {
+        m_revealFeedback = !m_editFeedback->toPlainText().isEmpty();
+        RevealFeedbackLater();
+    }
+}
+
+void CViewExpenseShowTable::RevealFeedbackLater()
+{
+    if (m_revealFeedback)
+        QMetaObject::invokeMethod(this, &CViewExpenseShowTable::RevealFeedback, Qt::QueuedConnection);
+}
+
+void CViewExpenseShowTable::RevealFeedback()
+{
+    // Not fitted to its pane yet: FitToPane asks again.
+    if (!m_revealFeedback || !m_pane || m_sightHeight <= 0)
+        return;
+    m_revealFeedback = false;
+    // Scrolled to its end, the pane shows the review area whole under the strip.
+    if (m_sheetsWhole)
+        m_pane->verticalScrollBar()->setValue(m_pane->verticalScrollBar()->maximum());
 }
 
 void CViewExpenseShowTable::ShowFromTop()
@@ -607,6 +628,7 @@ void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
         page->ShowWhole(m_sheetsWhole, fitWidth);
     ApplySightMinimum();
     LayoutControls();
+    RevealFeedbackLater();
 }
 
 void CViewExpenseShowTable::ApplySightMinimum()

@@ -133,6 +133,11 @@ private:
     ButtonsPlace PlaceButtons(int viewWidth) const;
     // The sheets and the pane scrolled to their top left corner.
     void ShowFromTop();
+    // A bill that comes back with a reviewer's reason opens on it: where the pane scrolls the
+    // sheets whole, the review area lies under them, out of sight, and the pane is scrolled to it
+    // once it was fitted (the strip with the tabs stays over it).
+    void RevealFeedbackLater();
+    void RevealFeedback();
     void LayoutControlsOnce();
     // Shown whole, the pane scrolls the view: 提交, 打印 and the tab strip stay at the top of
     // what it shows, over the sheet scrolled under them.
@@ -185,6 +190,7 @@ private:
     QWidget* m_buttonsBack = nullptr;  // white under 提交 and 打印 while the sheet scrolls under them
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
+    bool m_revealFeedback = false;  // the bill just given has a reason the pane has not shown yet
     int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside
     int m_sideBarHeight = 0;     // the height of the pane's sideways bar, where it shows one
     int m_tabsChrome = 0;        // the tab strip and the frame round the page, as last measured

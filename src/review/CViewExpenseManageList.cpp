@@ -84,11 +84,10 @@ int CViewExpenseManageList::LeastUsefulWidth() const
 {
     // The list keeps the page's column order: where 发票号码 stands after the review's own
     // columns, the list needs their width too to show it.
-    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount")};
     const QMargins margins = layout()->contentsMargins();
     const int clip = static_cast<int>(24 * theCommonTool.GetDpiScale());
     const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
-    const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, 1, telling);
+    const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
     const int width = margins.left() + margins.right() + 2 * m_listInvoice->frameWidth() + clip + columns + scrollBar;
     return std::max(minimumSizeHint().width(), width);
 }

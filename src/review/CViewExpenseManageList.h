@@ -88,6 +88,10 @@ public:
 signals:
     void reviewStarted(bool scan);
 
+protected:
+    // A new width fits the columns again: the telling ones stay in what the list shows.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void OnSelectionChanged(int row);
     // Hands the record of the row to the review dialog and shows it; a row without record, a

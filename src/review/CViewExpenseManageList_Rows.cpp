@@ -13,6 +13,7 @@
 #include "webservice/InvoiceSortRules.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -52,6 +53,14 @@ void CViewExpenseManageList::ShowSortArrow()
 void CViewExpenseManageList::AutoSizeColumns()
 {
     uikit::FitColumnsToTextAndTitle(*m_listInvoice, 0);
+    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::TellingInvoiceFields());
+}
+
+void CViewExpenseManageList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width() && m_listInvoice->GetColumnCount() > 0)
+        AutoSizeColumns();
 }
 
 int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)

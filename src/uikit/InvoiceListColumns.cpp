@@ -4,6 +4,12 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
 
 namespace uikit {
 
@@ -76,25 +82,103 @@ QString TypicalValue(const QString& field)
 
 }  // namespace
 
-int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, int firstColumn,
-                        const QStringList& telling)
+const QStringList& TellingInvoiceFields()
+{
+    static const QStringList telling = {QStringLiteral("invoiceType"), QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount")};
+    return telling;
+}
+
+int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
     const QFontMetrics cells(list.viewport()->font());
-    // As the list fits a column to its texts: their width and ten pixels of air.
+    // As the list fits a column to its texts: their width and ten pixels of air. The rows' own
+    // widths are left out: measured per bill, they set one bill's list beside the form and the
+    // next one's over it.
     const int air = 10 + cells.averageCharWidth();
     int leading = 0;
     int toldApart = 0;
-    int column = firstColumn;
     for (const TitleFieldInfo& entry : columns) {
         if (entry.bShow == 0)
             continue;
-        const int needed = std::max(cells.horizontalAdvance(entry.FieldNameCN), cells.horizontalAdvance(TypicalValue(entry.FieldNameEN))) + air;
-        leading += std::max(needed, list.GetItemCount() > 0 ? list.GetColumnWidth(column) : 0);
+        leading += std::max(cells.horizontalAdvance(entry.FieldNameCN), cells.horizontalAdvance(TypicalValue(entry.FieldNameEN))) + air;
         if (telling.contains(entry.FieldNameEN))
             toldApart = leading;
-        ++column;
     }
     return toldApart;
+}
+
+void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
+                               const QStringList& telling)
+{
+    const QHeaderView& header = *list.horizontalHeader();
+    // Rows just put in show their bar up and down only at the list's next layout: its room is
+    // kept already.
+    const bool barComing = !list.verticalScrollBar()->isVisible() && list.verticalHeader()->length() > list.viewport()->height();
+    const int sight = list.viewport()->width() -
+                      (barComing ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
+    if (sight <= 0)
+        return;
+    // The columns as the header shows them, the user's drags included, up to the last telling one.
+    struct Yielding
+    {
+        int column;
+        int width;
+        int least;
+    };
+    std::vector<Yielding> yielding;
+    int reach = 0;
+    int reachOfTelling = 0;
+    size_t yieldingBeforeTelling = 0;
+    const QFontMetrics cells(list.viewport()->font());
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        if (column < 0 || header.isSectionHidden(column))
+            continue;
+        reach += header.sectionSize(column);
+        const QString title = list.GetColumnTitle(column);
+        if (column >= firstColumn && telling.contains(FieldOfColumnTitle(dictionary, title))) {
+            reachOfTelling = reach;
+            yieldingBeforeTelling = yielding.size();
+            continue;
+        }
+        if (column < firstColumn)
+            continue;
+        // As SetColumnWidth(column, -2) fits the title: its width, ten pixels of air and the sort
+        // arrow's room where the column carries it.
+        const int titled = cells.horizontalAdvance(title.left(256)) + 10 + list.GetHeaderCtrl()->SortArrowRoom(column);
+        yielding.push_back({column, header.sectionSize(column), std::min(header.sectionSize(column), titled)});
+    }
+    yielding.resize(yieldingBeforeTelling);
+    int excess = reachOfTelling - sight;
+    if (excess <= 0 || yielding.empty())
+        return;
+    // The widest give way first: one cap for all, lowered until the telling columns are in sight
+    // or every column stands at its title.
+    const auto widthsUnder = [&](int cap) {
+        int total = 0;
+        for (const Yielding& column : yielding)
+            total += std::max(column.least, std::min(column.width, cap));
+        return total;
+    };
+    int before = 0;
+    for (const Yielding& column : yielding)
+        before += column.width;
+    const int wanted = before - excess;
+    int low = 0;
+    int high = 0;
+    for (const Yielding& column : yielding)
+        high = std::max(high, column.width);
+    // The highest cap whose widths fit what is wanted.
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (widthsUnder(middle) <= wanted ? low : high) = middle;
+    }
+    const int cap = widthsUnder(high) <= wanted ? high : low;
+    for (const Yielding& column : yielding) {
+        const int width = std::max(column.least, std::min(column.width, cap));
+        if (width != column.width)
+            list.horizontalHeader()->resizeSection(column.column, width);
+    }
 }
 
 }  // namespace uikit

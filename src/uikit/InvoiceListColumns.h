@@ -36,12 +36,21 @@ QString FieldOfColumnTitle(const std::vector<TitleFieldInfo>& dictionary, const 
 void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
                    int firstColumn);
 
-// The width of the shown columns of the set, from the list's column firstColumn on, from the left
-// as far as the last whose field is one of `telling` (the columns that tell a row's invoice from
-// the others): each as wide as the list made it for its rows, or as its title and a typical value
-// of its field need where that is wider (a bill's pane is planned before its rows are in). 0 where
-// none of them is shown.
-int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, int firstColumn,
-                        const QStringList& telling);
+// The fields whose columns tell a row's invoice from the others: 发票类型, 发票号码 and 金额.
+const QStringList& TellingInvoiceFields();
+
+// The width of the shown columns of the set, from the left as far as the last whose field is one of `telling`: each as wide as its title and a typical value
+// of its field need. Worked out from what every bill shares (the fonts, the titles, the usual
+// values), never from the rows shown, so a page plans one layout for all its bills. 0 where none of
+// them is shown.
+int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
+
+// Where the columns fitted to their texts carry a telling column (a `telling` field by the
+// dictionary's titles) past what the list shows across, the other columns before it in the
+// header's order give way, the widest first, down to their titles' width at the least: the
+// telling columns stay in sight without a scroll sideways, in the page's own column order. A
+// column narrowed shows the start of its texts.
+void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
+                               const QStringList& telling);
 
 }  // namespace uikit

@@ -18,10 +18,14 @@
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/ListColumnsInSight.h"
+#include "support/ListedInvoiceTexts.h"
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -127,19 +131,23 @@ protected:
 // The travel bill the issue was seen on, and a general one.
 const std::string kTwoBills = "[" + BillJson(31, "差旅报销", 1, 13, 1) + "," + BillJson(32, "日常报销", 1) + "]";
 
-// Beside the form the invoice list keeps the columns that tell its invoices apart, or stands over
-// the form: at 1366 x 768 and 100 % it showed one cut column of 发票类型 beside it, codes, dates and
-// amounts only by a scroll sideways, and so on a 2880 x 1800 screen at 200 %.
-TEST_F(DesktopScaleBillShares, BesideTheFormTheInvoiceListShowsItsInvoicesTypesNumbersAndAmounts)
+// Beside the form or over it, the invoice list shows the columns that tell its invoices apart
+// without a scroll sideways, in the page's own column order: at 1366 x 768 and 100 % it showed one
+// cut column of 发票类型 beside the form, and at 150 %, over the form, 金额 stood past the list's
+// right edge behind 发票代码, 开票日期 and a seller's long name.
+TEST_F(DesktopScaleBillShares, TheInvoiceListShowsItsInvoicesTypesNumbersAndAmountsWithoutAScrollSideways)
 {
     const UsualInvoiceColumns columns;
+    const testsupport::ListedInvoiceKinds kinds;
     std::string invoices;
+    // One row more than the list shows over the form: its bar up and down takes room too.
     for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
-                                             std::tuple{7, "00718345", "12840.50"}})
-        invoices += std::string(invoices.empty() ? "" : ",") + R"({"invId":)" + std::to_string(id) +
-                    R"(,"invoiceType":{"value":10,"description":"增值税电子普通发票"},"invoiceCode":"044031900111","invoiceNumber":")" +
-                    number + R"(","billingDate":"2024-06-03","salesName":"武汉楚天建材有限公司","sellerName":"武汉楚天建材有限公司","totalAmount":")" +
-                    amount + R"("})";
+                                             std::tuple{7, "00718345", "12840.50"}, std::tuple{8, "00718346", "310.00"}})
+        invoices += std::string(invoices.empty() ? "" : ",") +
+                    testsupport::ListedInvoiceJson(id, invoicekind::kVatElectronicOrdinary,
+                                                   {{"invoiceCode", "044031900111"}, {"invoiceNumber", number}, {"billingDate", "2024-06-03"},
+                                                    {"sellerName", "武汉楚天建材集团华中区域销售有限公司"}},
+                                                   amount);
     server.setAnswer("/agent/bill/invoice/getReim",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[)" + invoices + "]}"));
     openPage(kTwoBills);
@@ -153,14 +161,68 @@ TEST_F(DesktopScaleBillShares, BesideTheFormTheInvoiceListShowsItsInvoicesTypesN
         CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
         SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", the list " + std::to_string(area->InvoiceList()->width()) +
                      " wide " + (split.orientation() == Qt::Horizontal ? "beside" : "over") + " the form");
-        ASSERT_EQ(list.GetItemCount(), 3);
+        ASSERT_EQ(list.GetItemCount(), 4);
+        // Over the form it takes the column's whole width.
         if (split.orientation() == Qt::Vertical) {
-            // Over the form it takes the column's whole width.
             EXPECT_EQ(area->InvoiceList()->width(), split.width());
-            continue;
         }
-        EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
+        EXPECT_EQ(list.GetItemText(0, 4).toStdString(), "04512873");
+        // Where the list is wide enough for them, the others at their titles (a laptop at 150 % and
+        // less), they show whole.
+        if (testsupport::LeastWidthShowingColumns(list, 2, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
+            EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 12);
+        }
+        // The page's own order stays: the columns that give way keep their places and titles.
+        QStringList titles;
+        for (int column = 2; column < list.GetColumnCount(); ++column) {
+            titles << list.GetColumnTitle(list.horizontalHeader()->logicalIndex(column));
+            const QFontMetrics cells(list.viewport()->font());
+            EXPECT_GE(list.GetColumnWidth(column), cells.horizontalAdvance(list.GetColumnTitle(column)))
+                << list.GetColumnTitle(column).toStdString() << "'s title is cut";
+        }
+        EXPECT_EQ(titles.join(u' ').toStdString(), "发票类型 发票代码 发票号码 开票日期 销方名称 金额");
     }
+}
+
+// A bill back from its reviewer opens with the reviewer's reason in sight, whatever room the page
+// gives the form: on a laptop at 150 % the sheet took the form pane's whole sight and 审核人 and
+// 审核信息反馈 lay under it, out of sight.
+TEST_F(DesktopScaleBillShares, ARejectedBillOpensWithItsReviewersReasonInSight)
+{
+    std::string rejected = BillJson(33, "差旅报销", 3, 13, 1);
+    rejected.insert(rejected.size() - 1, R"(,"operator":"李娜","errorInfo":"{\"fee\":{},\"bill\":\"发票金额与报销金额不符\"}")");
+    openPage("[" + rejected + "," + BillJson(32, "日常报销", 1) + "]");
+    showMonthBills();
+    int index = 0;
+    while (index < month("2024-6")->childCount() && !month("2024-6")->child(index)->text(0).contains(QStringLiteral("差旅")))
+        ++index;
+    chooseBill(index);
+    CViewExpenseShowTable& form = *area->FormView();
+    const QPlainTextEdit& feedback = *form.FeedbackEdit();
+    ASSERT_EQ(feedback.toPlainText().toStdString(), "报销单驳回原因:发票金额与报销金额不符\n");
+    // Where the form's pane shows it: the reason's line in the pane's sight, drawn in red there.
+    const QWidget& sightPane = *qobject_cast<QScrollArea*>(&FormPane())->viewport();
+    const auto reasonShown = [&] {
+        const QRect sight(sightPane.mapTo(area.get(), QPoint(0, 0)), sightPane.size());
+        const QRect line(feedback.viewport()->mapTo(area.get(), QPoint(0, 0)),
+                         QSize(feedback.viewport()->width(), feedback.fontMetrics().lineSpacing()));
+        if (!sight.contains(line))
+            return false;
+        const QImage shot = area->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect pixels((QPointF(line.topLeft()) * ratio).toPoint(), (QSizeF(line.size()) * ratio).toSize());
+        int red = 0;
+        for (int y = pixels.top(); y <= pixels.bottom() && y < shot.height(); ++y)
+            for (int x = pixels.left(); x <= pixels.right() && x < shot.width(); ++x) {
+                const QColor c(shot.pixel(x, y));
+                red += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+            }
+        return red > 0;
+    };
+    SCOPED_TRACE(Where() + (form.ShowsSheetsWhole() ? ", the sheets shown whole" : ", each sheet scrolling itself"));
+    EXPECT_TRUE(testsupport::WaitUntil(reasonShown))
+        << "the reason's box at " << Describe(QRect(feedback.mapTo(area.get(), QPoint(0, 0)), feedback.size())) << " in a sight of "
+        << Describe(QRect(sightPane.mapTo(area.get(), QPoint(0, 0)), sightPane.size()));
 }
 
 TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShare)

@@ -22,6 +22,7 @@
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
 #include "support/ListColumnsInSight.h"
+#include "support/ListedInvoiceTexts.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
 #include "support/TreeNamesOnScreen.h"
@@ -32,6 +33,7 @@
 #include "foundation/CGlobalConfig.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -636,6 +638,75 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
             return;
     }
     EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
+}
+
+// Two bills of one page open in one layout: the invoices beside the forms or over them by the
+// page's room, fonts and columns, never by how wide one bill's texts run. At 1600 x 1000 a
+// reviewer saw one bill's invoices beside the forms and the next one's over them; wherever they
+// stand, their type, number and amount show without a scroll sideways as far as the row holds them.
+TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTellingColumnsInSight)
+{
+    const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
+    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
+    theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
+                                 ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
+                                 ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
+                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
+                                 ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
+    // Bill 51 of short texts, 52 of a trip's long ones: air tickets, their numbers, large sums.
+    const testsupport::ListedInvoiceKinds kinds;
+    const auto answer = [](std::initializer_list<std::string> invoices) {
+        std::string list;
+        for (const std::string& invoice : invoices)
+            list += (list.empty() ? "" : ",") + invoice;
+        return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
+    };
+    const std::string cause = R"(,"costType":"异地交通费","cause":"拜访华中区域经销商并参加季度订货会")";
+    const std::string shortTexts = answer(
+        {testsupport::ListedInvoiceJson(5, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}}, "12.40", cause),
+         testsupport::ListedInvoiceJson(6, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "31890022"}}, "96.00", cause)});
+    const std::string longTexts = answer(
+        {testsupport::ListedInvoiceJson(7, invoicekind::kAirItinerary, {{"printNumber", "5012345678"}, {"eticketNumber", "999-2873104455"}}, "128640.50", cause),
+         testsupport::ListedInvoiceJson(8, invoicekind::kAirItinerary, {{"printNumber", "5012345679"}, {"eticketNumber", "999-2873104456"}}, "96310.00", cause),
+         testsupport::ListedInvoiceJson(9, invoicekind::kAirItinerary, {{"printNumber", "5012345680"}, {"eticketNumber", "999-2873104457"}}, "12840.50", cause)});
+    server.clearAnswers("/agent/bill/invoice/getReim");
+    server.addHandler("/agent/bill/invoice/getReim", [shortTexts, longTexts](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        return standin::Reply::Coded(request.text("bid").value_or("") == "52" ? longTexts : shortTexts);
+    });
+    setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", 2, 13) + "]");
+    openReviewPage(ScreenPageSize());
+    struct Shown
+    {
+        Qt::Orientation lists;
+        int listsWidth;
+        int formsWidth;
+    };
+    std::vector<Shown> shown;
+    for (int child : {0, 1, 0}) {
+        showBill(QStringLiteral("2024-5"), child);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QSplitter& middle = *review->m_pSplitterMiddle;
+        CListCtrlCl& list = *review->InvoiceList()->List();
+        shown.push_back({middle.orientation(), review->InvoiceList()->width(), review->m_pFormsPane->width()});
+        SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", bill " + lastSent("/agent/bill/invoice/getReim", "bid") +
+                     ": the invoices " + std::to_string(shown.back().listsWidth) + " wide " +
+                     (shown.back().lists == Qt::Horizontal ? "beside" : "over") + " the forms " + std::to_string(shown.back().formsWidth) + " wide");
+        EXPECT_EQ(shown.back().lists, shown.front().lists);
+        EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
+        EXPECT_EQ(shown.back().formsWidth, shown.front().formsWidth);
+        ASSERT_GE(list.GetItemCount(), 2);
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            if (list.GetColumnTitle(column) == QStringLiteral("发票号码")) {
+                EXPECT_GE(list.GetItemText(0, column).size(), 8) << "the rows carry their numbers";
+            }
+        }
+        // Where the list is wide enough for them, the others at their titles, the telling columns
+        // show whole.
+        if (testsupport::LeastWidthShowingColumns(list, 1, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
+            EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 3 * list.GetItemCount());
+        }
+    }
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -45,6 +46,35 @@ inline int ExpectColumnsWhollyInSight(CListCtrlCl& list, std::initializer_list<c
         }
     }
     return looked;
+}
+
+// The least width across that shows the named columns in the list's order: the columns before
+// firstColumn as they are, the named ones as wide as their title and texts, the others before the
+// last named one as wide as their title (as far as a list may narrow them).
+inline int LeastWidthShowingColumns(const CListCtrlCl& list, int firstColumn, std::initializer_list<const char*> titles)
+{
+    const QHeaderView& header = *list.horizontalHeader();
+    const QFontMetrics cells(list.viewport()->font());
+    int reach = 0;
+    int least = 0;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        if (header.isSectionHidden(column))
+            continue;
+        const QString title = list.GetColumnTitle(column);
+        bool named = false;
+        for (const char* wanted : titles)
+            named = named || title == QString::fromUtf8(wanted);
+        int width = column < firstColumn ? header.sectionSize(column) : cells.horizontalAdvance(title) + 10;
+        if (named) {
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                width = std::max(width, cells.horizontalAdvance(list.GetItemText(row, column)) + 10);
+        }
+        reach += width;
+        if (named)
+            least = reach;
+    }
+    return least;
 }
 
 }  // namespace testsupport

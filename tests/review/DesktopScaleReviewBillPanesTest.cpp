@@ -593,6 +593,21 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothC
     EXPECT_GE(review->CheckResult()->width(), review->CheckResult()->minimumSizeHint().width());
 }
 
+namespace {
+
+// The review list's columns as a finance user set them, 发票号码 last, past 审核状态 and
+// 历史驳回原因: the number is the column most easily pushed out of sight.
+std::vector<TitleFieldInfo> ColumnsWithTheNumberLast()
+{
+    return {ReviewColumn("index", "序号", 1),           ReviewColumn("invoiceType", "发票类型", 2),
+            ReviewColumn("costType", "费用类型", 3),     ReviewColumn("totalAmount", "金额", 4),
+            ReviewColumn("trueAmount", "实报金额", 5),   ReviewColumn("cause", "事由", 6),
+            ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
+            ReviewColumn("invoiceCode", "发票代码", 9),  ReviewColumn("invoiceNumber", "发票号码", 10)};
+}
+
+}  // namespace
+
 // Beside the forms the invoices show the columns that tell them apart, or stand over the forms;
 // and where the page holds them at that width beside the form's whole sheet, they stand beside it:
 // on a 2880 x 1800 screen at 200 % the list stood over a form that had shown whole beside it.
@@ -600,11 +615,7 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
 {
     const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
     const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
-    theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
-                                 ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
-                                 ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
-                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
-                                 ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
+    theConfig.m_vecTitleField = ColumnsWithTheNumberLast();
     std::string invoices;
     for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
                                              std::tuple{7, "00718345", "12840.50"}})
@@ -648,11 +659,7 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
 {
     const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
     const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
-    theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("invoiceType", "发票类型", 2),
-                                 ReviewColumn("costType", "费用类型", 3), ReviewColumn("totalAmount", "金额", 4),
-                                 ReviewColumn("trueAmount", "实报金额", 5), ReviewColumn("cause", "事由", 6),
-                                 ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
-                                 ReviewColumn("invoiceCode", "发票代码", 9), ReviewColumn("invoiceNumber", "发票号码", 10)};
+    theConfig.m_vecTitleField = ColumnsWithTheNumberLast();
     // Bill 51 of short texts, 52 of a trip's long ones: air tickets, their numbers, large sums.
     const testsupport::ListedInvoiceKinds kinds;
     const auto answer = [](std::initializer_list<std::string> invoices) {

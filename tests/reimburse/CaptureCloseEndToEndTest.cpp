@@ -20,26 +20,6 @@ namespace {
 
 using namespace e2etest;
 
-// The page helpers the process started that still run (not yet ended or reaped).
-QList<qint64> HelpersOf(qint64 pid)
-{
-    QList<qint64> helpers;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (comm) state ppid ...: the name may hold spaces, so the fields after its ")".
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (close < 0 || fields.size() < 2 || !line.contains("(talvorium-pdf-p") || fields[0] == "Z")
-            continue;
-        if (fields[1].toLongLong() == pid)
-            helpers << entry.toLongLong();
-    }
-    return helpers;
-}
-
 bool Running(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -97,14 +77,14 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
     const qint64 pid = program.process.processId();
     ASSERT_FALSE(waitForDialog(program, "the progress dialog").isEmpty());
     screenshot(QStringLiteral("capture-close-during-check.png"));
-    QList<qint64> helpers;
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = HelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
+    QList<int> helpers;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = testsupport::PageHelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
 
     QElapsedTimer sinceClose;
     sinceClose.start();
     ASSERT_TRUE(testsupport::RequestWindowClose(display, mainWindow.toUInt()));
     EXPECT_TRUE(testsupport::WaitUntil([&] {
-        return std::none_of(helpers.begin(), helpers.end(), [](qint64 helper) { return Running(helper); });
+        return std::none_of(helpers.begin(), helpers.end(), [](int helper) { return Running(helper); });
     })) << "the check's helper still draws";
     std::printf("the check's helper was gone %lld ms after the close request\n", sinceClose.elapsed());
     EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the main window did not close";

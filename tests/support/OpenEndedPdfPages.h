@@ -58,11 +58,12 @@ inline PdfPageChild::Bounds ShortPageBudgets()
     return {PdfPageChild::kDeadlineMs, PdfPageChild::kAddressSpaceBytes, 2000, 5000, 2500};
 }
 
-// The page helpers this process has started, running or (with ended) ended and not yet reaped.
-inline QList<int> PageHelpers(bool ended = false)
+// The page helpers the process `parent` has started, running or (with ended) ended and not yet
+// reaped.
+inline QList<int> PageHelpersOf(qint64 parent, bool ended = false)
 {
     QList<int> helpers;
-    const QString me = QString::number(::getpid());
+    const QString parentPid = QString::number(parent);
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))
@@ -73,10 +74,16 @@ inline QList<int> PageHelpers(bool ended = false)
         if (close < 0 || !line.mid(0, close).contains("(talvorium-pdf-p"))
             continue;
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && (fields[0] == "Z") == ended && QString::fromLatin1(fields[1]) == me)
+        if (fields.size() > 1 && (fields[0] == "Z") == ended && QString::fromLatin1(fields[1]) == parentPid)
             helpers << pid.toInt();
     }
     return helpers;
+}
+
+// The page helpers this process has started, running or (with ended) ended and not yet reaped.
+inline QList<int> PageHelpers(bool ended = false)
+{
+    return PageHelpersOf(::getpid(), ended);
 }
 
 // How many page helpers this process has running now.

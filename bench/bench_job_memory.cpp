@@ -17,6 +17,7 @@
 // Usage: bench_job_memory [scans]   (default 60)
 #include "BenchRatios.h"
 #include "export/CreateFileExports.h"
+#include "export/PerInvoiceExport.h"
 #include "export/ExportJob.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -239,7 +240,8 @@ bool ExportOnePdf(CParvaneSysAgentDoc& document, std::vector<InvoiceInfo> invoic
         if (dialog.isVisible())
             dialog.accept();
     });
-    const JobOutcome outcome = CreateExportPdf(job, document, runner, failures);
+    PerInvoiceTally tally;
+    const JobOutcome outcome = CreateExportPdf(job, document, runner, failures, tally);
     if (!failures.Items().isEmpty())
         std::fprintf(stderr, "export failures: %s\n", qPrintable(failures.Items().join(u';')));
     return outcome == JobOutcome::Completed && QFile(path).size() > 0;

@@ -109,8 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     harness.server.queueAnswer("/agent/bill/invoice/selAnnex", standin::ScriptedAnswer::Json(attachments));
     HaruDocument pdf;
-    ExportPdf(job, *harness.document, pdf, {}, progress, failures);
+    PerInvoiceTally oneFileTally;
+    ExportPdf(job, *harness.document, pdf, {}, progress, failures, oneFileTally);
     if (pdf.PageCount() > 4)  // invoice, voucher, two attachments
+        std::abort();
+    // Every invoice is either counted or named with why, and only one with a page is counted.
+    if (oneFileTally.written + int(oneFileTally.unwritten.size()) != int(job.m_vecExportInvoices.size()) ||
+        (oneFileTally.written > 0 && pdf.PageCount() == 0))
         std::abort();
     if (pdf.PageCount() > 0 && !pdf.SaveTo(folder + QStringLiteral("/one.pdf")))
         std::abort();

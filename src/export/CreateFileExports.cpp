@@ -13,10 +13,10 @@
 #include "platform/MessageBox.h"
 
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
-                                            FailureReporter& failures, PdfFileSave& save)
+                                            FailureReporter& failures, PdfFileSave& save, PerInvoiceTally& tally)
 {
-    return [&job, &document, &pdf, &failures, &save](std::stop_token stop, CDlgProgress& progress) {
-        const JobOutcome outcome = ExportPdf(job, document, pdf, stop, progress, failures);
+    return [&job, &document, &pdf, &failures, &save, &tally](std::stop_token stop, CDlgProgress& progress) {
+        const JobOutcome outcome = ExportPdf(job, document, pdf, stop, progress, failures, tally);
         save.hadPages = pdf.PageCount() > 0;
         if (save.hadPages)
             save.written = pdf.SaveTo(job.m_strExportPdfPath, &save.reason);
@@ -42,7 +42,7 @@ ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSys
 }
 
 JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                           FailureReporter& failures)
+                           FailureReporter& failures, PerInvoiceTally& tally)
 {
     if (runner.IsBusy())
         return JobOutcome::Stopped;  // one export at a time
@@ -52,7 +52,7 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
         HaruDocument pdf;
         if (!pdf.IsValid())
             return ShowExportWriteFailure(QStringLiteral("PDF文档无法创建"));
-        outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures, save));
+        outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures, save, tally));
     }
     // The document held every page's picture until here.
     platform::ReturnFreedMemory();

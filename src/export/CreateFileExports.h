@@ -27,7 +27,7 @@ struct PdfFileSave
 // m_strExportPdfPath when it has pages, also after a cancel, so a large file is written and
 // synced off the GUI thread.
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
-                                            FailureReporter& failures, PdfFileSave& save);
+                                            FailureReporter& failures, PdfFileSave& save, PerInvoiceTally& tally);
 ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
                                                  FailureReporter& failures, QStringList& written,
                                                  PerInvoiceTally& tally);
@@ -37,9 +37,10 @@ ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSys
 // One PDF file at the job's m_strExportPdfPath, written by the worker once its pages are made
 // (after a cancel with the pages so far) over a temporary name, and opened when the job asks. A run
 // without pages writes nothing and says "没有可导出的页面"; a file that cannot be written
-// shows "导出文件写入失败: %1" and keeps an older file of that name. Both count as Stopped.
+// shows "导出文件写入失败: %1" and keeps an older file of that name. Both count as Stopped. tally
+// receives how many invoices gave a page and why the others gave none.
 JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
-                           FailureReporter& failures);
+                           FailureReporter& failures, PerInvoiceTally& tally);
 // One PDF file per invoice beside the job's m_strPdfExportPath; when the job asks, every
 // invoice and attachment file written is opened. tally receives how many invoices gave a file
 // and why the others gave none.

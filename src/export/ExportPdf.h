@@ -10,9 +10,11 @@ class CParvaneSysAgentDoc;
 class FailureReporter;
 class HaruDocument;
 struct ExportJob;
+struct PerInvoiceTally;
 
 // Completed when every invoice was handled, Stopped when the stop was requested (the pages so
 // far stay in the document). Vouchers that could not be fetched or read are left out and added
-// to failures.
+// to failures; tally receives how many of the invoices handled gave a page and why the others
+// gave none.
 JobOutcome ExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf, std::stop_token stop,
-                     CDlgProgress& progress, FailureReporter& failures);
+                     CDlgProgress& progress, FailureReporter& failures, PerInvoiceTally& tally);

@@ -37,10 +37,10 @@ QString NamesByReason(const std::vector<Item>& items)
     return groups.join(QStringLiteral("；"));
 }
 
-bool WritesFilesPerInvoice(const ExportSaveAnswer& answer)
+// The image and PDF exports count the invoices that gave a file or a page, not those chosen.
+bool CountsWhatInvoicesGave(const ExportSaveAnswer& answer)
 {
-    return answer.nFilterIndex == ExportSaveAnswer::Jpg
-        || (answer.nFilterIndex == ExportSaveAnswer::Pdf && answer.m_nPdfMode == ExportSaveAnswer::PdfFilePerInvoice);
+    return answer.nFilterIndex == ExportSaveAnswer::Jpg || answer.nFilterIndex == ExportSaveAnswer::Pdf;
 }
 
 }  // namespace
@@ -117,19 +117,19 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
         return std::nullopt;
     // The template's filter is the one reason an Excel export writes fewer invoices than chosen:
     // the invoices it left out are named with why, or, where the line has no room for that, the
-    // workbook's sheet that names them is. Files per invoice count the invoices that gave a file;
-    // those that gave none are named with why, or counted by reason where the line has no room
-    // for their names, and a run that wrote nothing names no place. Where the run wrote follows,
+    // workbook's sheet that names them is. The image and PDF exports count the invoices that gave
+    // a file or a page; those that gave none are named with why, or counted by reason where the
+    // line has no room for their names, and a run that wrote nothing names no place. Where the run wrote follows,
     // as a bare file or folder name where the line has no room for the whole path, and gives way
     // first: what was left out and why matters more. A line too short for all of it keeps the
     // count of those left out and then the bare end text.
     const QString ending = EndText(*outcome, count);
-    const bool perInvoice = WritesFilesPerInvoice(*answer);
-    const QString place = perInvoice && m_tally.written == 0 ? QString() : WrittenPlace(*answer, *outcome);
+    const bool counted = CountsWhatInvoicesGave(*answer);
+    const QString place = counted && m_tally.written == 0 ? QString() : WrittenPlace(*answer, *outcome);
     const QStringList whereWords{WrittenPlaceText(place), WrittenPlaceText(QFileInfo(place).fileName())};
     QStringList notes;
     QString countedNote;
-    if (*outcome == JobOutcome::Completed && perInvoice && !m_tally.unwritten.empty()) {
+    if (*outcome == JobOutcome::Completed && counted && !m_tally.unwritten.empty()) {
         if (m_bNamesLeftOut)
             notes << UnwrittenText(m_tally.unwritten, true);
         notes << UnwrittenText(m_tally.unwritten, false);
@@ -222,7 +222,7 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
             return std::nullopt;
         if (answer.m_nPdfMode == ExportSaveAnswer::PdfOneFile) {
             job.m_strExportPdfPath = ExportTargetPath(answer.strPathName, answer.m_strFileExt);
-            return CreateExportPdf(job, *m_document, m_runner, failures);
+            return CountedPerInvoice(CreateExportPdf(job, *m_document, m_runner, failures, m_tally), count);
         }
         if (answer.m_nPdfMode == ExportSaveAnswer::PdfFilePerInvoice) {
             job.m_strPdfExportPath = ExportBasePath(answer.strPathName, answer.m_strFileExt);

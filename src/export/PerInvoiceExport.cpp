@@ -37,8 +37,11 @@ QString PerInvoiceExport::UnwrittenWhy(const ExportJob& job) const
         return m_invoiceFailure;
     if (m_invoiceSkipped)
         return QStringLiteral("已跳过同名文件");
-    // The invoice's own file is always made (a face is drawn where no picture comes), so only
-    // companions the invoice lacks leave nothing to write.
+    return LackedFilesText(job);
+}
+
+QString LackedFilesText(const ExportJob& job)
+{
     QStringList lacking;
     if (job.m_bExportVoucher)
         lacking << QStringLiteral("查验凭证");

@@ -33,6 +33,11 @@ struct PerInvoiceTally
     std::vector<Unwritten> unwritten;
 };
 
+// Why an invoice gave nothing where none of its chosen files failed: the companions it lacks
+// ("没有查验凭证和附件"). An invoice's own picture is always made (a face is drawn where no
+// picture comes), so only a job without it can leave an invoice with nothing.
+QString LackedFilesText(const ExportJob& job);
+
 class PerInvoiceExport
 {
 public:

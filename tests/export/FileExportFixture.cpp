@@ -113,7 +113,7 @@ ExportRun FileExportTest::Export(Kind kind, const ExportJob& job, std::deque<Con
     });
     driver.start(10);
     switch (kind) {
-    case Kind::OnePdf: run.outcome = CreateExportPdf(job, document, runner, failures); break;
+    case Kind::OnePdf: run.outcome = CreateExportPdf(job, document, runner, failures, run.tally); break;
     case Kind::PdfFiles: run.outcome = CreateExportPdfFiles(job, document, runner, failures, run.tally); break;
     case Kind::Images: run.outcome = CreateExportImages(job, document, runner, failures, run.tally); break;
     }

@@ -217,7 +217,7 @@ TEST_F(InvoiceExportCommandTest, PerInvoiceFilesAreNumberedAfterThePathWithoutIt
 // Files per invoice count what was written: an invoice of which no file was made is no export
 // of it, and a run that made none names no place. The line says which gave none and why, or,
 // where names do not fit, how many for each reason.
-TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhyTheOthersGaveNone)
+TEST_F(InvoiceExportCommandTest, ImageAndPdfExportsCountTheInvoicesWrittenAndSayWhyTheOthersGaveNone)
 {
     Store("ann/a.pdf", Pdf({QSizeF(72, 144)}));
     std::vector<InvoiceInfo> withOneAttachment = ThreeInvoices();
@@ -250,6 +250,11 @@ TEST_F(InvoiceExportCommandTest, FilesPerInvoiceCountTheInvoicesWrittenAndSayWhy
          At(QStringLiteral("r")), {false, true, false}, true,
          QStringLiteral("共导出 0 条数据！(3 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有附件；第 2 张 (N2) 附件列表未能读取)"), {},
          R"({"code":1004,"msg":"查询失败"})"},
+        {"one PDF file, attachments and vouchers, one invoice has an attachment", ExportSaveAnswer::Pdf,
+         ExportSaveAnswer::PdfOneFile, At(QStringLiteral("o")), {false, true, true}, true,
+         QStringLiteral("共导出 1 条数据！(2 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有查验凭证和附件)") +
+             Where(At(QStringLiteral("o.pdf"))),
+         {QStringLiteral("o.pdf")}, oneAttachment},
         {"PDF files into a folder that is gone", ExportSaveAnswer::Pdf, ExportSaveAnswer::PdfFilePerInvoice, gone,
          {true, false, false}, false,
          QStringLiteral("共导出 0 条数据！(3 张未导出：3 张无法写入)"), {}},

@@ -2,6 +2,7 @@
 #include "FileExportFixture.h"
 
 #include "export/CreateFileExports.h"
+#include "export/PerInvoiceExport.h"
 #include "export/PdfPageSize.h"
 #include "support/ScannedPagePdf.h"
 #include "support/ValidJpegs.h"
@@ -326,6 +327,7 @@ TEST_F(PdfExport, TheWorkerWritesTheFileBeforeTheWindowHearsTheJobEnded)
     FailureReporter failures;
     CDlgProgress dialog;
     ProgressJobRunner runner(dialog);
+    PerInvoiceTally tally;
     std::optional<size_t> pagesWhenTheWorkerReturned;
     QObject::connect(&runner, &ProgressJobRunner::workerFinished, &dialog, [&] {
         pagesWhenTheWorkerReturned = Pages(target).size();
@@ -333,7 +335,7 @@ TEST_F(PdfExport, TheWorkerWritesTheFileBeforeTheWindowHearsTheJobEnded)
             dialog.accept();
     });
     const JobOutcome outcome = CreateExportPdf(Job(Kind::OnePdf, {Invoice(10, {}), Invoice(10, {})}, QStringLiteral("early.pdf")),
-                                               document, runner, failures);
+                                               document, runner, failures, tally);
     EXPECT_EQ(outcome, JobOutcome::Completed);
     ASSERT_TRUE(pagesWhenTheWorkerReturned.has_value());
     EXPECT_EQ(*pagesWhenTheWorkerReturned, 2u);

@@ -83,4 +83,47 @@ TEST_F(DesktopScaleNavigatorNames, WithABillOpenEachBillsNameReadsApartFromItsMo
     }
 }
 
+// A bill alone in its month read "20…报销" beside the form at 1366 x 768 and 150 %, its kind cut
+// away; and the navigator's edge moved between companies (it gave way no further than the names
+// their months held needed), which cost the form its room beside the wider ones.
+TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeStaysBetweenCompaniesAndBills)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"成都锦程物流有限公司"}])");
+    setMonths("2026-4#2026-3", R"({"2026-4":{"val":1},"2026-3":{"val":1}})");
+    setBills("2026-4", "[" + BillJson(31, "2026年4月差旅费报销", 1) + "]");
+    setBills("2026-3", "[" + BillJson(32, "2026年3月费用报销", 1) + "," + BillJson(33, "2026年3月费用报销（2）", 1) + "]");
+    open(PageSize());
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    std::vector<std::pair<std::string, int>> edges;
+    const auto openBill = [&](const QString& monthText, int index, const std::string& what) {
+        ASSERT_NE(month(monthText), nullptr);
+        // A month's bills are read once it is chosen.
+        if (month(monthText) != nav()->m_treeBill->currentItem())
+            Click(nav()->m_treeBill, month(monthText));
+        nav()->m_treeBill->expandItem(month(monthText));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month(monthText)->childCount() > index; }));
+        chooseBillOf(monthText, index);
+        ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(what + " open beside a navigator " + std::to_string(nav()->width()) + " wide");
+        EXPECT_GE(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1, testsupport::MonthStartOfBill), month(monthText)->childCount());
+        edges.emplace_back(what, nav()->x() + nav()->width());
+    };
+    openBill(QStringLiteral("2026-4"), 0, "the travel bill alone in April");
+    openBill(QStringLiteral("2026-3"), 1, "March's second bill");
+    // Another company, whose April holds two bills of different kinds.
+    setBills("2026-4", "[" + BillJson(34, "2026年4月费用报销", 1) + "," + BillJson(35, "2026年4月差旅费报销", 1) + "]");
+    QTreeWidgetItem* other = nav()->m_treeCompany->topLevelItem(1);
+    ASSERT_NE(other, nullptr);
+    Click(nav()->m_treeCompany, other);
+    waitForMonthLoads();
+    ASSERT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "12");
+    openBill(QStringLiteral("2026-4"), 1, "another company's travel bill beside a general one");
+    ASSERT_EQ(edges.size(), 3u);
+    for (const auto& [what, edge] : edges)
+        EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;
+}
+
 }  // namespace

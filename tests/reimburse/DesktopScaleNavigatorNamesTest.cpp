@@ -120,9 +120,9 @@ TEST_F(DesktopScaleNavigatorNames, WithABillOpenEachBillsNameReadsApartFromItsMo
 TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeStaysBetweenCompaniesAndBills)
 {
     setDemoCompanies();
-    setMonths("2026-4#2026-3", R"({"2026-4":{"val":1},"2026-3":{"val":1}})");
-    setBills("2026-4", "[" + BillJson(31, "2026年4月差旅费报销", 1) + "]");
-    setBills("2026-3", "[" + BillJson(32, "2026年3月费用报销", 1) + "," + BillJson(33, "2026年3月费用报销（2）", 1) + "]");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
+    setBills("2026-12", "[" + BillJson(31, "2026年12月差旅费报销（2）", 1) + "]");
+    setBills("2026-11", "[" + BillJson(32, "2026年11月费用报销", 1) + "," + BillJson(33, "2026年11月费用报销（2）", 1) + "]");
     open(PageSize());
     SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
     std::vector<std::pair<std::string, int>> edges;
@@ -132,12 +132,12 @@ TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeSta
         EXPECT_GE(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1, testsupport::MonthStartOfBill), month(monthText)->childCount());
         edges.emplace_back(what, nav()->x() + nav()->width());
     };
-    openBill(QStringLiteral("2026-4"), 0, "the travel bill alone in April");
-    openBill(QStringLiteral("2026-3"), 1, "March's second bill");
-    // Another company, whose April holds two bills of different kinds.
-    setBills("2026-4", "[" + BillJson(34, "2026年4月费用报销", 1) + "," + BillJson(35, "2026年4月差旅费报销", 1) + "]");
+    openBill(QStringLiteral("2026-12"), 0, "the travel bill alone in December");
+    openBill(QStringLiteral("2026-11"), 1, "November's second bill");
+    // Another company, whose December holds two bills of different kinds.
+    setBills("2026-12", "[" + BillJson(34, "2026年12月费用报销", 1) + "," + BillJson(35, "2026年12月差旅费报销", 1) + "]");
     chooseCompany(1, "12");
-    openBill(QStringLiteral("2026-4"), 1, "another company's travel bill beside a general one");
+    openBill(QStringLiteral("2026-12"), 1, "another company's travel bill beside a general one");
     ASSERT_EQ(edges.size(), 3u);
     for (const auto& [what, edge] : edges)
         EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;

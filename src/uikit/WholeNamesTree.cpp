@@ -113,17 +113,25 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
     const int left = width - metrics.horizontalAdvance(ellipsis);
     if (metrics.horizontalAdvance(own) <= left) {
         // The room left over shows as much of the shared start as fits before the mark, so the
-        // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone.
-        for (qsizetype start = shared - 1; start > 0; --start) {
-            const QString cut = name.left(start) + ellipsis + own;
-            if (metrics.horizontalAdvance(cut) <= width)
-                return cut;
+        // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone;
+        // what the parent tells shows whole or not at all ("费…报销" under "2026-4", not "20…报销").
+        const qsizetype from = told >= 2 && told < shared ? told : 0;
+        std::vector<qsizetype> beginnings{0};
+        if (from > 0)
+            beginnings.push_back(from);
+        for (const qsizetype kept : beginnings) {
+            for (qsizetype start = shared - 1; start > from; --start) {
+                const QString cut = name.mid(kept, start - kept) + ellipsis + own;
+                if (metrics.horizontalAdvance(cut) <= width)
+                    return cut;
+            }
         }
         return ellipsis + own;
     }
     // Too long still: what differs is cut in the middle, keeping its first and last characters;
-    // where the mark of the shared start leaves no room for them, the parent's name above stands
-    // for that start (a month over its bills) and the tip tells the whole name.
+    // the mark of the shared start goes where that shows one more character of the name's own
+    // ("差旅…销" rather than "…差…销"): the parent's name above stands for that start (a month over
+    // its bills) and the tip tells the whole name.
     const auto middle = [&](int room) {
         QString best;
         for (qsizetype kept = 2; kept < own.size(); ++kept) {
@@ -134,10 +142,12 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         }
         return best;
     };
-    if (const QString cut = middle(left); !cut.isEmpty())
-        return ellipsis + cut;
-    if (const QString cut = middle(width); !cut.isEmpty())
-        return cut;
+    const QString marked = middle(left);
+    const QString unmarked = middle(width);
+    if (!marked.isEmpty() && marked.size() >= unmarked.size())
+        return ellipsis + marked;
+    if (!unmarked.isEmpty())
+        return unmarked;
     return metrics.elidedText(name, Qt::ElideMiddle, width);
 }
 

@@ -115,7 +115,7 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         // The room left over shows as much of the shared start as fits before the mark, so the
         // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone;
         // what the parent tells shows whole or not at all ("费…报销" under "2026-4", not "20…报销").
-        const qsizetype from = told >= 2 && told < shared ? told : 0;
+        const qsizetype from = told >= 2 && told <= shared ? told : 0;
         std::vector<qsizetype> beginnings{0};
         if (from > 0)
             beginnings.push_back(from);

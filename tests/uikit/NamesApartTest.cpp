@@ -72,11 +72,12 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
                                               !pieces[pieces.size() - 2].isEmpty() && own.startsWith(pieces[pieces.size() - 2])))
                 << cut.toStdString();
         }
-        // Beside a sibling, the month's part of the shared start shows whole or not at all.
-        const QStringList month2{name, name + QStringLiteral("（3）")};
-        for (int width = metrics.horizontalAdvance(kEllipsis + own); width < metrics.horizontalAdvance(name); width += 2) {
-            const QString cut = uikit::ElideApart(name, month2, metrics, width, month);
-            EXPECT_TRUE(cut.startsWith(name.left(month)) || !cut.startsWith(name.front())) << cut.toStdString() << " in " << width;
+        // Alone or beside a sibling, the part the month tells shows whole or not at all.
+        for (const QStringList& siblings : {QStringList{name}, QStringList{name, name + QStringLiteral("（3）")}}) {
+            for (int width = metrics.horizontalAdvance(kEllipsis + own); width < metrics.horizontalAdvance(name); width += 2) {
+                const QString cut = uikit::ElideApart(name, siblings, metrics, width, month);
+                EXPECT_TRUE(cut.startsWith(name.left(month)) || !cut.startsWith(name.front())) << cut.toStdString() << " in " << width;
+            }
         }
         // Told nothing, the name is cut in its middle as any other.
         const int narrow = metrics.horizontalAdvance(QStringLiteral("20") + kEllipsis + QStringLiteral("报销"));

@@ -18,8 +18,7 @@
 //   fitted to the width: where the sheet across the column would write smaller
 //   than three quarters of the lists' text, an opened navigator narrows first, and where its least
 //   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
-//   but never past its floor; what the sheet still lacks
-//   then, it scrolls sideways.
+//   but never past its floor; what the sheet still lacks then, it scrolls sideways.
 
 #include <QSize>
 #include <Qt>

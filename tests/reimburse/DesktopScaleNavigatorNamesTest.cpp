@@ -132,7 +132,7 @@ TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeSta
         EXPECT_GE(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1, testsupport::MonthStartOfBill), month(monthText)->childCount());
         edges.emplace_back(what, nav()->x() + nav()->width());
     };
-    openBill(QStringLiteral("2026-12"), 0, "the travel bill alone in December");
+    openBill(QStringLiteral("2026-12"), 0, "December's one bill");
     openBill(QStringLiteral("2026-11"), 1, "November's second bill");
     // Another company, whose December holds two bills of different kinds.
     setBills("2026-12", "[" + BillJson(34, "2026年12月费用报销", 1) + "," + BillJson(35, "2026年12月差旅费报销", 1) + "]");

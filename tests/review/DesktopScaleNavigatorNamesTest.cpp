@@ -107,7 +107,7 @@ TEST_F(DesktopScaleReviewNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheE
         EXPECT_GE(testsupport::ExpectNamesApart(*rnav()->m_treeBill, 1, testsupport::MonthStartOfBill), rmonth(monthText)->childCount());
         edges.emplace_back(what, rnav()->x() + rnav()->width());
     };
-    openBill(QStringLiteral("2026-12"), 0, "the travel bill alone in December");
+    openBill(QStringLiteral("2026-12"), 0, "December's one bill");
     openBill(QStringLiteral("2026-11"), 1, "November's second bill");
     // Another company, whose December holds two bills of different kinds.
     setBills("2026-12", "[" + BillJson(54, "2026年12月费用报销", 2) + "," + BillJson(55, "2026年12月差旅费报销", 2) + "]");

@@ -8,7 +8,8 @@
 //   list of bills keeps it there and gives way beside a bill as the opened one does;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
 //   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least
-//   (never past where its bills' names read apart, their own parts in sight; one that opened
+//   (never past its floor, worked out from the fonts: a month whole and a bill's own part in
+//   sight, the same for every company and bill, so its edge stays put; one that opened
 //   narrower widens to that, up to half the page);
 //   the forms then grow as wide as still shows their first sheet whole in the column's height
 //   (where they tell it), the lists keeping their least and what the forms leave over;
@@ -17,8 +18,7 @@
 //   fitted to the width: where the sheet across the column would write smaller
 //   than three quarters of the lists' text, an opened navigator narrows first, and where its least
 //   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
-//   but never past its months' names whole and its bills' names apart; what the sheet still lacks
-//   then, it scrolls sideways.
+//   but never past its floor; what the sheet still lacks then, it scrolls sideways.
 
 #include <QSize>
 #include <Qt>
@@ -29,7 +29,7 @@ struct BillPanesNeeds
     int handle = 0;              // a splitter's handle across
     int navigatorNames = 0;      // the navigator's width for its companies' names whole
     int navigatorLeast = 0;      // the navigator's least width
-    int navigatorFloor = 0;      // below it the navigator never gives way: its months whole, its bills apart
+    int navigatorFloor = 0;      // below it the navigator never gives way: a month whole, a bill's own part
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     bool navigatorDraggedElsewhere = false;  // dragged with no bill open: beside a bill it gives way as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width

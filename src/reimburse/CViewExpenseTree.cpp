@@ -5,6 +5,7 @@
 #include "foundation/BillStates.h"
 #include "platform/Clock.h"
 #include "reimburse/BillMonthTexts.h"
+#include "reimburse/BillPanesRule.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RunWithoutFreezing.h"
@@ -89,7 +90,7 @@ void CViewExpenseTree::CreateControls()
         uikit::ElideNamesWithTips(tree);
         tree->setUniformRowHeights(false);
         uikit::ShowSelectionReadably(*tree);
-        uikit::ElideNamesApart(tree);
+        uikit::ElideNamesApart(tree, tree == m_treeBill ? uikit::StartToldAbove(&CViewExpenseTree::StartToldByMonth) : uikit::StartToldAbove());
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
     }
@@ -291,16 +292,38 @@ int CViewExpenseTree::RoomBesidePanes() const
     return room;
 }
 
-int CViewExpenseTree::MonthNamesWidth() const
+const QString CViewExpenseTree::kUsualOwnPart = QStringLiteral("差旅费报销（2）");
+
+int CViewExpenseTree::NamesFloorWidth(int pageWidth) const
 {
-    const int tree = uikit::NamesWidth(*m_treeBill, 0);
-    if (tree == 0)
+    const auto navigator = [](int tree) { return static_cast<int>(std::ceil(tree / 0.49)) + 2 * 5; };
+    const QString ellipsis(QChar(0x2026));
+    // The widest month the service names ("2026-12").
+    const int month = navigator(uikit::TextItemWidth(*m_treeBill, 0, QStringLiteral("0000-00")));
+    const int least = navigator(uikit::LeastNamesWidth(*m_treeBill, 1, kFloorNameCharacters));
+    const int usual = navigator(uikit::TextItemWidth(*m_treeBill, 1, ellipsis + kUsualOwnPart));
+    // The usual own part whole takes no more than the floor share of the page: past it the form
+    // lost its room at 1366 x 768 and 150 %, and the own part is cut in its middle instead.
+    const int share = static_cast<int>(BillPanesRule::kNavigatorFloorShare * pageWidth);
+    return std::max({month, least, std::min(usual, share)});
+}
+
+qsizetype CViewExpenseTree::StartToldByMonth(const QModelIndex& index)
+{
+    const QModelIndex month = index.parent();
+    if (!month.isValid() || month.parent().isValid())
         return 0;
-    // A bill's name keeps what it has of its own after the start it shares with its month's other
-    // bills ("…费用报销（2）"), so each reads apart from the others; at least kFloorNameCharacters
-    // characters of it.
-    const int bills = std::max(uikit::LeastNamesWidth(*m_treeBill, 1, kFloorNameCharacters), uikit::NamesApartWidth(*m_treeBill, 1));
-    return static_cast<int>(std::ceil(std::max(tree, bills) / 0.49)) + 2 * 5;
+    QString year;
+    QString number;
+    if (!SplitBillMonth(month.data(Qt::DisplayRole).toString(), year, number))
+        return 0;
+    const QString name = index.data(Qt::DisplayRole).toString();
+    // The program names a bill after its month ("2026年4月费用报销"); the month may stand with or
+    // without a leading zero.
+    for (const QString& told : {QStringLiteral("%1年%2月").arg(year, number), QStringLiteral("%1年%2月").arg(year).arg(number.toInt())})
+        if (name.startsWith(told))
+            return told.size();
+    return 0;
 }
 
 int CViewExpenseTree::CompanyNamesWidth() const

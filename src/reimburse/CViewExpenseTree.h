@@ -40,6 +40,7 @@ class CGdipButton;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -157,11 +158,20 @@ public:
     int NamesWidthCap() const;
     // The navigator's width that shows its companies' names whole (0 without companies).
     int CompanyNamesWidth() const;
-    // The navigator's width that shows the bill tree's months whole and each bill's name apart
-    // from its month's other bills, what it has of its own in sight (at least kFloorNameCharacters
-    // characters of it; 0 without months): the narrowest it gives way to.
-    int MonthNamesWidth() const;
+    // The narrowest the navigator gives way to beside a bill on a page that wide: the bill tree
+    // shows a month's name whole and kFloorNameCharacters characters of a bill's own part (its
+    // first and last around "…"), and the usual own part of the program's bill names whole
+    // (kUsualOwnPart) as far as the page's floor share allows. Worked out from the fonts alone,
+    // never from the names the trees hold, so the navigator's edge stays in one place between
+    // companies and bills.
+    int NamesFloorWidth(int pageWidth) const;
     static constexpr int kFloorNameCharacters = 3;
+    // What a bill's name has of its own after the month it begins with, at its widest as the
+    // program names bills: the kind and a number.
+    static const QString kUsualOwnPart;
+    // How many characters at the start of a bill's name its month tells ("2026年4月" under
+    // "2026-4"); 0 for a month's own name and for a bill named otherwise.
+    static qsizetype StartToldByMonth(const QModelIndex& index);
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

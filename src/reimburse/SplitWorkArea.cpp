@@ -153,7 +153,7 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     // The navigator's least as its names and buttons ask for it, unless the plan lets it give way.
     m_navigatorPane->setMinimumWidth(0);
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
-    needs.navigatorFloor = m_navigatorPane->MonthNamesWidth();
+    needs.navigatorFloor = m_navigatorPane->NamesFloorWidth(width());
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
     // Where the navigator gave way below its least, that is its stop; a width the user dragged it
     // to there is kept as it is over every later layout (a decision, a refresh of the trees, the

@@ -29,7 +29,10 @@ QStringList SiblingNames(const QModelIndex& index);
 class NamesApartDelegate : public BoldSelectionDelegate
 {
 public:
-    using BoldSelectionDelegate::BoldSelectionDelegate;
+    NamesApartDelegate(StartToldAbove toldAbove, QObject* parent)
+        : BoldSelectionDelegate(parent), m_toldAbove(std::move(toldAbove))
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -42,9 +45,12 @@ public:
         const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width() - 2 * margin;
         const QFontMetrics metrics(item.font);
         if (!item.text.isEmpty() && metrics.horizontalAdvance(item.text) > room)
-            item.text = ElideApart(item.text, SiblingNames(index), metrics, room);
+            item.text = ElideApart(item.text, SiblingNames(index), metrics, room, m_toldAbove ? m_toldAbove(index) : 0);
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     }
+
+private:
+    StartToldAbove m_toldAbove;
 };
 
 // How many characters every name of the list begins with alike.
@@ -80,16 +86,6 @@ qsizetype SharedStartApart(const QString& name, const QStringList& siblings)
     return shared < 2 ? 0 : shared;
 }
 
-// Whether no sibling but `name` itself begins with its first character.
-bool FirstCharacterApart(const QString& name, const QStringList& siblings)
-{
-    int alike = 0;
-    for (const QString& sibling : siblings)
-        if (!sibling.isEmpty() && sibling.front() == name.front())
-            ++alike;
-    return alike <= 1;
-}
-
 QStringList SiblingNames(const QModelIndex& index)
 {
     QStringList siblings;
@@ -101,11 +97,15 @@ QStringList SiblingNames(const QModelIndex& index)
 
 }  // namespace
 
-QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width)
+QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width, qsizetype toldAbove)
 {
     if (metrics.horizontalAdvance(name) <= width)
         return name;
-    const qsizetype shared = SharedStartApart(name, siblings);
+    // A start the parent tells gives way like one the siblings share: a bill alone in its month
+    // keeps its kind in sight ("…差旅费报销") rather than the year it shares with the month above.
+    // Two characters of the name stay its own.
+    const qsizetype told = std::min(toldAbove, name.size() - 2);
+    const qsizetype shared = std::max(SharedStartApart(name, siblings), told < 2 ? 0 : told);
     if (shared == 0)
         return metrics.elidedText(name, Qt::ElideMiddle, width);
     const QString ellipsis(QChar(0x2026));
@@ -113,17 +113,25 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
     const int left = width - metrics.horizontalAdvance(ellipsis);
     if (metrics.horizontalAdvance(own) <= left) {
         // The room left over shows as much of the shared start as fits before the mark, so the
-        // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone.
-        for (qsizetype start = shared - 1; start > 0; --start) {
-            const QString cut = name.left(start) + ellipsis + own;
-            if (metrics.horizontalAdvance(cut) <= width)
-                return cut;
+        // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone;
+        // what the parent tells shows whole or not at all ("费…报销" under "2026-4", not "20…报销").
+        const qsizetype from = told >= 2 && told <= shared ? told : 0;
+        std::vector<qsizetype> beginnings{0};
+        if (from > 0)
+            beginnings.push_back(from);
+        for (const qsizetype kept : beginnings) {
+            for (qsizetype start = shared - 1; start > from; --start) {
+                const QString cut = name.mid(kept, start - kept) + ellipsis + own;
+                if (metrics.horizontalAdvance(cut) <= width)
+                    return cut;
+            }
         }
         return ellipsis + own;
     }
     // Too long still: what differs is cut in the middle, keeping its first and last characters;
-    // where the mark of the shared start leaves no room for them, the parent's name above stands
-    // for that start (a month over its bills) and the tip tells the whole name.
+    // the mark of the shared start goes where that shows one more character of the name's own
+    // ("差旅…销" rather than "…差…销"): the parent's name above stands for that start (a month over
+    // its bills) and the tip tells the whole name.
     const auto middle = [&](int room) {
         QString best;
         for (qsizetype kept = 2; kept < own.size(); ++kept) {
@@ -134,16 +142,18 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         }
         return best;
     };
-    if (const QString cut = middle(left); !cut.isEmpty())
-        return ellipsis + cut;
-    if (const QString cut = middle(width); !cut.isEmpty())
-        return cut;
+    const QString marked = middle(left);
+    const QString unmarked = middle(width);
+    if (!marked.isEmpty() && marked.size() >= unmarked.size())
+        return ellipsis + marked;
+    if (!unmarked.isEmpty())
+        return unmarked;
     return metrics.elidedText(name, Qt::ElideMiddle, width);
 }
 
-void ElideNamesApart(QTreeView* tree)
+void ElideNamesApart(QTreeView* tree, StartToldAbove toldAbove)
 {
-    tree->setItemDelegate(new NamesApartDelegate(tree));
+    tree->setItemDelegate(new NamesApartDelegate(std::move(toldAbove), tree));
 }
 
 void ElideNamesWithTips(QTreeView* tree)
@@ -211,6 +221,19 @@ int WidestItem(const QTreeView& tree, int depth, bool deepestOnly, const std::fu
     return widest;
 }
 
+// The width of the tree whose item `depth` levels below the top writes a text that wide: its
+// indentation, an icon, the item view's margins, the frame and a vertical scroll bar.
+int ItemWidthFor(const QTreeView& tree, int depth, int textWidth)
+{
+    const QStyle* style = tree.style();
+    const int rootIndent = tree.rootIsDecorated() ? 1 : 0;
+    const int icon = tree.iconSize().isValid() ? tree.iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    // The item view's margins around the icon and the text.
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+    return tree.indentation() * (depth + rootIndent) + 2 * margin + icon + textWidth + 2 * tree.frameWidth() +
+           style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+}
+
 }  // namespace
 
 int NamesWidth(const QTreeView& tree, int depth)
@@ -218,46 +241,16 @@ int NamesWidth(const QTreeView& tree, int depth)
     return TreeWidthFor(tree, WidestItem(tree, depth, false, [&tree](const QModelIndex& index) { return tree.sizeHintForIndex(index).width(); }));
 }
 
-int NamesApartWidth(const QTreeView& tree, int depth)
-{
-    // Measured in bold, as a selected name is written: the chosen bill keeps its own part too.
-    QFont bold = tree.font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const QString ellipsis(QChar(0x2026));
-    return TreeWidthFor(tree, WidestItem(tree, depth, true, [&](const QModelIndex& index) {
-        const QString name = index.data(Qt::DisplayRole).toString();
-        if (name.isEmpty())
-            return 0;
-        const QStringList siblings = SiblingNames(index);
-        const qsizetype shared = SharedStartApart(name, siblings);
-        // A name whose first character no sibling begins with reads apart as long as that
-        // character shows, which a name cut in the middle always keeps: it asks for no more room.
-        if (shared == 0 && FirstCharacterApart(name, siblings))
-            return 0;
-        const QString own = name.mid(shared);
-        const QString mark = shared > 0 ? ellipsis : QString();
-        // Its own part whole, or cut in the middle to its first and last two characters, which
-        // tell it from siblings that differ at its start or at its end.
-        int shown = metrics.horizontalAdvance(mark + own);
-        if (own.size() > 4)
-            shown = std::min(shown, metrics.horizontalAdvance(mark + own.left(2) + ellipsis + own.right(2)));
-        // The item as the tree sizes it, its name replaced by what shows of it in bold.
-        return tree.sizeHintForIndex(index).width() - tree.fontMetrics().horizontalAdvance(name) +
-               std::min(shown, metrics.horizontalAdvance(name));
-    }));
-}
-
 int LeastNamesWidth(const QTreeView& tree, int depth, int characters)
 {
-    const QStyle* style = tree.style();
-    const int rootIndent = tree.rootIsDecorated() ? 1 : 0;
-    const int icon = tree.iconSize().isValid() ? tree.iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
-    // The item view's margins around the icon and the text.
-    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
-    const int text = tree.fontMetrics().horizontalAdvance(QString(characters, QChar(0x4E2D)));
-    return tree.indentation() * (depth + rootIndent) + 2 * margin + icon + text + 2 * tree.frameWidth() +
-           style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    return ItemWidthFor(tree, depth, tree.fontMetrics().horizontalAdvance(QString(characters, QChar(0x4E2D))));
+}
+
+int TextItemWidth(const QTreeView& tree, int depth, const QString& text)
+{
+    QFont bold = tree.font();
+    bold.setBold(true);
+    return ItemWidthFor(tree, depth, QFontMetrics(bold).horizontalAdvance(text));
 }
 
 int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most)

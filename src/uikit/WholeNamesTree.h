@@ -7,7 +7,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QFontMetrics;
+class QModelIndex;
 class QTreeView;
 
 namespace uikit {
@@ -18,24 +21,23 @@ namespace uikit {
 // PaneWidthForNames follows them.
 void ElideNamesWithTips(QTreeView* tree);
 
+// How many characters at the start of an item's name the item above it already tells (a month
+// over its bills, which all begin with that month); 0 where it tells none.
+using StartToldAbove = std::function<qsizetype(const QModelIndex&)>;
+
 // Makes the tree cut a name too long for it apart from its siblings' names: the start every name
-// under the same parent shares (a month's bills all begin with the month) gives way first, cut
-// from its end and marked "…" (as much of its beginning kept as the room holds), and what differs
-// is cut in the middle only where it still does not fit. Selected items
-// write in bold (ShowSelectionReadably). Call after ShowSelectionReadably.
-void ElideNamesApart(QTreeView* tree);
+// under the same parent shares (a month's bills all begin with the month), or the start the item
+// above tells (toldAbove), gives way first, cut from its end and marked "…" (as much of its
+// beginning kept as the room holds), and what is the name's own is cut in the middle, its first
+// and last characters kept, only where it still does not fit. Selected items write in bold
+// (ShowSelectionReadably). Call after ShowSelectionReadably.
+void ElideNamesApart(QTreeView* tree, StartToldAbove toldAbove = {});
 
 // The text of `name` that fits `width` in those metrics, cut as ElideNamesApart cuts it beside
-// `siblings` (the names under the same parent, the name itself among them).
-QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width);
-
-// The width the tree needs to show the names of its items `depth` levels below the top apart from
-// their siblings, as ElideApart cuts them: what each name has of its own after the start it shares
-// with them, behind "…", whole or cut in the middle to its first and last two characters (a name
-// whole where that is shorter), with their indentation, icon, the tree's frame and a vertical
-// scroll bar; a name sharing no start, whose first character no sibling begins with, asks for
-// nothing (cut in the middle it still shows that character). 0 without such items.
-int NamesApartWidth(const QTreeView& tree, int depth);
+// `siblings` (the names under the same parent, the name itself among them) under a parent that
+// tells `toldAbove` characters of its start.
+QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width,
+                   qsizetype toldAbove = 0);
 
 // The width the tree needs to show whole the names of its items down to `depth` levels below the
 // top (0: the top level alone), expanded or not: their indentation, icon and text, the tree's
@@ -52,5 +54,10 @@ int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most);
 // ElideNamesWithTips does), with its indentation, an icon, the margins, frame and a vertical
 // scroll bar. It does not depend on the names the tree holds, so a long name never widens a pane.
 int LeastNamesWidth(const QTreeView& tree, int depth, int characters);
+
+// The width of the tree that shows `text` whole as the name of an item `depth` levels below the
+// top, written in bold as a selected name is: its indentation, an icon, the margins, frame and a
+// vertical scroll bar.
+int TextItemWidth(const QTreeView& tree, int depth, const QString& text);
 
 }  // namespace uikit

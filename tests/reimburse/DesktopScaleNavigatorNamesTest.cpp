@@ -9,9 +9,11 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
 #include "support/TreeNamesOnScreen.h"
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 
 using namespace reimbtest;
@@ -27,6 +29,35 @@ protected:
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         QStatusBar bar;
         return {workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
+    }
+    // The companies of the demo's longest names.
+    void setDemoCompanies()
+    {
+        setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                     R"({"orgId":13,"orgName":"成都锦程物流有限公司"}])");
+    }
+    // Chooses the month (whose bills are read once it is chosen), shows its bills and opens one.
+    void openBillOf(const QString& monthText, int index)
+    {
+        ASSERT_NE(month(monthText), nullptr);
+        if (month(monthText) != nav()->m_treeBill->currentItem())
+            Click(nav()->m_treeBill, month(monthText));
+        nav()->m_treeBill->expandItem(month(monthText));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month(monthText)->childCount() > index; }));
+        chooseBillOf(monthText, index);
+        ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        QCoreApplication::processEvents();
+    }
+    // Chooses the company of that row in the company tree.
+    void chooseCompany(int row, const std::string& orgId)
+    {
+        QTreeWidgetItem* company = nav()->m_treeCompany->topLevelItem(row);
+        ASSERT_NE(company, nullptr);
+        if (company != nav()->m_treeCompany->currentItem())
+            Click(nav()->m_treeCompany, company);
+        waitForMonthLoads();
+        ASSERT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), orgId);
     }
 };
 
@@ -81,6 +112,70 @@ TEST_F(DesktopScaleNavigatorNames, WithABillOpenEachBillsNameReadsApartFromItsMo
         SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(nav()->width()) + " wide");
         EXPECT_EQ(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1), 3);
     }
+}
+
+// A bill alone in its month read "20…报销" beside the form at 1366 x 768 and 150 %, its kind cut
+// away; and the navigator's edge moved between companies (it gave way no further than the names
+// their months held needed), which cost the form its room beside the wider ones.
+TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeStaysBetweenCompaniesAndBills)
+{
+    setDemoCompanies();
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
+    setBills("2026-12", "[" + BillJson(31, "2026年12月差旅费报销（2）", 1) + "]");
+    setBills("2026-11", "[" + BillJson(32, "2026年11月费用报销", 1) + "," + BillJson(33, "2026年11月费用报销（2）", 1) + "]");
+    open(PageSize());
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    std::vector<std::pair<std::string, int>> edges;
+    const auto openBill = [&](const QString& monthText, int index, const std::string& what) {
+        openBillOf(monthText, index);
+        SCOPED_TRACE(what + " open beside a navigator " + std::to_string(nav()->width()) + " wide");
+        EXPECT_GE(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1, testsupport::MonthStartOfBill), month(monthText)->childCount());
+        edges.emplace_back(what, nav()->x() + nav()->width());
+    };
+    openBill(QStringLiteral("2026-12"), 0, "December's one bill");
+    openBill(QStringLiteral("2026-11"), 1, "November's second bill");
+    // Another company, whose December holds two bills of different kinds.
+    setBills("2026-12", "[" + BillJson(34, "2026年12月费用报销", 1) + "," + BillJson(35, "2026年12月差旅费报销", 1) + "]");
+    chooseCompany(1, "12");
+    openBill(QStringLiteral("2026-12"), 1, "another company's travel bill beside a general one");
+    ASSERT_EQ(edges.size(), 3u);
+    for (const auto& [what, edge] : edges)
+        EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;
+}
+
+// At 1366 x 768 and 150 % the travel form of 南京嘉木 and 成都锦程 scrolled sideways ("报销日期: 2026-"
+// cut) where the other companies' fitted: the navigator gave way less for their bills' names.
+TEST_F(DesktopScaleNavigatorNames, EveryCompanysTravelFormHasTheSameRoomAndNoSidewaysScrollWhereThePageHoldsIt)
+{
+    setDemoCompanies();
+    setMonths("2026-12#2026-4", R"({"2026-12":{"val":1},"2026-4":{"val":1}})");
+    // Per company (as the tree lists them), the names of December's bills, the travel bill first.
+    const std::vector<std::pair<std::string, std::string>> companies{
+        {"13", "[" + BillJson(41, "2026年12月差旅费报销", 1, 13, 1) + "]"},
+        {"12", "[" + BillJson(42, "2026年12月差旅费报销", 1, 12, 1) + "," + BillJson(43, "2026年12月费用报销", 1, 12) + "]"},
+        {"11", "[" + BillJson(44, "2026年12月差旅费报销（2）", 1, 11, 1) + "," + BillJson(45, "2026年12月费用报销（2）", 1, 11) + "," +
+                   BillJson(46, "2026年12月差旅费报销", 1, 11, 1) + "]"},
+    };
+    setBills("2026-12", companies.front().second);
+    open(PageSize());
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    std::vector<int> sideways;
+    for (size_t row = 0; row < companies.size(); ++row) {
+        setBills("2026-12", companies[row].second);
+        chooseCompany(static_cast<int>(row), companies[row].first);
+        openBillOf(QStringLiteral("2026-12"), 0);
+        SCOPED_TRACE("company " + companies[row].first + ", navigator " + std::to_string(nav()->width()) + " wide");
+        CViewExpenseShowTable& view = *area->FormView();
+        QAbstractScrollArea* pane = testsupport::ScrollingAncestor(&view, Qt::Horizontal);
+        const int across = view.MainPage()->horizontalScrollBar()->maximum() + (pane ? pane->horizontalScrollBar()->maximum() : 0);
+        // A page as wide as a laptop's at 150 % holds the form beside the navigator.
+        if (area->width() >= 900) {
+            EXPECT_EQ(across, 0) << "the travel form scrolls sideways";
+        }
+        sideways.push_back(across);
+    }
+    for (const int across : sideways)
+        EXPECT_EQ(across, sideways.front());
 }
 
 }  // namespace

@@ -85,4 +85,41 @@ TEST_F(DesktopScaleReviewNavigatorNames, WithABillOpenEachBillsNameReadsApartFro
     }
 }
 
+// A bill alone in its month read "20…报销" beside the forms, its kind cut away, and the
+// navigator's edge moved between companies with the names their months held.
+TEST_F(DesktopScaleReviewNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeStaysBetweenCompaniesAndBills)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"成都锦程物流有限公司"}])");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":2},"2026-11":{"val":2}})");
+    setBills("2026-12", "[" + BillJson(51, "2026年12月差旅费报销（2）", 2) + "]");
+    setBills("2026-11", "[" + BillJson(52, "2026年11月费用报销", 2) + "," + BillJson(53, "2026年11月费用报销（2）", 2) + "]");
+    openReviewPage(ScreenPageSize());
+    if (HasFatalFailure())
+        return;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    std::vector<std::pair<std::string, int>> edges;
+    const auto openBill = [&](const QString& monthText, int index, const std::string& what) {
+        showBill(monthText, index);
+        rnav()->m_treeBill->expandItem(rmonth(monthText));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(what + " open beside a navigator " + std::to_string(rnav()->width()) + " wide");
+        EXPECT_GE(testsupport::ExpectNamesApart(*rnav()->m_treeBill, 1, testsupport::MonthStartOfBill), rmonth(monthText)->childCount());
+        edges.emplace_back(what, rnav()->x() + rnav()->width());
+    };
+    openBill(QStringLiteral("2026-12"), 0, "December's one bill");
+    openBill(QStringLiteral("2026-11"), 1, "November's second bill");
+    // Another company, whose December holds two bills of different kinds.
+    setBills("2026-12", "[" + BillJson(54, "2026年12月费用报销", 2) + "," + BillJson(55, "2026年12月差旅费报销", 2) + "]");
+    QTreeWidgetItem* other = rnav()->m_treeCompany->topLevelItem(1);
+    ASSERT_NE(other, nullptr);
+    Click(rnav()->m_treeCompany, other);
+    waitForReviewLoads();
+    ASSERT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "12");
+    openBill(QStringLiteral("2026-12"), 1, "another company's travel bill beside a general one");
+    ASSERT_EQ(edges.size(), 3u);
+    for (const auto& [what, edge] : edges)
+        EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;
+}
+
 }  // namespace

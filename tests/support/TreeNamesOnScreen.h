@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -107,13 +108,31 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
     return names;
 }
 
+// How many characters at the start of a name the item above it tells (a month over its bills);
+// 0 where it tells none.
+using StartToldAbove = std::function<qsizetype(const QModelIndex&)>;
+
+// The start a bill's name shares with its month ("2026年4月" under "2026-4"), as a person reads it
+// off the month above; 0 where the name does not begin so.
+inline qsizetype MonthStartOfBill(const QModelIndex& index)
+{
+    const QStringList month = index.parent().data(Qt::DisplayRole).toString().split(QLatin1Char('-'));
+    if (month.size() != 2)
+        return 0;
+    const QString start = month[0] + QStringLiteral("年") + QString::number(month[1].toInt()) + QStringLiteral("月");
+    return index.data(Qt::DisplayRole).toString().startsWith(start) ? start.size() : 0;
+}
+
 // The names `depth` levels below the top, under the expanded items, as a person tells them apart
 // from their siblings: no two of them drawn alike, and each showing what it has of its own after
-// the start all of them share (for 2026年4月费用报销（2） beside 2026年4月费用报销 and 2026年4月差旅报销,
-// "费用报销（2）"): whole at its end, or its first characters and its last two with "…" between
-// them ("…费用…2）"), or, where no sibling begins with its first character, that character first;
-// they all read "20…报销" once. Returns the number of names looked at.
-inline int ExpectNamesApart(QTreeView& tree, int depth)
+// the start all of them share, or the start the item above tells (toldAbove) where that is longer
+// (for 2026年4月费用报销（2） beside 2026年4月费用报销 and 2026年4月差旅报销, "费用报销（2）"; for
+// 2026年4月差旅费报销 alone in its month, "差旅费报销"): whole at its end, or its first and last
+// characters with "…" between them ("…费…）"), or, where no sibling begins with its first
+// character and the item above tells none of it, that character first. A name alone under its
+// parent shares its start with nobody: what tells it is its own part, never the year it shares
+// with its month ("20…报销"). Returns the number of names looked at.
+inline int ExpectNamesApart(QTreeView& tree, int depth, const StartToldAbove& toldAbove = {})
 {
     const QAbstractItemModel& model = *tree.model();
     int names = 0;
@@ -132,13 +151,17 @@ inline int ExpectNamesApart(QTreeView& tree, int depth)
         for (int row = 0; row < model.rowCount(parent); ++row)
             if (const QString name = model.index(row, 0, parent).data(Qt::DisplayRole).toString(); !name.isEmpty())
                 siblings << name;
-        qsizetype shared = siblings.isEmpty() ? 0 : siblings.front().size();
+        qsizetype shared = siblings.size() < 2 ? 0 : siblings.front().size();
         for (const QString& name : siblings) {
             qsizetype same = 0;
             while (same < std::min(shared, name.size()) && name[same] == siblings.front()[same])
                 ++same;
             shared = same;
         }
+        // Each name keeps two characters of its own after the shared start: one that is all the
+        // start tells itself apart by how it ends.
+        for (const QString& name : siblings)
+            shared = std::min(shared, std::max<qsizetype>(0, name.size() - 2));
         std::map<QString, QString> drawnNames;
         for (int row = 0; row < model.rowCount(parent); ++row) {
             const QModelIndex index = model.index(row, 0, parent);
@@ -153,17 +176,18 @@ inline int ExpectNamesApart(QTreeView& tree, int depth)
                          " wide");
             const auto [alike, first] = drawnNames.emplace(drawn, name);
             EXPECT_TRUE(first) << "drawn like " << alike->second.toStdString();
-            const QString own = name.mid(shared);
+            const qsizetype told = toldAbove ? toldAbove(index) : 0;
+            const QString own = name.mid(std::min(std::max(shared, told), std::max<qsizetype>(0, name.size() - 2)));
             const QStringList pieces = drawn.split(QChar(0x2026));
-            bool ownInSight = drawn.endsWith(own);
+            bool ownInSight = !own.isEmpty() && drawn.endsWith(own);
             // A name no sibling shares its first character with reads apart by that character.
             const auto alikeStart = std::count_if(siblings.begin(), siblings.end(), [&](const QString& other) { return other.front() == name.front(); });
-            if (!ownInSight && alikeStart == 1)
+            if (!ownInSight && siblings.size() > 1 && told == 0 && alikeStart == 1)
                 ownInSight = drawn.startsWith(name.front());
-            if (!ownInSight && pieces.size() > 2 && own.size() > 2) {
+            if (!ownInSight && pieces.size() > 1 && own.size() > 2) {
                 const QString& last = pieces.back();
                 const QString& start = pieces[pieces.size() - 2];
-                ownInSight = last.size() >= 2 && own.endsWith(last) && !start.isEmpty() && own.startsWith(start);
+                ownInSight = !last.isEmpty() && own.endsWith(last) && !start.isEmpty() && own.startsWith(start);
             }
             EXPECT_TRUE(ownInSight) << "its own part " << own.toStdString() << " is not in sight";
         }

@@ -50,27 +50,37 @@ TEST(NamesApart, TheRoomLeftShowsTheNamesBeginningAndNamesStayApart)
 
 }  // namespace
 
-// Bills no sibling shares a first character with read apart by it, cut as they may be; bills
-// that begin alike ask for the room that shows what tells them apart.
-TEST(NamesApart, OnlyBillsThatBeginAlikeAskForRoomToReadApart)
+// A bill alone in its month showed "20…报销": the year it shares with the month above, and the end
+// every bill has. With the month telling its start, what shows is the bill's own part, whole or
+// cut in its middle with its first and last characters kept, in every room from three characters
+// up; a parent that tells nothing leaves the cut as it was.
+TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
 {
-    struct Case
-    {
-        QStringList bills;
-        bool asksForRoom;
-    };
-    const Case cases[] = {
-        {{QStringLiteral("差旅报销"), QStringLiteral("日常报销")}, false},
-        {{QStringLiteral("差旅报销"), QStringLiteral("差额报销")}, true},
-        {{QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月费用报销（2）")}, true},
-        {{QStringLiteral("日常报销"), QStringLiteral("日常报销")}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bills.join(QStringLiteral(", ")).toStdString());
-        QTreeWidget tree;
-        auto* month = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("2026-4")});
-        for (const QString& bill : c.bills)
-            new QTreeWidgetItem(month, QStringList{bill});
-        EXPECT_EQ(uikit::NamesApartWidth(tree, 1) > 0, c.asksForRoom);
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const qsizetype month = QStringLiteral("2026年4月").size();
+    for (const QString& name : {QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月差旅费报销"), QStringLiteral("2026年4月费用报销（2）")}) {
+        const QString own = name.mid(month);
+        for (int width = metrics.horizontalAdvance(own.left(1) + kEllipsis + own.right(1)); width < metrics.horizontalAdvance(name); width += 2) {
+            SCOPED_TRACE(name.toStdString() + " in " + std::to_string(width));
+            const QString cut = uikit::ElideApart(name, {name}, metrics, width, month);
+            EXPECT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
+            const QStringList pieces = cut.split(kEllipsis);
+            ASSERT_GE(pieces.size(), 2) << cut.toStdString();
+            EXPECT_TRUE(cut.endsWith(own) || (!pieces.back().isEmpty() && own.endsWith(pieces.back()) &&
+                                              !pieces[pieces.size() - 2].isEmpty() && own.startsWith(pieces[pieces.size() - 2])))
+                << cut.toStdString();
+        }
+        // Alone or beside a sibling, the part the month tells shows whole or not at all.
+        for (const QStringList& siblings : {QStringList{name}, QStringList{name, name + QStringLiteral("（3）")}}) {
+            for (int width = metrics.horizontalAdvance(kEllipsis + own); width < metrics.horizontalAdvance(name); width += 2) {
+                const QString cut = uikit::ElideApart(name, siblings, metrics, width, month);
+                EXPECT_TRUE(cut.startsWith(name.left(month)) || !cut.startsWith(name.front())) << cut.toStdString() << " in " << width;
+            }
+        }
+        // Told nothing, the name is cut in its middle as any other.
+        const int narrow = metrics.horizontalAdvance(QStringLiteral("20") + kEllipsis + QStringLiteral("报销"));
+        EXPECT_EQ(uikit::ElideApart(name, {name}, metrics, narrow, 0), metrics.elidedText(name, Qt::ElideMiddle, narrow));
     }
 }

@@ -198,6 +198,14 @@ void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldIn
         const int width = header.sectionSize(column);
         if (tells) {
             yieldingBeforeTelling = yielding.size();
+        } else if (column < firstColumn && list.GetHeaderCtrl()->HasColumnImage(column)) {
+            // The clip's column is fitted to a title of zeros no one sees: it gives way with the
+            // titles, down to a square of a row's height for its picture.
+            const int square = std::min(width, list.GetRowHeight());
+            yielding.push_back(column);
+            widths.push_back(width);
+            titled.push_back(square);
+            marked.push_back(square);
         } else if (column >= firstColumn) {
             const QString title = list.GetColumnTitle(column);
             const int arrow = list.GetHeaderCtrl()->SortArrowRoom(column);

@@ -59,8 +59,10 @@ int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInf
 // dictionary's titles) past what the list shows across, the other columns before it in the
 // header's order give way, the widest first, down to their titles' width; where that is still too
 // wide, on below their titles, the widest first, down to one character of the title and the "…"
-// mark. The telling columns keep their widths and stay in sight without a scroll sideways, in the
-// page's own column order. A narrowed column's title and texts are drawn cut with the mark.
+// mark. A column before firstColumn showing a picture for its title (the clip) gives way with the
+// titles, down to a square of a row's height. The telling columns keep their widths and stay in
+// sight without a scroll sideways, in the page's own column order. A narrowed column's title and
+// texts are drawn cut with the mark.
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling);
 

@@ -128,8 +128,8 @@ std::vector<int> GiveWayWidestFirst(const std::vector<int>& widths, const std::v
     return given;
 }
 
-// Calls `visit(column, reach, tells)` for each shown column in the header's order, `reach` the
-// width of the columns up to and including it; returns the reach of the last telling one.
+// Calls `visit(column, tells)` for each shown column in the header's order, which returns the
+// width the column counts with; returns how far the columns reach up to the last telling one.
 template <typename Visit>
 int WalkColumnsToTheLastTelling(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                 const QStringList& telling, Visit visit)

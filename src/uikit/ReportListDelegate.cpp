@@ -88,9 +88,11 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
     } else {
         // A text wider than its column is cut with the mark, never clipped as if it were whole.
-        const QFontMetrics metrics(m_appearance.cellFont);
+        const QFontMetrics& metrics = m_appearance.cellMetrics;
         const int room = cell.width() - 1;
-        if (metrics.horizontalAdvance(text) > room)
+        // Measured only where its widest glyphs could run past the column: painting the rows
+        // shapes each text once more where it is.
+        if (text.size() * metrics.maxWidth() > room && metrics.horizontalAdvance(text) > room)
             text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
         painter->drawText(QPoint(textRect.left(), textRect.top() + m_appearance.cellAscent), text);
     }

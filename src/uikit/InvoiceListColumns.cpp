@@ -170,9 +170,13 @@ int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<Title
 int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                         const QStringList& telling)
 {
-    return WalkColumnsToTheLastTelling(list, dictionary, firstColumn, telling, [&](int column, bool) {
-        return column < firstColumn ? list.horizontalHeader()->sectionSize(column) : list.FittedWidth(column);
+    int all = 0;
+    const int reach = WalkColumnsToTheLastTelling(list, dictionary, firstColumn, telling, [&](int column, bool) {
+        const int width = column < firstColumn ? list.horizontalHeader()->sectionSize(column) : list.FittedWidth(column);
+        all += width;
+        return width;
     });
+    return reach > 0 ? reach : all;
 }
 
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,

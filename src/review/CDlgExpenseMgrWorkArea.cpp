@@ -114,9 +114,9 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
         LayOutPanes(false);
         FitForms();
     });
-    // Other columns need another width of the invoices, and may put the check results beside or
-    // under them.
-    connect(m_invoiceList, &CViewExpenseManageList::columnsChosen, this, &CDlgExpenseMgrWorkArea::PlanBillAgain);
+    // Other rows or columns need another width of the invoices, and other columns may put the
+    // check results beside or under them.
+    connect(m_invoiceList, &CViewExpenseManageList::columnsRefitted, this, &CDlgExpenseMgrWorkArea::PlanBillAgain);
     m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
     // Settled before the drag is kept, so the next bill takes the split as it shows.
     connect(m_pSplitterRightColumn, &QSplitter::splitterMoved, this, &CDlgExpenseMgrWorkArea::SettleFormsSplit);

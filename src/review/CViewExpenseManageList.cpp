@@ -159,6 +159,7 @@ void CViewExpenseManageList::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo
     else
         SelectNextPending(-1);
     AutoSizeColumns();
+    emit columnsRefitted();
 }
 
 void CViewExpenseManageList::RefillRows()

@@ -92,8 +92,9 @@ public:
 
 signals:
     void reviewStarted(bool scan);
-    // The reviewer chose other columns: the page shares its room for them again.
-    void columnsChosen();
+    // The columns were fitted to another bill's rows or to the reviewer's choice of columns: the
+    // page shares its room for them again.
+    void columnsRefitted();
 
 protected:
     // A new width fits the columns again: the telling ones stay in what the list shows.

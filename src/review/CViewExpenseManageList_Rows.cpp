@@ -134,7 +134,7 @@ void CViewExpenseManageList::OnColumnCommand(int commandId)
     BuildColumns();
     RefillRows();
     AutoSizeColumns();
-    emit columnsChosen();
+    emit columnsRefitted();
 }
 
 void CViewExpenseManageList::OnColumnsReordered()

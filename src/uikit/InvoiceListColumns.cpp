@@ -172,7 +172,9 @@ int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInf
 {
     int all = 0;
     const int reach = WalkColumnsToTheLastTelling(list, dictionary, firstColumn, telling, [&](int column, bool) {
-        const int width = column < firstColumn ? list.horizontalHeader()->sectionSize(column) : list.FittedWidth(column);
+        // Not the section's width: the last column stretches to the list's edge.
+        const int fitted = list.FittedWidth(column);
+        const int width = fitted > 0 ? fitted : list.horizontalHeader()->sectionSize(column);
         all += width;
         return width;
     });

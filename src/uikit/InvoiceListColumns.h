@@ -50,7 +50,7 @@ int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<Title
 
 // How far the columns reach in the header's order, the user's drags included, as far as the last
 // telling one (a `telling` field by the dictionary's titles), each as wide as the list last fitted
-// it to its texts and title (columns before firstColumn as they are): the width the list needs to
+// it to its texts and title (as it stands where it was never fitted): the width the list needs to
 // show its rows' telling texts with nothing narrowed. Where no telling column is shown, how far
 // all its columns reach.
 int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,

@@ -148,12 +148,12 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     // A width dragged over the month's list of bills suits that list: beside a bill it gives way
     // for the forms as the width the page opened with does, or the form is cut at the right.
     needs.navigatorDraggedElsewhere = bill && !m_navigatorDraggedWithBill;
-    if (bill)
-        MeasureBill(needs);
     // The navigator's least as its names and buttons ask for it, unless the plan lets it give way.
     m_navigatorPane->setMinimumWidth(0);
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
     needs.navigatorFloor = m_navigatorPane->NamesFloorWidth(width());
+    if (bill)
+        MeasureBill(needs);
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
     // Where the navigator gave way below its least, that is its stop; a width the user dragged it
     // to there is kept as it is over every later layout (a decision, a refresh of the trees, the

@@ -80,7 +80,8 @@ protected:
     // The splitter between the bill's lists (first) and its forms (second); null outside the bill
     // layout.
     virtual QSplitter* BillSplitter() const = 0;
-    // What the bill's lists and forms need on a page of the size given (see BillPanesNeeds).
+    // What the bill's lists and forms need on a page of the size given (see BillPanesNeeds); the
+    // page's and the navigator's measures are in `needs` already.
     virtual void MeasureBill(BillPanesNeeds& needs) const = 0;
     // The bill's splitter was given its orientation and sizes: the page sets its parts for them.
     virtual void BillPlaced(const BillPanesPlan& plan) = 0;

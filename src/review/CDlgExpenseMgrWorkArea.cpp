@@ -114,6 +114,9 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
         LayOutPanes(false);
         FitForms();
     });
+    // Other rows or columns need another width of the invoices, and other columns may put the
+    // check results beside or under them.
+    connect(m_invoiceList, &CViewExpenseManageList::columnsRefitted, this, &CDlgExpenseMgrWorkArea::PlanBillAgain);
     m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
     // Settled before the drag is kept, so the next bill takes the split as it shows.
     connect(m_pSplitterRightColumn, &QSplitter::splitterMoved, this, &CDlgExpenseMgrWorkArea::SettleFormsSplit);
@@ -164,11 +167,7 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     // keeping their header and three rows.
     needs.listsLeastWidth = std::max(m_invoiceList->LeastUsefulWidth(), m_checkResult->minimumSizeHint().width());
     needs.listsLeastHeight = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
-    // Under the invoices the forms' pane shows the top of the form across the column, over its
-    // sideways bar where the sheet is wider than that.
-    const int column = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
-    const int sideways = m_mainTable->FittedSheetWidth() > column ? m_pFormsPane->horizontalScrollBar()->sizeHint().height() : 0;
-    needs.formsLeastHeight = m_mainTable->LeastUsefulHeight(column) + sideways;
+    needs.formsLeastHeight = FormsLeastHeightUnderLists();
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
     // Beside the invoices the forms' pane is the column's height: the form whole over the detail
@@ -191,6 +190,41 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
         }
     }
     needs.formsMostWidth = widest;
+    // Over the forms with the check results under the invoices, both keep their leasts one over
+    // the other.
+    if (const BillPanesPlan plan = BillPanesRule::PlanBill(needs);
+        plan.lists == Qt::Vertical && CheckResultsUnderInvoices(ListsRowWidth(plan.navigatorWidth))) {
+        needs.listsLeastHeight = m_invoiceList->minimumSizeHint().height() + m_pSplitterLeftColumn->handleWidth() +
+                                 m_checkResult->minimumSizeHint().height();
+    }
+}
+
+int CDlgExpenseMgrWorkArea::ListsRowWidth(int navigatorWidth) const
+{
+    return width() - navigatorWidth - m_pSplitterMain->handleWidth();
+}
+
+int CDlgExpenseMgrWorkArea::FormsLeastHeightUnderLists() const
+{
+    // Under the invoices the forms' pane shows the top of the form across the column, over its
+    // sideways bar where the sheet is wider than that.
+    const int column = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
+    const int sideways = m_mainTable->FittedSheetWidth() > column ? m_pFormsPane->horizontalScrollBar()->sizeHint().height() : 0;
+    return m_mainTable->LeastUsefulHeight(column) + sideways;
+}
+
+bool CDlgExpenseMgrWorkArea::CheckResultsUnderInvoices(int rowWidth) const
+{
+    const int handle = m_pSplitterLeftColumn->handleWidth();
+    const int beside = rowWidth - handle - m_checkResult->minimumSizeHint().width();
+    if (m_invoiceList->TellingWidthAtTitles() <= beside)
+        return false;
+    // Their leasts one over the other cost the forms under them height. The telling columns are
+    // worth the forms' pane scrolling to the rows of its sheet (a laptop at 150 %), not the top of
+    // the sheet itself: a page too low to leave the forms half the height that shows it (a laptop
+    // at 200 %) keeps both side by side.
+    const int stacked = m_invoiceList->minimumSizeHint().height() + handle + m_checkResult->minimumSizeHint().height();
+    return stacked + m_pSplitterMiddle->handleWidth() + FormsLeastHeightUnderLists() / 2 <= ColumnHeight();
 }
 
 void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
@@ -207,33 +241,50 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
         // A drag stops where the invoices' telling columns would leave sight.
         m_invoiceList->setMinimumWidth(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth()));
+    } else if (const int row = ListsRowWidth(plan.navigatorWidth); CheckResultsUnderInvoices(row)) {
+        // The invoices over their check results across the row, which their telling columns and
+        // the titles before them need whole; the check results at their least under them.
+        m_pSplitterLeftColumn->setOrientation(Qt::Vertical);
+        m_invoiceList->setMinimumWidth(0);
+        const int checkHeight = m_checkResult->minimumSizeHint().height();
+        m_checkResult->setMaximumHeight(checkHeight);
+        const int handle = m_pSplitterLeftColumn->handleWidth();
+        m_pSplitterLeftColumn->setSizes({std::max(1, plan.listsSize - checkHeight - handle), checkHeight});
+        SetFormsLeastUnderLists(plan, row);
     } else {
         // The invoices beside their check results over the forms, which take the whole width and
-        // the rest of the height. The invoices take the width their telling columns need, as far
-        // as the check results' least leaves it; the room beyond is shared between both panes, so
+        // the rest of the height. The invoices take the width their columns reach for the bill's
+        // rows, as far as the check results' least leaves it; the check results take the rest, and
         // the reviewer can widen either.
         m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
         m_checkResult->setMaximumHeight(QWIDGETSIZE_MAX);
-        const int rowRoom = width() - plan.navigatorWidth - m_pSplitterMain->handleWidth() - m_pSplitterLeftColumn->handleWidth();
+        const int rowRoom = row - m_pSplitterLeftColumn->handleWidth();
         const int checkLeast = m_checkResult->minimumSizeHint().width();
         m_invoiceList->setMinimumWidth(0);
         int listLeast = m_invoiceList->minimumSizeHint().width();
+        int checkWidth = rowRoom - listLeast;
         if (listLeast + checkLeast >= rowRoom) {
             // A row too narrow for both (a laptop screen at 200 %): the list's least gives way to
-            // half the room the check results leave, so the split still moves.
+            // half the room the check results leave, and the room beyond is shared, so the split
+            // still moves either way.
             listLeast = std::max(1, (rowRoom - checkLeast) / 2);
             m_invoiceList->setMinimumWidth(listLeast);
+            checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
         } else {
-            listLeast = std::max(listLeast, std::min(m_invoiceList->LeastUsefulWidth(), rowRoom - checkLeast));
+            checkWidth = rowRoom - std::clamp(m_invoiceList->TellingWidthForRows(), listLeast, rowRoom - checkLeast);
         }
-        const int checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
         m_pSplitterLeftColumn->setSizes({std::max(1, rowRoom - checkWidth), checkWidth});
-        const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterMiddle->handleWidth());
-        const int invoices = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
-        m_pFormsPane->setMinimumSize(0, std::max(1, std::min({plan.formsSize, m_mainTable->LeastUsefulHeight(rowRoom), room - invoices})));
+        SetFormsLeastUnderLists(plan, row);
     }
     // The reviewer's own split of the invoices and their check results, in the same direction.
     m_draggedLeftColumn.Restore(m_pSplitterLeftColumn);
+}
+
+void CDlgExpenseMgrWorkArea::SetFormsLeastUnderLists(const BillPanesPlan& plan, int row)
+{
+    const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterMiddle->handleWidth());
+    const int lists = m_pSplitterLeftColumn->minimumSizeHint().height();
+    m_pFormsPane->setMinimumSize(0, std::max(1, std::min({plan.formsSize, m_mainTable->LeastUsefulHeight(row), room - lists})));
 }
 
 void CDlgExpenseMgrWorkArea::FitForms()

@@ -101,6 +101,18 @@ private:
     // the splitter under it stops there.
     void BoundTitle(int pageHeight);
     void AddQueryList();
+    // The width across the invoices and their check results where the lists stand over the forms,
+    // beside a navigator that wide.
+    int ListsRowWidth(int navigatorWidth) const;
+    // Over the forms, the check results stand under the invoices where the row is too narrow for
+    // both side by side with the invoices' telling columns and the titles before them, and the
+    // column is high enough for both over the forms' least: the invoices take the whole row.
+    bool CheckResultsUnderInvoices(int rowWidth) const;
+    // What the forms under the lists keep of the column's height: the top of the form's sheet.
+    int FormsLeastHeightUnderLists() const;
+    // Under the lists the forms' pane keeps the height that shows the top of the form across the
+    // row, as far as the page and the lists' leasts leave it.
+    void SetFormsLeastUnderLists(const BillPanesPlan& plan, int row);
     void AddBillPanes();
     // Fits the forms to their pane: each at least the height that shows what a reviewer reads
     // first on its sheet, sharing the pane's height half and half, each sheet scrolling itself;

@@ -84,12 +84,29 @@ int CViewExpenseManageList::LeastUsefulWidth() const
 {
     // The list keeps the page's column order: where 发票号码 stands after the review's own
     // columns, the list needs their width too to show it.
-    const QMargins margins = layout()->contentsMargins();
     const int clip = static_cast<int>(24 * theCommonTool.GetDpiScale());
-    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
     const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
-    const int width = margins.left() + margins.right() + 2 * m_listInvoice->frameWidth() + clip + columns + scrollBar;
-    return std::max(minimumSizeHint().width(), width);
+    return std::max(minimumSizeHint().width(), WidthAround(clip + columns));
+}
+
+int CViewExpenseManageList::TellingWidthAtTitles() const
+{
+    const int columns = uikit::TellingColumnsWidthAtTitles(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
+    return std::max(minimumSizeHint().width(), WidthAround(static_cast<int>(24 * theCommonTool.GetDpiScale()) + columns));
+}
+
+int CViewExpenseManageList::TellingWidthForRows() const
+{
+    const int columns = uikit::TellingColumnsReach(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::TellingInvoiceFields());
+    return std::max(minimumSizeHint().width(), WidthAround(columns));
+}
+
+int CViewExpenseManageList::WidthAround(int columns) const
+{
+    // The list's margins and frame, and room for its bar up and down.
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
+    return margins.left() + margins.right() + 2 * m_listInvoice->frameWidth() + columns + scrollBar;
 }
 
 QSize CViewExpenseManageList::minimumSizeHint() const
@@ -142,6 +159,7 @@ void CViewExpenseManageList::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo
     else
         SelectNextPending(-1);
     AutoSizeColumns();
+    emit columnsRefitted();
 }
 
 void CViewExpenseManageList::RefillRows()

@@ -82,11 +82,19 @@ public:
     // first as the list opens) in view, as wide as the list made them for its rows; at least the
     // least width.
     int LeastUsefulWidth() const;
+    // Over the forms, beside the check results: the least width that shows the telling columns
+    // as wide as usual values need with the other columns before them at their titles (the same
+    // for every bill), and the width that shows the bill's own rows with nothing narrowed.
+    int TellingWidthAtTitles() const;
+    int TellingWidthForRows() const;
     ColumnChooser& Chooser() { return m_columnChooser; }
     bool IsReviewDialogShown() const { return m_bReviewDlgShown; }
 
 signals:
     void reviewStarted(bool scan);
+    // The columns were fitted to another bill's rows or to the reviewer's choice of columns: the
+    // page shares its room for them again.
+    void columnsRefitted();
 
 protected:
     // A new width fits the columns again: the telling ones stay in what the list shows.
@@ -102,6 +110,8 @@ private:
     // The cell text of a column key for a record.
     QString CellText(const InvoiceInfo& record, const QString& key, int row) const;
     void RefillRows();
+    // The list's width for its columns that wide.
+    int WidthAround(int columns) const;
 
     CListCtrlCl* m_listInvoice = nullptr;
     ColumnChooser m_columnChooser;

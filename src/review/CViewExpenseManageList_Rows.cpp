@@ -134,6 +134,7 @@ void CViewExpenseManageList::OnColumnCommand(int commandId)
     BuildColumns();
     RefillRows();
     AutoSizeColumns();
+    emit columnsRefitted();
 }
 
 void CViewExpenseManageList::OnColumnsReordered()

@@ -193,8 +193,10 @@ void CHeaderCtrlCl::PaintItem(QPainter& painter, int logicalIndex, QRect rect) c
     const QFont font = TitleFont();
     painter.setFont(font);
     painter.setPen(m_textColour);
-    const int charHeight = QFontMetrics(font).height();
-    rect.translate(1, (rect.height() - charHeight) / 2);
+    const QFontMetrics metrics(font);
+    rect.translate(1, (rect.height() - metrics.height()) / 2);
+    // A title wider than its column is cut with the mark, never clipped as if it were whole.
     const QString title = logicalIndex < m_titles.size() ? m_titles.at(logicalIndex) : QString();
-    painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop), title);
+    const QString shown = metrics.elidedText(title, Qt::ElideRight, std::max(0, rect.width() - 1));
+    painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop), shown);
 }

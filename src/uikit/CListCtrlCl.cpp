@@ -166,9 +166,9 @@ void CListCtrlCl::AddImage(unsigned resourceId, const QString& resourceType)
 void CListCtrlCl::ApplyCellFont()
 {
     m_appearance.cellFont = uikit::MakeCellFont(m_fontHeight, m_fontWidth);
-    const QFontMetrics metrics(m_appearance.cellFont);
-    m_appearance.cellCharHeight = metrics.height();
-    m_appearance.cellAscent = metrics.ascent();
+    m_appearance.cellMetrics = QFontMetrics(m_appearance.cellFont);
+    m_appearance.cellCharHeight = m_appearance.cellMetrics.height();
+    m_appearance.cellAscent = m_appearance.cellMetrics.ascent();
     // The painter of every paint starts with this font, so cells rarely need to set it.
     viewport()->setFont(m_appearance.cellFont);
 }

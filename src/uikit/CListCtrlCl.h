@@ -89,6 +89,9 @@ public:
     // Widens the column, never narrowing it, so that the texts of the given rows fit it as
     // SetColumnWidth(column, -1) fits every row's: a few rewritten rows are measured, not all.
     void WidenColumnToRows(int column, std::span<const int> rows);
+    // The larger of the widths the column was last fitted to its texts and to its title with
+    // SetColumnWidth(column, -1 / -2) (0 for neither).
+    int FittedWidth(int column) const;
     int GetColumnWidth(int column) const;
     QString GetColumnTitle(int column) const;
     int GetColumnCount() const;
@@ -167,7 +170,6 @@ private:
     bool IsRowOnScreen(int row) const;
     void ToggleCheckByUser(int row);
     QString ZeroTitleForWidth(int width) const;
-    int FittedWidth(int column) const;
 
     ReportListModel* m_model = nullptr;
     CHeaderCtrlCl* m_header = nullptr;

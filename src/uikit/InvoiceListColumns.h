@@ -44,12 +44,26 @@ const QStringList& TellingInvoiceFields();
 // values), never from the rows shown, so a page plans one layout for all its bills. 0 where none of
 // them is shown.
 int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
+// The same with the columns between the telling ones only as wide as their titles: the least a
+// list shows its telling columns in before their neighbours' titles are cut.
+int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
+
+// How far the columns reach in the header's order, the user's drags included, as far as the last
+// telling one (a `telling` field by the dictionary's titles), each as wide as the list last fitted
+// it to its texts and title (as it stands where it was never fitted): the width the list needs to
+// show its rows' telling texts with nothing narrowed. Where no telling column is shown, how far
+// all its columns reach.
+int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
+                        const QStringList& telling);
 
 // Where the columns fitted to their texts carry a telling column (a `telling` field by the
 // dictionary's titles) past what the list shows across, the other columns before it in the
-// header's order give way, the widest first, down to their titles' width at the least: the
-// telling columns stay in sight without a scroll sideways, in the page's own column order. A
-// column narrowed shows the start of its texts.
+// header's order give way, the widest first, down to their titles' width; where that is still too
+// wide, on below their titles, the widest first, down to one character of the title and the "…"
+// mark. A column before firstColumn showing a picture for its title (the clip) gives way with the
+// titles, down to a square of a row's height. The telling columns keep their widths and stay in
+// sight without a scroll sideways, in the page's own column order. A narrowed column's title and
+// texts are drawn cut with the mark.
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling);
 

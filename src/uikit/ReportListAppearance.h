@@ -2,12 +2,15 @@
 // What the report list's row painter needs to know about the list besides its rows.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <vector>
 
 struct ReportListAppearance {
     QFont cellFont;
+    // Measures the cells' texts, made once for each font rather than for each cell painted.
+    QFontMetrics cellMetrics{QFont()};
     int cellCharHeight = 12;
     int cellAscent = 10;
     bool checkBoxes = false;

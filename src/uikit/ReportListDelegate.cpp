@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 ReportListDelegate::ReportListDelegate(const ReportListModel& model, const ReportListAppearance& appearance,
                                        QObject* parent)
     : QStyledItemDelegate(parent)
@@ -68,7 +70,7 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (m_appearance.imageMode == 1 && PaintPicture(*painter, cell, row, column, selected))
         return;
 
-    const QString text = m_model.Text(row, column);
+    QString text = m_model.Text(row, column);
     if (text.isEmpty())
         return;
     // The painter is shared by every cell of one paint: font and pen are only set when they
@@ -82,10 +84,18 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool hadClip = painter->hasClipping();
     const QRegion previousClip = hadClip ? painter->clipRegion() : QRegion();
     painter->setClipRect(cell, hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    if (text.contains(QChar(u'\n')))
+    if (text.contains(QChar(u'\n'))) {
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
-    else
+    } else {
+        // A text wider than its column is cut with the mark, never clipped as if it were whole.
+        const QFontMetrics& metrics = m_appearance.cellMetrics;
+        const int room = cell.width() - 1;
+        // Measured only where its widest glyphs could run past the column: painting the rows
+        // shapes each text once more where it is.
+        if (text.size() * metrics.maxWidth() > room && metrics.horizontalAdvance(text) > room)
+            text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
         painter->drawText(QPoint(textRect.left(), textRect.top() + m_appearance.cellAscent), text);
+    }
     if (hadClip)
         painter->setClipRegion(previousClip);
     else

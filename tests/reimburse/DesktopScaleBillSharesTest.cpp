@@ -172,13 +172,22 @@ TEST_F(DesktopScaleBillShares, TheInvoiceListShowsItsInvoicesTypesNumbersAndAmou
         if (testsupport::LeastWidthShowingColumns(list, 2, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
             EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 12);
         }
-        // The page's own order stays: the columns that give way keep their places and titles.
+        // The page's own order stays: the columns that give way keep their places and titles,
+        // whole where the list holds them all at their titles (a laptop at 150 % and less), else
+        // cut with the mark.
+        const bool roomForTitles = testsupport::LeastWidthShowingColumns(list, 2, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width();
+        const std::map<int, QString> drawn = testsupport::DrawnColumnTitles(list);
         QStringList titles;
         for (int column = 2; column < list.GetColumnCount(); ++column) {
             titles << list.GetColumnTitle(list.horizontalHeader()->logicalIndex(column));
             const QFontMetrics cells(list.viewport()->font());
-            EXPECT_GE(list.GetColumnWidth(column), cells.horizontalAdvance(list.GetColumnTitle(column)))
-                << list.GetColumnTitle(column).toStdString() << "'s title is cut";
+            const QString title = list.GetColumnTitle(column);
+            if (roomForTitles || list.GetColumnWidth(column) >= cells.horizontalAdvance(title)) {
+                EXPECT_GE(list.GetColumnWidth(column), cells.horizontalAdvance(title)) << title.toStdString() << "'s title is cut";
+            } else if (const auto shown = drawn.find(column); shown != drawn.end()) {
+                EXPECT_TRUE(shown->second == title || (shown->second.endsWith(QChar(0x2026)) && title.startsWith(shown->second.chopped(1))))
+                    << title.toStdString() << " drawn as " << shown->second.toStdString();
+            }
         }
         EXPECT_EQ(titles.join(u' ').toStdString(), "发票类型 发票代码 发票号码 开票日期 销方名称 金额");
     }

@@ -25,8 +25,10 @@
 #include "support/ListedInvoiceTexts.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
+#include "support/TextRecorder.h"
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
@@ -562,10 +564,12 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
 }
 
 // Where the invoices stand beside their check results over the forms, the splitter between them
-// started at its right stop (the list could not be widened) and its left stop left the list a
-// strip of its clip and 序号.
+// started at its right stop (the list could not be widened, the check results wider than their
+// least) and its left stop left the list a strip of its clip and 序号.
 TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothCanWidenAndStopsWithTheirTypeInView)
 {
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
     openBill();
     QSplitter& row = *review->m_pSplitterLeftColumn;
     CListCtrlCl& list = *review->InvoiceList()->List();
@@ -575,7 +579,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothC
     const int start = review->InvoiceList()->width();
     SCOPED_TRACE("the list starts " + std::to_string(start) + " wide in a row " + std::to_string(row.width()));
     DragHandle(row, 1, 30);
-    EXPECT_GT(review->InvoiceList()->width(), start) << "the list cannot be widened";
+    // The list starts as wide as its rows reach, as far as the check results' least leaves it:
+    // where they stand at their least it has all the row gives.
+    if (review->CheckResult()->width() > review->CheckResult()->minimumSizeHint().width()) {
+        EXPECT_GT(review->InvoiceList()->width(), start) << "the list cannot be widened";
+    }
     DragHandle(row, 1, -60);
     EXPECT_LT(review->InvoiceList()->width(), start) << "the list cannot be narrowed";
 
@@ -593,29 +601,13 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothC
     EXPECT_GE(review->CheckResult()->width(), review->CheckResult()->minimumSizeHint().width());
 }
 
-namespace {
-
-// The review list's columns as a finance user set them, 发票号码 last, past 审核状态 and
-// 历史驳回原因: the number is the column most easily pushed out of sight.
-std::vector<TitleFieldInfo> ColumnsWithTheNumberLast()
-{
-    return {ReviewColumn("index", "序号", 1),           ReviewColumn("invoiceType", "发票类型", 2),
-            ReviewColumn("costType", "费用类型", 3),     ReviewColumn("totalAmount", "金额", 4),
-            ReviewColumn("trueAmount", "实报金额", 5),   ReviewColumn("cause", "事由", 6),
-            ReviewColumn("examineState", "审核状态", 7), ReviewColumn("rejectInfoOld", "历史驳回原因", 8),
-            ReviewColumn("invoiceCode", "发票代码", 9),  ReviewColumn("invoiceNumber", "发票号码", 10)};
-}
-
-}  // namespace
-
 // Beside the forms the invoices show the columns that tell them apart, or stand over the forms;
 // and where the page holds them at that width beside the form's whole sheet, they stand beside it:
 // on a 2880 x 1800 screen at 200 % the list stood over a form that had shown whole beside it.
 TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTypesAndAmounts)
 {
-    const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
-    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
-    theConfig.m_vecTitleField = ColumnsWithTheNumberLast();
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
     std::string invoices;
     for (const auto& [id, number, amount] : {std::tuple{5, "04512873", "1286.40"}, std::tuple{6, "31890022", "96.00"},
                                              std::tuple{7, "00718345", "12840.50"}})
@@ -651,15 +643,16 @@ TEST_F(DesktopScaleReviewBillPanes, BesideTheFormsTheInvoicesShowTheirNumbersTyp
     EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 9);
 }
 
-// Two bills of one page open in one layout: the invoices beside the forms or over them by the
-// page's room, fonts and columns, never by how wide one bill's texts run. At 1600 x 1000 a
-// reviewer saw one bill's invoices beside the forms and the next one's over them; wherever they
-// stand, their type, number and amount show without a scroll sideways as far as the row holds them.
+// Two bills of one page open in one layout: the invoices beside the forms or over them, and their
+// check results beside or under them, by the page's room, fonts and columns, never by how wide one
+// bill's texts run. At 1600 x 1000 a reviewer saw one bill's invoices beside the forms and the next
+// one's over them; wherever they stand, their type, number and amount show without a scroll
+// sideways as far as the row holds them. Over the forms the invoices take the width their bill's
+// rows reach, so only there their width may differ from bill to bill.
 TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTellingColumnsInSight)
 {
-    const std::vector<TitleFieldInfo> saved = theConfig.m_vecTitleField;
-    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = saved; });
-    theConfig.m_vecTitleField = ColumnsWithTheNumberLast();
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
     // Bill 51 of short texts, 52 of a trip's long ones: air tickets, their numbers, large sums.
     const testsupport::ListedInvoiceKinds kinds;
     const auto answer = [](std::initializer_list<std::string> invoices) {
@@ -685,6 +678,7 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
     struct Shown
     {
         Qt::Orientation lists;
+        Qt::Orientation checkResults;  // Horizontal: beside the invoices
         int listsWidth;
         int formsWidth;
     };
@@ -695,12 +689,16 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
         QCoreApplication::processEvents();
         const QSplitter& middle = *review->m_pSplitterMiddle;
         CListCtrlCl& list = *review->InvoiceList()->List();
-        shown.push_back({middle.orientation(), review->InvoiceList()->width(), review->m_pFormsPane->width()});
+        shown.push_back({middle.orientation(), review->m_pSplitterLeftColumn->orientation(), review->InvoiceList()->width(),
+                         review->m_pFormsPane->width()});
         SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", bill " + lastSent("/agent/bill/invoice/getReim", "bid") +
                      ": the invoices " + std::to_string(shown.back().listsWidth) + " wide " +
                      (shown.back().lists == Qt::Horizontal ? "beside" : "over") + " the forms " + std::to_string(shown.back().formsWidth) + " wide");
         EXPECT_EQ(shown.back().lists, shown.front().lists);
-        EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
+        EXPECT_EQ(shown.back().checkResults, shown.front().checkResults);
+        if (shown.back().lists == Qt::Horizontal) {
+            EXPECT_EQ(shown.back().listsWidth, shown.front().listsWidth);
+        }
         EXPECT_EQ(shown.back().formsWidth, shown.front().formsWidth);
         ASSERT_GE(list.GetItemCount(), 2);
         for (int column = 0; column < list.GetColumnCount(); ++column) {
@@ -712,6 +710,149 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
         // show whole.
         if (testsupport::LeastWidthShowingColumns(list, 1, {"发票类型", "发票号码", "金额"}) <= list.viewport()->width()) {
             EXPECT_EQ(testsupport::ExpectColumnsWhollyInSight(list, {"发票类型", "发票号码", "金额"}), 3 * list.GetItemCount());
+        }
+    }
+}
+
+// The review list as a reviewer first sees it (the shipped columns, 发票号码 after ten others) for a
+// bill of an air ticket and a toll invoice, whose types and numbers run longer than the usual ones.
+// On a laptop at 100 % and 150 %, at 1600 x 1000 and on a large screen at 200 % the number stood
+// past the list's edge or was cut, while the check results beside the list kept a wide empty
+// panel. The titles 发票类型, 金额 and 发票号码 and every text under them are drawn whole inside
+// what the list shows; a title the list narrowed is drawn cut with "…", never clipped unmarked.
+TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWholeAndNarrowedTitlesEndInAMark)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    const testsupport::ListedInvoiceKinds kinds;
+    const std::string cause = R"(,"costType":"异地交通费","cause":"拜访华中区域经销商")";
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(
+                         R"({"code":0,"msg":"成功","data":[)" +
+                         testsupport::ListedInvoiceJson(5, invoicekind::kAirItinerary, {{"printNumber", "5012345678"}, {"eticketNumber", "999-6027461850"}}, "1370.00", cause) + "," +
+                         testsupport::ListedInvoiceJson(6, invoicekind::kVatElectronicToll, {{"invoiceCode", "044032100111"}, {"invoiceNumber", "16022368"}}, "289.39", cause) + "," +
+                         testsupport::ListedInvoiceJson(7, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}}, "12840.50", cause) +
+                         "]}"));
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    QCoreApplication::processEvents();
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    auto& header = *static_cast<CHeaderCtrlCl*>(list.horizontalHeader());
+    list.horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    const int sight = list.viewport()->width();
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", the invoices " + std::to_string(review->InvoiceList()->width()) +
+                 " wide " + (review->m_pSplitterMiddle->orientation() == Qt::Horizontal ? "beside" : "over") +
+                 " the forms, showing " + std::to_string(sight) + " across; the check results " +
+                 std::to_string(review->CheckResult()->width()) + "x" + std::to_string(review->CheckResult()->height()));
+
+    // What the header and the rows draw, where.
+    testsupport::TextRecorder titlesInk(header.viewport()->size());
+    header.viewport()->render(&titlesInk);
+    testsupport::TextRecorder rowsInk(list.viewport()->size());
+    list.viewport()->render(&rowsInk);
+    const auto drawnIn = [](const testsupport::PaintedTexts& painted, int left, int width, int top, int bottom) {
+        std::vector<testsupport::DrawnText> found;
+        for (const testsupport::DrawnText& text : painted.Texts())
+            if (text.position.x() >= left && text.position.x() < left + width && text.position.y() >= top && text.position.y() < bottom)
+                found.push_back(text);
+        return found;
+    };
+    const QStringList telling{QStringLiteral("发票类型"), QStringLiteral("金额"), QStringLiteral("发票号码")};
+    const QChar mark(0x2026);
+    // The columns in the header's order as far as the last telling one.
+    std::vector<int> leading;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        if (header.isSectionHidden(column))
+            continue;
+        leading.push_back(column);
+        if (list.GetColumnTitle(column) == telling.back())
+            break;
+    }
+    ASSERT_EQ(list.GetColumnTitle(leading.back()), telling.back());
+    const int reach = header.sectionViewportPosition(leading.back()) + header.sectionSize(leading.back());
+    // A screen as wide as a laptop's at 100 % has the room for them all; on a narrower one the
+    // list takes the whole row and every other column before them gives way to one character
+    // and the mark, and whatever the row then lacks stays a scroll sideways.
+    const bool roomy = review->screen()->availableGeometry().width() >= 1366;
+    if (roomy) {
+        EXPECT_LE(reach, sight) << "发票号码 past the list's edge";
+    }
+    if (reach > sight) {
+        // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %) has no height for the
+        // check results under the invoices over the forms.
+        if (review->screen()->availableGeometry().height() >= 500) {
+            EXPECT_EQ(review->InvoiceList()->width(), review->m_pSplitterLeftColumn->width()) << "the list without the whole row";
+        }
+        const QFontMetrics titles(header.TitleFont());
+        for (const int column : leading) {
+            const QString title = list.GetColumnTitle(column);
+            if (column == 0 || telling.contains(title))
+                continue;
+            EXPECT_LE(header.sectionSize(column), titles.horizontalAdvance(title.left(1) + mark) + 10)
+                << title.toStdString() << " kept wider than one character and the mark";
+        }
+    }
+    int tellingSeen = 0;
+    int cellsSeen = 0;
+    for (const int column : leading) {
+        const QString title = list.GetColumnTitle(column);
+        // Column 0 shows the clip, no title.
+        if (column == 0)
+            continue;
+        const int left = header.sectionViewportPosition(column);
+        const int width = header.sectionSize(column);
+        SCOPED_TRACE(title.toStdString() + " from " + std::to_string(left) + ", " + std::to_string(width) + " wide");
+        const int room = width - 1 - header.SortArrowRoom(column);
+        const std::vector<testsupport::DrawnText> drawn = drawnIn(titlesInk.Painted(), left, width, 0, header.height());
+        if (left >= sight)
+            continue;
+        ASSERT_EQ(drawn.size(), 1u) << "one title drawn in its section";
+        const QString shown = drawn.front().text;
+        EXPECT_LE(QFontMetrics(drawn.front().font).horizontalAdvance(shown), room) << shown.toStdString() << " runs past its section";
+        if (shown != title) {
+            EXPECT_TRUE(shown.endsWith(mark) && shown.size() >= 2 && title.startsWith(shown.chopped(1)))
+                << "a title cut to " << shown.toStdString() << " without its mark";
+        }
+        if (!telling.contains(title))
+            continue;
+        EXPECT_EQ(shown, title) << "a telling column's title cut";
+        if (left + width > sight)
+            continue;
+        ++tellingSeen;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            const QRect cell = list.visualRect(list.model()->index(row, column));
+            const std::vector<testsupport::DrawnText> cellInk = drawnIn(rowsInk.Painted(), left, width, cell.top(), cell.bottom() + 1);
+            ASSERT_EQ(cellInk.size(), 1u) << "row " << row;
+            EXPECT_EQ(cellInk.front().text, list.GetItemText(row, column)) << "row " << row << " drawn cut";
+            ++cellsSeen;
+        }
+    }
+    if (reach <= sight) {
+        EXPECT_EQ(tellingSeen, 3) << "the telling columns in sight";
+        EXPECT_EQ(cellsSeen, 9);
+    }
+    // Every cell in sight is drawn whole inside its column, or cut with the mark where its column
+    // is narrower than its text.
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        for (int column = 1; column < list.GetColumnCount(); ++column) {
+            const int left = header.sectionViewportPosition(column);
+            const int width = header.sectionSize(column);
+            const QString text = list.GetItemText(row, column);
+            if (header.isSectionHidden(column) || left >= sight || text.isEmpty())
+                continue;
+            const QRect cell = list.visualRect(list.model()->index(row, column));
+            const std::vector<testsupport::DrawnText> cellInk = drawnIn(rowsInk.Painted(), left, width, cell.top(), cell.bottom() + 1);
+            SCOPED_TRACE("row " + std::to_string(row) + ", " + list.GetColumnTitle(column).toStdString() + " " + std::to_string(width) + " wide");
+            ASSERT_EQ(cellInk.size(), 1u);
+            const QString shown = cellInk.front().text;
+            EXPECT_LE(QFontMetrics(cellInk.front().font).horizontalAdvance(shown), width - 1) << shown.toStdString() << " runs past its column";
+            if (shown != text) {
+                EXPECT_TRUE(shown.endsWith(mark) && text.startsWith(shown.chopped(1)))
+                    << text.toStdString() << " cut to " << shown.toStdString() << " without its mark";
+            }
         }
     }
 }

@@ -34,17 +34,20 @@ const QPoint kSaveAsButton(1237, 681);
 const QPoint kChoiceOk(62, 90);
 const QPoint kFolderNameBox(300, -52);
 // The check results pane at the foot of the invoices' column and the first row of the invoice list
-// above it, from where the page drew 通过: the pane lays its rows out from its right edge and its
-// foot, 驳回 beside 通过, and the list spans the column.
+// above it, from where the page drew 通过 on the screen of a waiting bill: the pane lays its rows
+// out from its right edge and its foot, 驳回 beside 通过, its reason boxes as wide as the pane
+// leaves them, and the list spans the column.
 struct CheckResultsPlaces
 {
-    explicit CheckResultsPlaces(const QRect& passButton)
+    CheckResultsPlaces(const QRect& passButton, const QImage& screen)
         : pass(passButton)
         , reject(pass.center() - QPoint(pass.width() + 5, 0))
         , reasonEdit(pass.right() - 190, pass.top() - 41)
-        , earlierReasonBox(pass.right() - 190, pass.top() - 19, 178, 9)
         , firstInvoiceRow(490, 230, pass.right() + 1 - 490, 16)
     {
+        const int boxLeft = e2etest::EmptyBoxLeftEdge(screen, QPoint(pass.right() - 20, pass.top() - 15));
+        const int left = boxLeft >= 0 ? boxLeft + 3 : pass.right() - 190;
+        earlierReasonBox = QRect(left, pass.top() - 19, pass.right() - 12 - left, 9);
     }
     QRect pass;
     QPoint reject;
@@ -133,12 +136,13 @@ protected:
         ASSERT_EQ(storedBill(*bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
         // A waiting bill offers 通过 in green.
         QRect pass;
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pass = FindPassButton(grabScreen())).isEmpty(); }))
+        QImage screen;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pass = FindPassButton(screen = grabScreen())).isEmpty(); }))
             << "no 通过 drawn under the invoice list";
-        places = CheckResultsPlaces(pass);
+        places = CheckResultsPlaces(pass, screen);
     }
 
-    CheckResultsPlaces places{QRect()};
+    CheckResultsPlaces places{QRect(), QImage()};
 };
 
 TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)

@@ -3,6 +3,7 @@
 // the first row of the page's query list with the height of its rows; and the check results
 // pane's 通过, found where the page lays it out for the bill it shows.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -29,6 +30,19 @@ inline QRect FindPassButton(const QImage& screen)
                 found |= QRect(x, y, 1, 1);
         }
     return found;
+}
+
+// The left edge of the empty text box a point lies in, scanning left from it on the screen: the
+// first pixel dark enough to be the box's frame (an empty box is light inside, and its width
+// follows the room the page gives its pane). -1 where none is found.
+inline int EmptyBoxLeftEdge(const QImage& screen, QPoint inside)
+{
+    if (!screen.rect().contains(inside))
+        return -1;
+    for (int x = inside.x(); x >= 0; --x)
+        if (QColor(screen.pixel(x, inside.y())).lightness() < 200)
+            return x;
+    return -1;
 }
 
 }  // namespace e2etest

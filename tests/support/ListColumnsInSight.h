@@ -3,6 +3,7 @@
 // named column's title and every cell of it drawn whole inside what the list shows, scrolled to
 // its left edge.
 
+#include "support/TextRecorder.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -75,6 +77,23 @@ inline int LeastWidthShowingColumns(const CListCtrlCl& list, int firstColumn, st
             least = reach;
     }
     return least;
+}
+
+// The title each column's header section draws, as painted (a title cut to its column ends in
+// "…"), by the column's index; a section drawing no text is left out.
+inline std::map<int, QString> DrawnColumnTitles(CListCtrlCl& list)
+{
+    const QHeaderView& header = *list.horizontalHeader();
+    TextRecorder recorder(header.viewport()->size());
+    header.viewport()->render(&recorder);
+    std::map<int, QString> titles;
+    const PaintedTexts painted = recorder.Painted();
+    for (const DrawnText& drawn : painted.Texts()) {
+        const int column = header.logicalIndexAt(static_cast<int>(drawn.position.x()));
+        if (column >= 0)
+            titles[column] += drawn.text;
+    }
+    return titles;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 #pragma once
 // Invoices of a bill as the service lists them, with the texts their list's columns show: the
-// dictionary's invoice kinds of an electronic VAT invoice and an air itinerary, in place for as
+// dictionary's invoice kinds of an electronic VAT invoice, a toll one and an air itinerary, in place for as
 // long as the object lives, and an invoice's face fields in its answer.
 
 #include "foundation/CGlobalConfig.h"
@@ -19,6 +19,8 @@ public:
     ListedInvoiceKinds() : m_saved(theConfig.m_vecInvType)
     {
         theConfig.m_vecInvType = {Kind(invoicekind::kVatElectronicOrdinary, "增值税电子普通发票",
+                                       {"invoiceCode", "invoiceNumber", "billingDate", "salesName", "sellerName"}),
+                                  Kind(invoicekind::kVatElectronicToll, "增值税电子普通发票(通行费)",
                                        {"invoiceCode", "invoiceNumber", "billingDate", "salesName", "sellerName"}),
                                   Kind(invoicekind::kAirItinerary, "航空运输电子客票行程单", {"name", "eticketNumber", "printNumber"})};
     }

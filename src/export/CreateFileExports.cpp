@@ -10,7 +10,6 @@
 #include "export/PerInvoiceExport.h"
 
 #include "platform/FreedMemory.h"
-#include "platform/MessageBox.h"
 
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
                                             FailureReporter& failures, PdfFileSave& save, PerInvoiceTally& tally)
@@ -57,10 +56,9 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
     // The document held every page's picture until here.
     platform::ReturnFreedMemory();
     // Run returns once the worker has returned: save holds what it did.
-    if (!save.hadPages) {
-        platform::ShowMessage(QStringLiteral("没有可导出的页面"), platform::MsgOk | platform::MsgIconWarning);
-        return JobOutcome::Stopped;
-    }
+    // Nothing written: the end text names each invoice with why it gave no page.
+    if (!save.hadPages)
+        return outcome;
     if (!save.written)
         return ShowExportWriteFailure(save.reason);
     if (job.m_bOpenAfterExport)

@@ -36,9 +36,9 @@ ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSys
 
 // One PDF file at the job's m_strExportPdfPath, written by the worker once its pages are made
 // (after a cancel with the pages so far) over a temporary name, and opened when the job asks. A run
-// without pages writes nothing and says "没有可导出的页面"; a file that cannot be written
-// shows "导出文件写入失败: %1" and keeps an older file of that name. Both count as Stopped. tally
-// receives how many invoices gave a page and why the others gave none.
+// without pages writes nothing and keeps an older file of that name; a file that cannot be written
+// shows "导出文件写入失败: %1", keeps an older file and counts as Stopped. tally receives how many
+// invoices gave a page and why the others gave none.
 JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
                            FailureReporter& failures, PerInvoiceTally& tally);
 // One PDF file per invoice beside the job's m_strPdfExportPath; when the job asks, every

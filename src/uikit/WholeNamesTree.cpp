@@ -115,27 +115,33 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         // The room left over shows as much of the shared start as fits before the mark, so the
         // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone;
         // what the parent tells shows whole or not at all ("费…报销" under "2026-4", not "20…报销").
+        // Below a start the parent tells, all the rest of the name comes first ("…差旅费报销（2）"),
+        // then as much of its beginning as fits before the different end ("差旅…报销（2）").
         const qsizetype from = told >= 2 && told <= shared ? told : 0;
-        std::vector<qsizetype> beginnings{0};
-        if (from > 0)
-            beginnings.push_back(from);
-        for (const qsizetype kept : beginnings) {
-            for (qsizetype start = shared - 1; start > from; --start) {
-                const QString cut = name.mid(kept, start - kept) + ellipsis + own;
-                if (metrics.horizontalAdvance(cut) <= width)
+        const auto fits = [&](const QString& cut) { return metrics.horizontalAdvance(cut) <= width; };
+        for (qsizetype start = shared - 1; start > from; --start)
+            if (const QString cut = name.left(start) + ellipsis + own; fits(cut))
+                return cut;
+        if (from > 0) {
+            if (const QString below = ellipsis + name.mid(from); fits(below))
+                return below;
+            for (qsizetype start = shared - 1; start > from; --start)
+                if (const QString cut = name.mid(from, start - from) + ellipsis + own; fits(cut))
                     return cut;
-            }
         }
         return ellipsis + own;
     }
-    // Too long still: what differs is cut in the middle, keeping its first and last characters;
+    // Too long still: what differs is cut in the middle, keeping its first character and as much
+    // of its end as a third of the kept characters for its beginning leaves: names of a month
+    // differ in their kind's first character or in their number at the end ("报…（2）");
     // the mark of the shared start goes where that shows one more character of the name's own
-    // ("差旅…销" rather than "…差…销"): the parent's name above stands for that start (a month over
+    // ("差…报销" rather than "…差…销"): the parent's name above stands for that start (a month over
     // its bills) and the tip tells the whole name.
     const auto middle = [&](int room) {
         QString best;
         for (qsizetype kept = 2; kept < own.size(); ++kept) {
-            const QString cut = own.left((kept + 1) / 2) + ellipsis + own.right(kept / 2);
+            const qsizetype beginning = std::max<qsizetype>(1, kept / 3);
+            const QString cut = own.left(beginning) + ellipsis + own.right(kept - beginning);
             if (metrics.horizontalAdvance(cut) > room)
                 break;
             best = cut;

@@ -255,6 +255,9 @@ TEST_F(InvoiceExportCommandTest, ImageAndPdfExportsCountTheInvoicesWrittenAndSay
          QStringLiteral("共导出 1 条数据！(2 张未导出：第 1 张 (N1)、第 3 张 (N3) 没有查验凭证和附件)") +
              Where(At(QStringLiteral("o.pdf"))),
          {QStringLiteral("o.pdf")}, oneAttachment},
+        {"one PDF file, vouchers only, none has one", ExportSaveAnswer::Pdf, ExportSaveAnswer::PdfOneFile,
+         At(QStringLiteral("n")), {false, false, true}, true,
+         QStringLiteral("共导出 0 条数据！(3 张未导出：第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3) 没有查验凭证)"), {}},
         {"PDF files into a folder that is gone", ExportSaveAnswer::Pdf, ExportSaveAnswer::PdfFilePerInvoice, gone,
          {true, false, false}, false,
          QStringLiteral("共导出 0 条数据！(3 张未导出：3 张无法写入)"), {}},

@@ -295,8 +295,12 @@ TEST_F(PdfExport, NothingToExportOrUnwritableKeepsTheOlderFile)
     const QString target = folder + QStringLiteral("/old.pdf");
     ASSERT_TRUE(pdftest::WriteFile(target, "older"));
     ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, {Invoice(10, "inv/1.jpg")}, QStringLiteral("old.pdf"), false, false, false));
-    EXPECT_EQ(run.outcome, JobOutcome::Stopped);
-    EXPECT_EQ(run.boxes, QStringList{QStringLiteral("没有可导出的页面")});
+    // Nothing asked of the invoice: no box, the tally names it with why for the end text.
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join(u'|').toStdString();
+    EXPECT_EQ(run.tally.written, 0);
+    ASSERT_EQ(run.tally.unwritten.size(), 1u);
+    EXPECT_EQ(run.tally.unwritten[0].why, QStringLiteral("没有所选的文件"));
     EXPECT_EQ(pdftest::ReadFile(target), "older");
     EXPECT_TRUE(Downloaded().empty());
 

@@ -84,3 +84,30 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
         EXPECT_EQ(uikit::ElideApart(name, {name}, metrics, narrow, 0), metrics.elidedText(name, Qt::ElideMiddle, narrow));
     }
 }
+
+// Two bills of one kind in a month, the second numbered: with room for all below the month the
+// numbered one reads "…差旅费报销（2）" (not "差旅…报销（2）"), and in the least room its number
+// still shows beside its kind's first character.
+TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereRoomIsShort)
+{
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const qsizetype month = QStringLiteral("2026年4月").size();
+    const QStringList bills{QStringLiteral("2026年4月差旅费报销"), QStringLiteral("2026年4月差旅费报销（2）")};
+    const QString below = kEllipsis + bills[1].mid(month);
+    EXPECT_EQ(uikit::ElideApart(bills[1], bills, metrics, metrics.horizontalAdvance(below), month).toStdString(),
+              below.toStdString());
+    for (const QString& least : {QStringLiteral("费…报销"), QStringLiteral("费用…报销")}) {
+        const int width = metrics.horizontalAdvance(least);
+        const QString first = uikit::ElideApart(bills[0], bills, metrics, width, month);
+        const QString second = uikit::ElideApart(bills[1], bills, metrics, width, month);
+        SCOPED_TRACE(first.toStdString() + " beside " + second.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(second), width);
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(second.contains(QLatin1Char('2')));
+        // A bill alone with the number reads its kind's first character and its number.
+        const QString alone = uikit::ElideApart(bills[1], {bills[1]}, metrics, width, month);
+        EXPECT_TRUE(alone.contains(QStringLiteral("差")) && alone.contains(QLatin1Char('2'))) << alone.toStdString();
+    }
+}

@@ -89,7 +89,7 @@ void CViewExpenseManageTitle::SetBill(std::vector<InvoiceInfo> invoices, ReimbBi
     m_vecAllInvoices = std::move(invoices);
     m_bill = std::move(bill);
     const bool hasBill = m_bill.bid >= 0;
-    const bool usable = m_bill.reimbursementStateCode != billstate::kPassedState;
+    const bool usable = m_bReviewOffered && m_bill.reimbursementStateCode != billstate::kPassedState;
     for (CGdipButton* button : {m_btnBrowse, m_btnScan}) {
         button->setVisible(hasBill);
         button->setEnabled(usable);

@@ -30,8 +30,12 @@ public:
     // was, so no click prints a bill whose label is not drawn.
     void SetReviewCount(int count);
     // Keeps the bill and all its invoice records for printing and sets the buttons: hidden
-    // without a bill (id below 0), greyed and disabled for an approved bill, else usable.
+    // without a bill (id below 0), greyed and disabled for an approved bill or one the page offers
+    // no review on (SetReviewOffered), else usable.
     void SetBill(std::vector<InvoiceInfo> invoices, ReimbBillInfo bill);
+    // Whether the page offers a review of the bills it shows next: a bill the navigator's filter
+    // no longer admits is shown, not reviewed.
+    void SetReviewOffered(bool offered) { m_bReviewOffered = offered; }
     // Shows or hides the floating state stamp (the page is entered or left).
     void ShowStateImage(bool show) { ShowFloatingImage(show); }
     // Prints the stored bill with the stored invoice records: the print choice, then the
@@ -86,6 +90,7 @@ private:
     QString RoundText() const;
 
     int m_nReviewCount = 0;
+    bool m_bReviewOffered = true;
     QRect m_rcPrintLabel;
     ReimbBillInfo m_bill;
     std::vector<InvoiceInfo> m_vecAllInvoices;

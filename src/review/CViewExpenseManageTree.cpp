@@ -163,6 +163,7 @@ bool CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         title->SetTitleText(billName);
         title->SetStateImage(bill.reimbursementStateCode);
         title->SetReviewCount(bill.examineCount);
+        title->SetReviewOffered(decidable);
         title->SetBill(all, bill);
     }
     if (CViewExpenseManageList* list = m_reviewArea->InvoiceList())

@@ -115,16 +115,18 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         // The room left over shows as much of the shared start as fits before the mark, so the
         // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone;
         // what the parent tells shows whole or not at all ("费…报销" under "2026-4", not "20…报销").
-        // Below a start the parent tells, all the rest of the name comes first ("…差旅费报销（2）"),
-        // then as much of its beginning as fits before the different end ("差旅…报销（2）").
+        // Below a start the parent tells, all the rest of the name comes first ("…差旅费报销（2）",
+        // rather than the month again and its kind cut), then as much of its beginning as fits
+        // before the different end ("差旅…报销（2）").
         const qsizetype from = told >= 2 && told <= shared ? told : 0;
         const auto fits = [&](const QString& cut) { return metrics.horizontalAdvance(cut) <= width; };
+        if (from > 0)
+            if (const QString below = ellipsis + name.mid(from); fits(below))
+                return below;
         for (qsizetype start = shared - 1; start > from; --start)
             if (const QString cut = name.left(start) + ellipsis + own; fits(cut))
                 return cut;
         if (from > 0) {
-            if (const QString below = ellipsis + name.mid(from); fits(below))
-                return below;
             for (qsizetype start = shared - 1; start > from; --start)
                 if (const QString cut = name.mid(from, start - from) + ellipsis + own; fits(cut))
                     return cut;

@@ -255,6 +255,8 @@ TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterADecidedBillShowsAsItIsNowA
             EXPECT_TRUE(review->CheckResult()->ReasonEdit()->text().isEmpty());
         }
         EXPECT_FALSE(decisionOffered()) << "a decision is offered on a bill the filter no longer admits";
+        for (const CGdipButton* button : {review->Title()->BrowseButton(), review->Title()->ScanButton()})
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString() << " offered on a bill the filter no longer admits";
         const size_t sent = decisionsSent();
         review->CheckResult()->OnHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
         QApplication::processEvents();

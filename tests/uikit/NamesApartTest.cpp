@@ -98,6 +98,9 @@ TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereR
     const QString below = kEllipsis + bills[1].mid(month);
     EXPECT_EQ(uikit::ElideApart(bills[1], bills, metrics, metrics.horizontalAdvance(below), month).toStdString(),
               below.toStdString());
+    // Its sibling in the same room: all below the month, not the month again and its kind cut.
+    EXPECT_EQ(uikit::ElideApart(bills[0], bills, metrics, metrics.horizontalAdvance(below), month).toStdString(),
+              (kEllipsis + bills[0].mid(month)).toStdString());
     for (const QString& least : {QStringLiteral("费…报销"), QStringLiteral("费用…报销")}) {
         const int width = metrics.horizontalAdvance(least);
         const QString first = uikit::ElideApart(bills[0], bills, metrics, width, month);

@@ -256,17 +256,21 @@ int CViewExpenseTree::MinimumButtonWidth() const
     return static_cast<int>(lineHeight * 80 * 1.2 / 35);
 }
 
+int CViewExpenseTree::WidthForTree(int treeWidth, double share)
+{
+    // LayoutControls gives each tree its share of the width inside a margin of 5 on either side.
+    return static_cast<int>(std::ceil(treeWidth / share)) + 2 * 5;
+}
+
 int CViewExpenseTree::LeastNamesWidth() const
 {
-    const auto inner = [](int treeWidth, double share) { return static_cast<int>(std::ceil(treeWidth / share)); };
     // The splitter stops where the trees would no longer read: room for kLeastNameCharacters
     // characters of a company's name in the company tree's 0.48 of the inner width and of a
     // bill's in the bill tree's 0.49; a longer name is cut in the middle and shows whole in a
     // tip. The names the trees hold never widen it: a long bill name took a wider navigator's
     // room from the form for good.
-    return std::max(inner(uikit::LeastNamesWidth(*m_treeBill, 1, kLeastNameCharacters), 0.49),
-                    inner(uikit::LeastNamesWidth(*m_treeCompany, 0, kLeastNameCharacters), 0.48)) +
-           2 * 5;
+    return std::max(WidthForTree(uikit::LeastNamesWidth(*m_treeBill, 1, kLeastNameCharacters), kBillTreeShare),
+                    WidthForTree(uikit::LeastNamesWidth(*m_treeCompany, 0, kLeastNameCharacters), kCompanyTreeShare));
 }
 
 QSize CViewExpenseTree::minimumSizeHint() const
@@ -296,7 +300,7 @@ const QString CViewExpenseTree::kUsualOwnPart = QStringLiteral("差旅费报销�
 
 int CViewExpenseTree::NamesFloorWidth(int pageWidth) const
 {
-    const auto navigator = [](int tree) { return static_cast<int>(std::ceil(tree / 0.49)) + 2 * 5; };
+    const auto navigator = [](int tree) { return WidthForTree(tree, kBillTreeShare); };
     const QString ellipsis(QChar(0x2026));
     // The widest month the service names ("2026-12").
     const int month = navigator(uikit::TextItemWidth(*m_treeBill, 0, QStringLiteral("0000-00")));
@@ -329,7 +333,7 @@ qsizetype CViewExpenseTree::StartToldByMonth(const QModelIndex& index)
 int CViewExpenseTree::CompanyNamesWidth() const
 {
     const int tree = uikit::NamesWidth(*m_treeCompany, 0);
-    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.48)) + 2 * 5;
+    return tree == 0 ? 0 : WidthForTree(tree, kCompanyTreeShare);
 }
 
 int CViewExpenseTree::NamesWidthCap() const

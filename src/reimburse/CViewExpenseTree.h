@@ -150,6 +150,11 @@ public:
     static constexpr int kLeastNameCharacters = 6;
     // The width that shows each company's and bill's name whole or cut to kLeastNameCharacters.
     int LeastNamesWidth() const;
+    // The shares of the inner width LayoutControls gives the company tree and the bill tree.
+    static constexpr double kCompanyTreeShare = 0.48;
+    static constexpr double kBillTreeShare = 0.49;
+    // The navigator's width that gives a tree of that share treeWidth.
+    static int WidthForTree(int treeWidth, double share);
     // The width the navigator's splitter leaves beside its other panes at their least widths.
     int RoomBesidePanes() const;
     // The quarter of the window the page opens the navigator at; the bill page's names never widen

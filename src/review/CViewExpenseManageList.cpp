@@ -84,15 +84,19 @@ int CViewExpenseManageList::LeastUsefulWidth() const
 {
     // The list keeps the page's column order: where 发票号码 stands after the review's own
     // columns, the list needs their width too to show it.
-    const int clip = static_cast<int>(24 * theCommonTool.GetDpiScale());
     const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
-    return std::max(minimumSizeHint().width(), WidthAround(clip + columns));
+    return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
 }
 
 int CViewExpenseManageList::TellingWidthAtTitles() const
 {
     const int columns = uikit::TellingColumnsWidthAtTitles(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
-    return std::max(minimumSizeHint().width(), WidthAround(static_cast<int>(24 * theCommonTool.GetDpiScale()) + columns));
+    return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
+}
+
+int CViewExpenseManageList::ClipColumnWidth()
+{
+    return static_cast<int>(24 * theCommonTool.GetDpiScale());
 }
 
 int CViewExpenseManageList::TellingWidthForRows() const
@@ -124,7 +128,7 @@ QSize CViewExpenseManageList::minimumSizeHint() const
     constexpr int kLeastColumns = 2;
     const QFontMetrics titles = header->fontMetrics();
     const int titleMargins = titles.averageCharWidth() + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    int columns = static_cast<int>(24 * theCommonTool.GetDpiScale());
+    int columns = ClipColumnWidth();
     int counted = 0;
     for (const TitleFieldInfo& entry : m_vecColumns) {
         if (entry.bShow == 0 || counted == kLeastColumns)

@@ -112,6 +112,8 @@ private:
     void RefillRows();
     // The list's width for its columns that wide.
     int WidthAround(int columns) const;
+    // The attachment clip's column as the list opens it.
+    static int ClipColumnWidth();
 
     CListCtrlCl* m_listInvoice = nullptr;
     ColumnChooser m_columnChooser;

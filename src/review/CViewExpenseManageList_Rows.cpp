@@ -36,7 +36,7 @@ void CViewExpenseManageList::BuildColumns()
     while (m_listInvoice->GetColumnCount() > 0)
         m_listInvoice->DeleteColumn(0);
     m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxShownOrder);
-    m_listInvoice->InsertImageColumn(0, uikit::kSelectedAttachmentPicture, static_cast<int>(24 * scale));
+    m_listInvoice->InsertImageColumn(0, uikit::kSelectedAttachmentPicture, ClipColumnWidth());
     for (const TitleFieldInfo& entry : m_vecColumns) {
         if (entry.bShow != 0)
             m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), entry.FieldNameCN, CListCtrlCl::kFormatLeft, 100);

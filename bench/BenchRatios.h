@@ -184,7 +184,9 @@ inline double TimeTool(const QString& program, const QStringList& arguments, boo
 // seconds from its start to its end, the start counted whole. ok says whether it ran to a zero
 // exit, cpuSeconds takes the CPU time it spent. The same launcher serves both sides of a bench,
 // so neither pays for a heavier one.
-inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = nullptr, double* cpuSeconds = nullptr)
+// input, when given, is the file its standard input reads.
+inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = nullptr, double* cpuSeconds = nullptr,
+                          const std::string& input = {})
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -193,6 +195,8 @@ inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
     int status = 0;
@@ -208,12 +212,12 @@ inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = 
 }
 
 // One fresh process per iteration, timed whole by hand (UseManualTime), its CPU time reported.
-inline void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments)
+inline void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments, const std::string& input = {})
 {
     const double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         bool ok = false;
-        state.SetIterationTime(TimeProcess(arguments, &ok));
+        state.SetIterationTime(TimeProcess(arguments, &ok, nullptr, input));
         if (!ok)
             state.SkipWithError(("failed: " + arguments.front()).c_str());
     }

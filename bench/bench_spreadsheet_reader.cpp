@@ -17,6 +17,7 @@
 #include "BenchRatios.h"
 #include "foundation/SaveSpreadsheetFile.h"
 #include "platform/SpreadsheetReadLimits.h"
+#include "platform/XlsChildRead.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -149,13 +150,13 @@ void RunXlsRounds(benchmark::State& state, XlsSide side)
 std::vector<std::string> OursRound(const QString& path) { return {bench::OwnExecutable(), "--round", path.toStdString()}; }
 std::vector<std::string> Xlsx2Csv() { return {"xlsx2csv", Files().xlsx.toStdString()}; }
 std::vector<std::string> Xls2Csv() { return {"xls2csv", "-d", "utf-8", Files().xls.toStdString()}; }
-// The program's reader process as the program starts it, with the program's limits; its records
-// go to /dev/null.
+// The program's reader process as the program starts it, with the program's limits, the workbook
+// as its standard input; its records go to /dev/null.
 std::vector<std::string> ReaderProcess()
 {
     const platform::SpreadsheetReadLimits limits;
-    return {BENCH_XLS_READER, Files().xls.toStdString(), std::to_string(limits.maxCells),
-            std::to_string(limits.xlsReaderAddressSpaceFor(QFile(Files().xls).size())), std::to_string(getpid())};
+    return {BENCH_XLS_READER, std::to_string(limits.maxCells), std::to_string(limits.xlsReaderAddressSpaceFor(QFile(Files().xls).size())),
+            std::to_string(platform::XlsChildRead::kDefaultCpuSeconds), std::to_string(getpid())};
 }
 std::vector<std::string> PlainLoopProcess() { return {BENCH_XLS_PLAIN_LOOP, Files().xls.toStdString()}; }
 
@@ -163,7 +164,7 @@ void OursXlsx(benchmark::State& state) { bench::RunProcesses(state, OursRound(Fi
 void Xlsx2CsvXlsx(benchmark::State& state) { bench::RunProcesses(state, Xlsx2Csv()); }
 void OursXls(benchmark::State& state) { RunXlsRounds(state, XlsSide::Ours); }
 void PlainLoopXls(benchmark::State& state) { RunXlsRounds(state, XlsSide::PlainLoop); }
-void ReaderProcessXls(benchmark::State& state) { bench::RunProcesses(state, ReaderProcess()); }
+void ReaderProcessXls(benchmark::State& state) { bench::RunProcesses(state, ReaderProcess(), Files().xls.toStdString()); }
 void PlainLoopProcessXls(benchmark::State& state) { bench::RunProcesses(state, PlainLoopProcess()); }
 void Xls2CsvXls(benchmark::State& state) { bench::RunProcesses(state, Xls2Csv()); }
 

@@ -5,6 +5,7 @@
 #include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
 #include "platform/FreedMemory.h"
+#include "platform/HelperProcess.h"
 #include "platform/PooledThreads.h"
 #include "reimburse/ReimbursePages.h"
 #include "review/ReviewPages.h"
@@ -25,6 +26,10 @@
 
 int main(int argc, char** argv)
 {
+    // The program's memory, descriptors and environment hold the user's session and files: closed
+    // to its helpers (which read hostile documents) and to the user's other processes, through
+    // /proc as through ptrace, before anything is read or signed in.
+    platform::HelperProcess::CloseProgramToHelpers();
     // A write past the user's file size limit (ulimit -f) would end the program with SIGXFSZ in
     // the middle of a save; ignored, the write fails with EFBIG and the save reports the reason.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -12,10 +12,13 @@
 // The per-request limit is the soft one, raised for each request of a batch; the hard one is the
 // CPU time of this process's whole life, given at its start, which nothing in it can raise: the
 // program retires a helper before a request could need more than its life leaves.
+// The documents come as descriptors the program opened, and the picture files it makes go back
+// as bytes for the program to write: it opens no file of the user's and writes none.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <CPU seconds of its
 //        whole life> <the program's process id>
 
 #include "app/HelperChannelIo.h"
+#include "app/HelperDescriptors.h"
 #include "app/HelperProcessStart.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
@@ -24,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QLibraryInfo>
 
 #include <GlobalParams.h>
 
@@ -31,6 +35,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -39,6 +44,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,6 +131,72 @@ void AllowCpuMs(qint64 ms, bool documentBound = false)
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 
+// What drawing a page reads besides the document it was handed: fonts, fontconfig's settings and
+// cache (the system's and the user's, where the environment the helper was given puts them),
+// Poppler's data (CJK maps), the libraries and Qt plugins it loads as it goes, the processor
+// count and its own /proc entry. Nothing of the user's documents, nothing of the program's.
+class DrawingReads {
+public:
+    DrawingReads()
+    {
+        for (const char* place : {"/usr/share/fonts", "/usr/local/share/fonts", "/usr/share/X11/fonts", "/usr/X11R6/lib/X11/fonts",
+                                  "/usr/share/fontconfig", "/etc/fonts", "/var/cache/fontconfig", "/usr/share/poppler",
+                                  "/usr/lib", "/usr/lib64", "/lib", "/lib64", "/usr/local/lib", "/etc/ld.so.cache",
+                                  "/usr/share/locale", "/etc/locale.alias", "/usr/share/zoneinfo", "/etc/localtime", "/sys/devices/system/cpu",
+                                  "/proc/self"})
+            m_places.emplace_back(place);
+        m_places.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
+        const std::string home = Variable("HOME");
+        const std::string dataHome = Variable("XDG_DATA_HOME");
+        const std::string configHome = Variable("XDG_CONFIG_HOME");
+        const std::string cacheHome = Variable("XDG_CACHE_HOME");
+        if (!home.empty()) {
+            for (const char* under : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d", "/.local/share/fonts", "/.config/fontconfig",
+                                      "/.cache/fontconfig", "/.fontconfig"})
+                m_places.push_back(home + under);
+        }
+        if (!dataHome.empty())
+            m_places.push_back(dataHome + "/fonts");
+        if (!configHome.empty())
+            m_places.push_back(configHome + "/fontconfig");
+        if (!cacheHome.empty())
+            m_places.push_back(cacheHome + "/fontconfig");
+        // A settings file given as such, and the folder it includes its neighbours from.
+        const std::string settings = Variable("FONTCONFIG_FILE");
+        if (!settings.empty()) {
+            m_places.push_back(settings);
+            m_places.push_back(settings.substr(0, settings.find_last_of('/') == std::string::npos ? 0 : settings.find_last_of('/')));
+        }
+        for (const char* list : {"FONTCONFIG_PATH", "QT_PLUGIN_PATH", "LD_LIBRARY_PATH"})
+            AddList(Variable(list));
+        std::erase_if(m_places, [](const std::string& place) { return place.empty() || place.front() != '/'; });
+        for (const std::string& place : m_places)
+            m_pointers.push_back(place.c_str());
+        m_pointers.push_back(nullptr);
+    }
+
+    helperstart::Readable Places() const { return m_pointers.data(); }
+
+private:
+    static std::string Variable(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? std::string(value) : std::string();
+    }
+    void AddList(const std::string& list)
+    {
+        std::size_t from = 0;
+        while (from <= list.size()) {
+            const std::size_t colon = std::min(list.find(':', from), list.size());
+            m_places.push_back(list.substr(from, colon - from));
+            from = colon + 1;
+        }
+    }
+
+    std::vector<std::string> m_places;
+    std::vector<const char*> m_pointers;
+};
+
 class PageServer {
 public:
     explicit PageServer(int channel) : m_channel(channel) {}
@@ -134,22 +206,39 @@ public:
     {
         for (;;) {
             quint32 length = 0;
-            if (!ReadAll(m_channel, reinterpret_cast<char*>(&length), sizeof length))
+            HandedFiles files;
+            if (!helperio::ReadWithDescriptors(m_channel, reinterpret_cast<char*>(&length), sizeof length, files.fds, files.count))
                 return true;
             if (length > pdfpages::kMostMessageBytes)
                 return false;
             QByteArray body(qsizetype(length), Qt::Uninitialized);
             if (!ReadAll(m_channel, body.data(), length))
                 return false;
-            if (!Answer(body))
+            if (!Answer(body, files))
                 return false;
         }
     }
 
 private:
+    // The descriptors that came with a request, closed when it was answered.
+    struct HandedFiles {
+        int fds[helperio::kMostDescriptors] = {};
+        int count = 0;
+        HandedFiles() = default;
+        ~HandedFiles()
+        {
+            for (int i = 0; i < count; ++i)
+                ::close(fds[i]);
+        }
+        HandedFiles(const HandedFiles&) = delete;
+        HandedFiles& operator=(const HandedFiles&) = delete;
+        // The document handed over; -1 when none came (the program could not open it).
+        int Document() const { return count > 0 ? fds[0] : -1; }
+    };
+
     bool Send(const QByteArray& message) { return WriteAll(m_channel, message.constData(), message.size()); }
 
-    bool Answer(const QByteArray& body)
+    bool Answer(const QByteArray& body, const HandedFiles& files)
     {
         QDataStream in(body);
         in.setVersion(pdfpages::kStreamVersion);
@@ -163,7 +252,7 @@ private:
         case Request::OpensWithPages: {
             QString path;
             in >> path;
-            return in.status() == QDataStream::Ok && Send(pdfpages::Message(PdfPageDrawing::OpensWithPages(path)));
+            return in.status() == QDataStream::Ok && Send(pdfpages::Message(PdfPageDrawing::OpensWithPages(files.Document())));
         }
         case Request::CheckPage: {
             QString path;
@@ -178,7 +267,7 @@ private:
             if (page == 0 || !m_check || m_check->Path() != path) {
                 m_documentBegan = CpuMsUsed();
                 m_pageUs.clear();
-                m_check = std::make_unique<PdfPageDrawing::DocumentCheck>(path);
+                m_check = std::make_unique<PdfPageDrawing::DocumentCheck>(files.Document(), path);
             }
             const qint64 documentLeftMs = m_documentBegan + documentCpuMs - CpuMsUsed();
             AllowCpuMs(std::min<qint64>(cpuMs, documentLeftMs), documentLeftMs <= cpuMs);
@@ -198,8 +287,17 @@ private:
                 return false;
             int count = 0;
             CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
-            const int result = PdfPageDrawing::PdfPageToImage(pdf, image, count, page, {}, &outcome);
-            return Send(pdfpages::Message(qint32(result), qint32(count), quint8(outcome)));
+            QByteArray picture;
+            int result = PdfPageDrawing::PdfPageToImageBytes(files.Document(), image, picture, count, page, {}, &outcome);
+            if (result == 1 && outcome == CPdfPageRenderer::Outcome::Rendered
+                && (picture.isEmpty() || picture.size() > pdfpages::kMostPictureFileBytes)) {
+                result = 0;
+                outcome = CPdfPageRenderer::Outcome::Failed;
+            }
+            if (result != 1 || outcome != CPdfPageRenderer::Outcome::Rendered)
+                picture.clear();
+            return Send(pdfpages::Message(qint32(result), qint32(count), quint8(outcome), qint64(picture.size())))
+                && WriteAll(m_channel, picture.constData(), picture.size());
         }
         case Request::DrawPage: {
             QByteArray pdf;
@@ -227,7 +325,7 @@ private:
             if (in.status() != QDataStream::Ok)
                 return false;
             bool tooLarge = false;
-            const bool opens = DocumentFileCheck::OfdOpens(path, &tooLarge);
+            const bool opens = DocumentFileCheck::OfdOpensDescriptor(files.Document(), &tooLarge);
             return Send(pdfpages::Message(opens, tooLarge));
         }
         }
@@ -277,11 +375,12 @@ int main(int argc, char** argv)
     if (argc != 4 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], lifeCpuSeconds)
         || lifeCpuSeconds < 2 || !helperstart::ParseCount(argv[3], parent))
         return helperstart::kBadArguments;
-    if (const int failed = helperstart::Begin(parent, addressSpace))
-        return failed;
     // The CPU time of its whole life as the hard limit; until the first request sets its own,
     // the soft one a second below it.
-    if (!helperstart::LowerLimit(RLIMIT_CPU, rlim_t(lifeCpuSeconds)) || !EndOnCpuLimit())
+    const DrawingReads reads;
+    if (const int failed = helperstart::Begin(parent, addressSpace, lifeCpuSeconds, reads.Places()))
+        return failed;
+    if (!EndOnCpuLimit())
         return helperstart::kNoLimit;
     AllowCpuMs(qint64(lifeCpuSeconds) * 1000);
     // The answers go to the program alone: whatever a library prints goes where errors go.

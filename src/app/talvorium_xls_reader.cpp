@@ -2,13 +2,16 @@
 // BIFF8 records in it, with readers of our own under xlsreader/) and writes it to standard output
 // as the records of platform/XlsRecordStream.h. The workbook is hostile input: a fault that gets
 // past its checks ends this process and fails the read, never the program.
-// usage: talvorium-xls-reader <workbook> <most non-empty cells> <most bytes of address space>
-//        <the program's process id>
-// An address space of 0 sets no limit.
+// usage: talvorium-xls-reader <most non-empty cells> <most bytes of address space>
+//        <CPU seconds> <the program's process id>
+// An address space or CPU time of 0 sets no limit. The workbook comes open, as a descriptor with
+// the first byte on its standard input (HelperDescriptors.h): it opens no path and reads no file
+// but that one.
 //
 // It is started for every .xls the program reads, so it is kept to the C library: no C++ runtime
 // to load (nothing of libstdc++ is used: no operator new, no exceptions, no RTTI).
 
+#include "app/HelperDescriptors.h"
 #include "app/HelperProcessStart.h"
 #include "app/xlsreader/BiffWorkbook.h"
 #include "app/xlsreader/CompoundFile.h"
@@ -16,7 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,9 +38,29 @@ FailureKind KindOf(xlsreader::CompoundFile::Status status)
     }
 }
 
-void ReadFirstSheet(xlsreader::RecordWriter& out, const char* path, long long maxCells)
+// The workbook handed over: with the first byte on the program's socket, or standard input itself
+// where that is the file (a bench's run); -1 when none came.
+int HandedWorkbook()
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat input {};
+    if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode))
+        return ::dup(STDIN_FILENO);
+    char first = 0;
+    int fds[helperio::kMostDescriptors] = {};
+    int received = 0;
+    if (!helperio::ReadWithDescriptors(STDIN_FILENO, &first, 1, fds, received) || received < 1) {
+        while (received > 0)
+            ::close(fds[--received]);
+        return -1;
+    }
+    while (received > 1)
+        ::close(fds[--received]);
+    return fds[0];
+}
+
+void ReadFirstSheet(xlsreader::RecordWriter& out, long long maxCells)
+{
+    const int fd = HandedWorkbook();
     if (fd < 0)
         return out.fail(records::kDamaged, "not a readable .xls workbook: the file cannot be opened");
     xlsreader::CompoundFile file;
@@ -58,12 +81,15 @@ int main(int argc, char** argv)
     long long maxCells = 0;
     long long addressSpace = 0;
     long long parent = 0;
-    if (argc != 5 || !helperstart::ParseCount(argv[2], maxCells) || !helperstart::ParseCount(argv[3], addressSpace)
-        || !helperstart::ParseCount(argv[4], parent))
+    long long cpuSeconds = 0;
+    if (argc != 5 || !helperstart::ParseCount(argv[1], maxCells) || !helperstart::ParseCount(argv[2], addressSpace)
+        || !helperstart::ParseCount(argv[3], cpuSeconds) || !helperstart::ParseCount(argv[4], parent))
         return helperstart::kBadArguments;
-    if (const int failed = helperstart::Begin(parent, addressSpace))
+    // It reads no file but the one it is handed.
+    const char* const nothing[] = {nullptr};
+    if (const int failed = helperstart::Begin(parent, addressSpace, cpuSeconds, nothing))
         return failed;
     xlsreader::RecordWriter out(STDOUT_FILENO);
-    ReadFirstSheet(out, argv[1], maxCells);
+    ReadFirstSheet(out, maxCells);
     return 0;
 }

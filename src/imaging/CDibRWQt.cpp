@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QBuffer>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -296,6 +297,26 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
             return 0;
         return CGifWriter::Write(copy, path) ? 1 : 0;
     }
+    OutputFile file(path);
+    if (!file.open())
+        return 0;
+    QByteArray encoded;
+    if (!EncodeImage(std::move(view), path, option, xDpi, yDpi, encoded)) {
+        file.cancelWriting();
+        return 0;
+    }
+    return KeepEncoded(file, encoded);
+}
+
+int CDibRWQt::EncodeImage(QImage view, const QString& path, quint32 option, int xDpi, int yDpi, QByteArray& encoded)
+{
+    encoded.clear();
+    if (view.isNull())
+        return 0;
+    const int depth = view.depth() == 1 ? 1 : (view.depth() == 8 && view.isGrayscale() ? 8 : 24);
+    const WriterChoice choice = ChooseWriter(path, depth, option);
+    if (choice.format.isEmpty() || choice.gif)
+        return 0;
     // Qt's JPEG writer takes RGB rows as they are but reads other colour layouts pixel by
     // pixel; one conversion pass is several times faster.
     if (choice.format == "jpeg" && view.format() == QImage::Format_BGR888)
@@ -305,27 +326,26 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     // writers, which read it from the picture, get it that way.
     const int dotsPerMetreX = xDpi > 0 ? int(std::lround(xDpi / kMetresPerInch)) : view.dotsPerMeterX();
     const int dotsPerMetreY = yDpi > 0 ? int(std::lround(yDpi / kMetresPerInch)) : view.dotsPerMeterY();
-
-    OutputFile file(path);
-    if (!file.open())
-        return 0;
     if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
-        return KeepEncoded(file, CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY)));
+        encoded = CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY));
+        return encoded.isEmpty() ? 0 : 1;
     }
     if (xDpi > 0)
         view.setDotsPerMeterX(dotsPerMetreX);
     if (yDpi > 0)
         view.setDotsPerMeterY(dotsPerMetreY);
-    QImageWriter writer(file.device(), choice.format);
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, choice.format);
     if (choice.quality >= 0)
         writer.setQuality(choice.quality);
     if (choice.compression >= 0)
         writer.setCompression(choice.compression);
     if (!writer.write(view)) {
-        file.cancelWriting();
+        encoded.clear();
         return 0;
     }
-    return file.commit() ? 1 : 0;
+    return encoded.isEmpty() ? 0 : 1;
 }
 
 bool CDibRWQt::WritesInBands(const QString& path)

@@ -28,6 +28,9 @@ public:
     // Writes a picture held by Qt as CDib::Save would write the same pixels: the format of the
     // extension, the option word's parameter, the given resolution. 1 written, 0 not.
     int WriteImage(QImage picture, const QString& path, quint32 option, int xDpi, int yDpi);
+    // The bytes WriteImage would write to path, into encoded (GIF, written only to a file, not).
+    // 1 encoded, 0 not.
+    int EncodeImage(QImage picture, const QString& path, quint32 option, int xDpi, int yDpi, QByteArray& encoded);
 
     // The rows from top on, at most rows of them, of a picture handed over band by band; a null
     // picture when they cannot be had.

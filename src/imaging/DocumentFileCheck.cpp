@@ -237,12 +237,22 @@ private:
 
 bool DocumentFileCheck::OfdOpens(const QString& path, bool* tooLarge)
 {
+    return OfdPackageOpens([&](platform::ZipArchive& package, QString& error) { return package.open(path, error); }, tooLarge);
+}
+
+bool DocumentFileCheck::OfdOpensDescriptor(int fd, bool* tooLarge)
+{
+    return OfdPackageOpens([&](platform::ZipArchive& package, QString& error) { return package.openDescriptor(fd, error); }, tooLarge);
+}
+
+bool DocumentFileCheck::OfdPackageOpens(const std::function<bool(platform::ZipArchive&, QString&)>& open, bool* tooLarge)
+{
     platform::ZipArchive package(kOfdInflateBudget);
     QString error;
     OfdMemberCheck members;
     // A page or picture whose data are damaged is as unreadable as a damaged main document, and
     // a zip's central directory, read at opening, tells nothing of its members' data.
-    const bool opens = package.open(path, error) && package.contains(QStringLiteral("OFD.xml"))
+    const bool opens = open(package, error) && package.contains(QStringLiteral("OFD.xml"))
         && package.readEveryMember(error, [&](const QString& member, const QByteArray& bytes, QString& reason) {
                return members.check(member, bytes, reason);
            })

@@ -9,6 +9,9 @@
 #include <stop_token>
 
 class PdfPageChild;
+namespace platform {
+class ZipArchive;
+}
 
 class DocumentFileCheck {
 public:
@@ -58,8 +61,13 @@ public:
     // tooLarge, when given, tells a package refused for a picture larger than any the viewer
     // decodes.
     static bool OfdOpens(const QString& path, bool* tooLarge = nullptr);
+    // The same for the package open at fd (the page helper's: it opens no path).
+    static bool OfdOpensDescriptor(int fd, bool* tooLarge = nullptr);
 
     // How many bytes the members of an OFD package may inflate to, all together, while it is
     // checked: reading stops with a refusal once they pass it.
     static constexpr qint64 kOfdInflateBudget = qint64(64) << 20;
+
+private:
+    static bool OfdPackageOpens(const std::function<bool(platform::ZipArchive&, QString&)>& open, bool* tooLarge);
 };

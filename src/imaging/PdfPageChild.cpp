@@ -1,8 +1,11 @@
 #include "imaging/PdfPageChild.h"
 
+#include "foundation/OutputFile.h"
+
 #include "imaging/CRawImage.h"
 #include "imaging/ImagingLog.h"
 #include "imaging/PdfPageRequests.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -190,9 +193,9 @@ void PdfPageChild::Distrust(const QString& what)
 
 template <class... Fields>
 PdfPageChild::Answer PdfPageChild::Ask(quint8 kind, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
-                                       platform::HelperProcess::Deadline& deadline, const Fields&... fields)
+                                       platform::HelperProcess::Deadline& deadline, int document, const Fields&... fields)
 {
-    return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, lifeMs, answer, stop, deadline);
+    return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, lifeMs, answer, stop, deadline, document);
 }
 
 PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
@@ -215,7 +218,7 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
 }
 
 PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
-                                        platform::HelperProcess::Deadline& deadline)
+                                        platform::HelperProcess::Deadline& deadline, int document)
 {
     using Io = platform::HelperProcess::Io;
     m_last = Answer::Got;
@@ -234,7 +237,7 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, qi
         RetireUnlessLifeLeftFor(lifeMs);
         if (!StartHelperFor(lifeMs))
             return m_last = Answer::Unavailable;
-        const Io sent = m_helper.Write(request, deadline, stop);
+        const Io sent = m_helper.Write(request, deadline, stop, document >= 0 ? QList<int>{document} : QList<int>{});
         if (sent == Io::Ended && attempt == 0) {
             m_helper.Kill();
             continue;
@@ -269,7 +272,8 @@ bool PdfPageChild::OpensWithPages(const QString& pdfPath, std::stop_token stop)
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = g_checkPageCpuMs.load();
-    if (Ask(quint8(pdfpages::Request::OpensWithPages), cpuMs, cpuMs, answer, stop, deadline, pdfPath) != Answer::Got)
+    const platform::ReadOnlyFile document(pdfPath);
+    if (Ask(quint8(pdfpages::Request::OpensWithPages), cpuMs, cpuMs, answer, stop, deadline, document.Descriptor(), pdfPath) != Answer::Got)
         return false;
     bool opens = false;
     if (!ReadAnswer(answer, opens)) {
@@ -289,6 +293,8 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
     // helper keeps from the document's opening (page 0) on. Each page takes its own turn in the
     // memory budget, so pictures wait for a page, not for a whole document.
     const qint32 documentCpuMs = g_checkDocumentCpuMs.load();
+    // Opened once: every page is judged on the same bytes, whatever happens to the path meanwhile.
+    const platform::ReadOnlyFile document(pdfPath);
     qint32 count = 0;
     for (qint32 page = 0; page <= count; ++page) {
         const TurnBack turnBack(m_turn);
@@ -297,7 +303,7 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
         // The document's first request asks for a helper whose life takes the whole document: a
         // helper retired between its pages would begin the document's time anew.
         const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), page == 0 ? documentCpuMs : 0, answer,
-                                 stop, deadline, pdfPath, page, drawn, documentCpuMs);
+                                 stop, deadline, document.Descriptor(), pdfPath, page, drawn, documentCpuMs);
         if (asked != Answer::Got) {
             outcome = asked == Answer::Refused || asked == Answer::RefusedDocument ? Outcome::TooComplex : Outcome::Failed;
             return false;
@@ -340,7 +346,9 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = DrawCpuMs(CPdfPageRenderer::kDpi);
-    const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), cpuMs, cpuMs, answer, stop, deadline, pdfPath, imagePath, qint32(page));
+    const platform::ReadOnlyFile document(pdfPath);
+    const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), cpuMs, cpuMs, answer, stop, deadline, document.Descriptor(), pdfPath,
+                             imagePath, qint32(page));
     if (asked != Answer::Got) {
         if (asked == Answer::Refused)
             outcome = Outcome::TooComplex;
@@ -348,9 +356,35 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     }
     qint32 result = 0, count = 0;
     quint8 drawn = 0;
+    qint64 pictureBytes = 0;
     Outcome told = Outcome::Failed;
-    if (!ReadAnswer(answer, result, count, drawn) || (result != 0 && result != 1) || count < 0 || !KnownOutcome(drawn, told)) {
+    if (!ReadAnswer(answer, result, count, drawn, pictureBytes) || (result != 0 && result != 1) || count < 0 || !KnownOutcome(drawn, told)
+        || pictureBytes < 0 || pictureBytes > pdfpages::kMostPictureFileBytes || (pictureBytes > 0 && (result != 1 || told != Outcome::Rendered))) {
         Distrust(QStringLiteral("answered what was not asked"));
+        return 0;
+    }
+    // The helper writes no file: the picture's bytes follow its answer, and are written here.
+    if (pictureBytes > 0) {
+        QByteArray picture(qsizetype(pictureBytes), Qt::Uninitialized);
+        using Io = platform::HelperProcess::Io;
+        const Io read = m_helper.Read(picture.data(), pictureBytes, deadline, stop);
+        if (read != Io::Done) {
+            if (read == Io::Halted)
+                Distrust(QStringLiteral("was stopped from outside"));
+            else
+                m_last = Ended(read == Io::TimedOut, cpuMs);
+            if (m_last == Answer::Refused)
+                outcome = Outcome::TooComplex;
+            m_helper.Kill();
+            return 0;
+        }
+        OutputFile file(imagePath);
+        if (!file.open() || file.write(picture) != picture.size() || !file.commit()) {
+            outcome = Outcome::Failed;
+            return 0;
+        }
+    } else if (result == 1 && told == Outcome::Rendered && count > 0) {
+        Distrust(QStringLiteral("drew a page without its picture"));
         return 0;
     }
     outcome = told;
@@ -366,7 +400,7 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = DrawCpuMs(dpi);
-    const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, cpuMs, answer, stop, deadline, pdf, qint32(page), dpi);
+    const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, cpuMs, answer, stop, deadline, -1, pdf, qint32(page), dpi);
     if (asked != Answer::Got)
         return asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
     quint8 drawn = 0;
@@ -423,7 +457,8 @@ bool PdfPageChild::OfdOpens(const QString& path, std::stop_token stop, bool* too
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
     const int cpuMs = g_checkDocumentCpuMs.load();
-    if (Ask(quint8(pdfpages::Request::OfdOpens), cpuMs, cpuMs, answer, stop, deadline, path) != Answer::Got)
+    const platform::ReadOnlyFile document(path);
+    if (Ask(quint8(pdfpages::Request::OfdOpens), cpuMs, cpuMs, answer, stop, deadline, document.Descriptor(), path) != Answer::Got)
         return false;
     bool opens = false, large = false;
     if (!ReadAnswer(answer, opens, large)) {

@@ -12,6 +12,11 @@
 // which says nothing of the page. A stop the caller requests kills it at once, so closing a
 // picture never waits for a drawing.
 //
+// The helper opens no file and writes none: each request about a file hands it the file opened
+// here (platform::ReadOnlyFile), and a page's picture comes back as the bytes of its file, which
+// this object writes where it was asked to. So it is the bytes this object opened that are judged,
+// whatever happens at the path meanwhile.
+//
 // One object keeps one helper for its jobs' pages, started at its first request and again after
 // one was killed: a job of many pages pays for one start. Not for use by two threads at once.
 //
@@ -147,11 +152,12 @@ private:
     // until the caller gives it back.
     // lifeMs is the CPU time of the helper's life the request may take: its own, a document's for
     // the first request of a document's check, 0 for the next pages of the check (within it).
+    // document, when not -1, is the file the request is about, handed to the helper open.
     template <class... Fields>
     Answer Ask(quint8 kind, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
-               platform::HelperProcess::Deadline& deadline, const Fields&... fields);
+               platform::HelperProcess::Deadline& deadline, int document, const Fields&... fields);
     Answer Send(const QByteArray& request, int cpuMs, qint64 lifeMs, QByteArray& answer, const std::stop_token& stop,
-                platform::HelperProcess::Deadline& deadline);
+                platform::HelperProcess::Deadline& deadline, int document);
     // Retires the running helper when what is left of its life cannot take lifeMs more.
     void RetireUnlessLifeLeftFor(qint64 lifeMs);
     // Starts a helper, unless one runs, with a life of at least lifeMs besides the margin.

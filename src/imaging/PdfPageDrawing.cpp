@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <ErrorCodes.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
@@ -21,6 +22,8 @@
 #include <splash/SplashBitmap.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <goo/gfile.h>
 #include <memory>
 
 namespace {
@@ -97,14 +100,25 @@ ScannedJpeg FindScannedJpeg(const PagePlan& plan, QByteArray& jpeg)
 }
 
 
+// Where a page's picture goes: the file at path, or (bytes given) bytes coded as that file would
+// be, for the program to write (the page helper writes no file).
+struct ImageTarget {
+    QString path;
+    QByteArray* bytes = nullptr;
+};
+
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
-ScannedJpeg KeepScannedJpeg(const PagePlan& plan, const QString& imagePath)
+ScannedJpeg KeepScannedJpeg(const PagePlan& plan, const ImageTarget& target)
 {
     QByteArray jpeg;
     const ScannedJpeg found = FindScannedJpeg(plan, jpeg);
     if (found != ScannedJpeg::Kept)
         return found;
-    OutputFile file(imagePath);
+    if (target.bytes) {
+        *target.bytes = std::move(jpeg);
+        return ScannedJpeg::Kept;
+    }
+    OutputFile file(target.path);
     if (!file.open())
         return ScannedJpeg::NotWritten;
     if (file.write(jpeg) != jpeg.size()) {
@@ -143,7 +157,7 @@ std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, const 
 
 // The page drawn and written as CDib::Save writes a 24-bit picture, its rows going to the JPEG
 // encoder as they are. Failed when rendering failed or the picture could not be written.
-CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, const CPdfPageRenderer::Raster& raster, const QString& imagePath,
+CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, const CPdfPageRenderer::Raster& raster, const ImageTarget& target,
                                         std::stop_token stop)
 {
     CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
@@ -153,7 +167,9 @@ CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, const CPdfPa
     SplashBitmap* bitmap = output->getBitmap();
     const QSize size = raster.size;
     const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
-    const bool written = CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, raster.declaredDpi, raster.declaredDpi) == 1;
+    const bool written = target.bytes
+        ? CDibRWQt().EncodeImage(rows, target.path, kJpegQuality60, raster.declaredDpi, raster.declaredDpi, *target.bytes) == 1
+        : CDibRWQt().WriteImage(rows, target.path, kJpegQuality60, raster.declaredDpi, raster.declaredDpi) == 1;
     return written ? CPdfPageRenderer::Outcome::Rendered : CPdfPageRenderer::Outcome::Failed;
 }
 
@@ -185,14 +201,14 @@ bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, int dpi, CRawImage& pictu
 
 }  // namespace
 
-int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop,
-                                   Outcome* why)
+namespace {
+
+int PageToImage(PDFDoc& document, const ImageTarget& target, int& pageCount, int page, std::stop_token stop, CPdfPageRenderer::Outcome* why)
 {
+    using Outcome = CPdfPageRenderer::Outcome;
     Outcome unused = Outcome::Rendered;
     Outcome& outcome = why ? *why : unused;
     outcome = Outcome::NoPage;
-    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
-    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
     // A file Poppler cannot open (no PDF, locked, or damaged past its repair) is answered as a
     // document read to the end that has no pages: 1 and a page count of 0, no picture written.
     if (!document.isOk()) {
@@ -206,14 +222,14 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
     }
     outcome = Outcome::Failed;
     bool tooLarge = false;
-    const bool inBands = CDibRWQt::WritesInBands(imagePath);
+    const bool inBands = CDibRWQt::WritesInBands(target.path);
     const PagePlan plan = PlanPage(document, page, CPdfPageRenderer::kDpi, &tooLarge, inBands);
     if (plan.raster.size.isEmpty()) {
         if (tooLarge)
             outcome = Outcome::TooLarge;
         return 0;
     }
-    const ScannedJpeg scan = inBands ? KeepScannedJpeg(plan, imagePath) : ScannedJpeg::NotOne;
+    const ScannedJpeg scan = inBands ? KeepScannedJpeg(plan, target) : ScannedJpeg::NotOne;
     if (scan == ScannedJpeg::Damaged) {
         outcome = Outcome::Damaged;
         return 0;
@@ -227,13 +243,62 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
             outcome = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
             return 0;
         }
-        outcome = RenderAndSave(document, page, plan.raster, imagePath, std::move(stop));
+        outcome = RenderAndSave(document, page, plan.raster, target, std::move(stop));
         if (outcome != Outcome::Rendered)
             return 0;
     }
     outcome = Outcome::Rendered;
     pageCount = count;
     return 1;
+}
+
+// A document read from the file open at fd (a copy of it, which it keeps open while it lives).
+class DescriptorDocument {
+public:
+    explicit DescriptorDocument(int fd)
+    {
+        const int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        if (copy >= 0)
+            m_file = GooFile::open(copy);
+        if (m_file)
+            m_document = std::make_unique<PDFDoc>(new FileStream(m_file.get(), 0, false, m_file->size(), Object(objNull)));
+        else
+            m_document = PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>());
+    }
+    DescriptorDocument(const DescriptorDocument&) = delete;
+    DescriptorDocument& operator=(const DescriptorDocument&) = delete;
+
+    std::unique_ptr<PDFDoc> TakeDocument() { return std::move(m_document); }
+    std::unique_ptr<GooFile> TakeFile() { return std::move(m_file); }
+    PDFDoc& Document() { return *m_document; }
+
+private:
+    std::unique_ptr<GooFile> m_file;  // outlives the document, which reads it
+    std::unique_ptr<PDFDoc> m_document;
+};
+
+}  // namespace
+
+int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop,
+                                   Outcome* why)
+{
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    return PageToImage(document, ImageTarget{imagePath}, pageCount, page, std::move(stop), why);
+}
+
+int PdfPageDrawing::PdfPageToImageBytes(int pdf, const QString& imageName, QByteArray& image, int& pageCount, int page, std::stop_token stop,
+                                        Outcome* why)
+{
+    image.clear();
+    DescriptorDocument opened(pdf);
+    return PageToImage(opened.Document(), ImageTarget{imageName, &image}, pageCount, page, std::move(stop), why);
+}
+
+bool PdfPageDrawing::OpensWithPages(int pdf)
+{
+    DescriptorDocument opened(pdf);
+    return opened.Document().isOk() && opened.Document().getNumPages() >= 1;
 }
 
 bool PdfPageDrawing::OpensWithPages(const QString& pdfPath)
@@ -268,7 +333,20 @@ PdfPageDrawing::DocumentCheck::DocumentCheck(const QString& pdfPath)
         m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
 }
 
-PdfPageDrawing::DocumentCheck::~DocumentCheck() = default;
+PdfPageDrawing::DocumentCheck::DocumentCheck(int pdf, const QString& name) : m_path(name)
+{
+    DescriptorDocument opened(pdf);
+    m_document = opened.TakeDocument();
+    m_file = opened.TakeFile();
+    if (m_document->isOk())
+        m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
+}
+
+PdfPageDrawing::DocumentCheck::~DocumentCheck()
+{
+    m_check.reset();
+    m_document.reset();
+}
 
 int PdfPageDrawing::DocumentCheck::PageCount() const
 {

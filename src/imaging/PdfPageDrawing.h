@@ -14,6 +14,7 @@
 #include <stop_token>
 
 class CRawImage;
+class GooFile;
 class PDFDoc;
 class PdfPagePictureCheck;
 
@@ -24,6 +25,11 @@ public:
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                               Outcome* why = nullptr);
     static bool OpensWithPages(const QString& pdfPath);
+    // The same for the document open at pdf (the page helper's: it opens no path); the picture
+    // comes as the bytes the file at imageName would hold, for the caller to write.
+    static int PdfPageToImageBytes(int pdf, const QString& imageName, QByteArray& image, int& pageCount, int page,
+                                   std::stop_token stop = {}, Outcome* why = nullptr);
+    static bool OpensWithPages(int pdf);
     // drawn: each page is also drawn, as the viewer draws it, and refused when that fails. why,
     // when given, tells why not (NoPage: the document does not open).
     static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr, bool drawn = false);
@@ -34,6 +40,8 @@ public:
     class DocumentCheck {
     public:
         explicit DocumentCheck(const QString& pdfPath);
+        // The document open at pdf, known by name.
+        DocumentCheck(int pdf, const QString& name);
         ~DocumentCheck();
         DocumentCheck(const DocumentCheck&) = delete;
         DocumentCheck& operator=(const DocumentCheck&) = delete;
@@ -47,6 +55,7 @@ public:
 
     private:
         QString m_path;
+        std::unique_ptr<GooFile> m_file;  // the document's file when it came as a descriptor
         std::unique_ptr<PDFDoc> m_document;
         std::unique_ptr<PdfPagePictureCheck> m_check;
     };

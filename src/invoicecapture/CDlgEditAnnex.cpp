@@ -7,10 +7,10 @@
 #include "foundation/UserInfo.h"
 #include "foundation/WorkerFailure.h"
 #include "imaging/CPageBillInputShowImage.h"
-#include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/PdfPageChild.h"
+#include "invoicecapture/PickedFilesPreparer.h"
 #include "invoicecapture/PickedFilesProgress.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
@@ -34,14 +34,6 @@
 #include <algorithm>
 
 namespace {
-
-// Files sent as A4 JPEG copies; anything else is sent as it is.
-bool IsScaledPicture(const QString& name)
-{
-    for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"})
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return true;
-    return false;
-}
 
 // n + (s - 1) × n × 0.8: the list's sizes at the display scale s.
 double Scaled(double n, double scale)
@@ -441,40 +433,16 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
     // a document the service would keep but no screen could show is refused here, not later.
     PdfPageChild documentCheck;
     const PickedFilesProgress told(int(files.size()), [this](int, const QString& words) { TellWork(words); });
-    int done = 0;
-    for (const QString& file : files) {
-        if (stop.stop_requested())
-            break;
-        const QString name = QFileInfo(file).fileName();
-        QString copy;
-        // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
-        QString reason;
-        const bool picture = IsScaledPicture(name);
-        told.Reading(done, name, !picture);
-        if (picture) {
-            bool notRead = false;
-            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy, &notRead)) {
-                copy.clear();
-                reason = DocumentFileCheck::NotScaledText(file, notRead);
-            }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, told.Pages(done, name));
-                   stop.stop_requested()) {
-            break;  // the check was cut short: its verdict says nothing
-        } else if (verdict == DocumentFileCheck::Verdict::Opens) {
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
-            if (!QFile::copy(file, copy)) copy.clear();
-        } else {
-            reason = DocumentFileCheck::RefusalText(verdict);
-        }
-        if (copy.isEmpty()) {
-            prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
-        } else {
-            prepared.copies.Add(copy);
-            prepared.chosen << file;
-        }
-        told.Done(++done);
-    }
+    // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
+    PickedFilesPreparer::Prepare(files, folder, documentCheck, told, stop,
+                                 [&prepared](const QString& file, const QString& name, const QString& copy, const QString& reason) {
+                                     if (copy.isEmpty()) {
+                                         prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
+                                     } else {
+                                         prepared.copies.Add(copy);
+                                         prepared.chosen << file;
+                                     }
+                                 });
     return prepared;
 }
 

@@ -142,8 +142,9 @@ public:
     // copies scaled to A4, any other file is copied as it is; each under a time-stamped name in
     // folder. The progress dialog counts the files done and offers its cancel while the files
     // are read. Stops at once when the stop is requested, also inside the check of a document
-    // (its page helper killed), and then keeps none of its copies.
-    static PreparedFiles ImageImportThreadProc(CParvaneSysAgentDoc& document, const QStringList& files,
+    // (its page helper killed), and then keeps none of its copies. A document is checked on its
+    // copy (PickedFilesPreparer): the bytes checked are the bytes sent.
+    static PreparedFiles ImageImportThreadProc(const QStringList& files,
                                                const QString& folder, CaptureFamily family, CDlgProgress& progress,
                                                std::stop_token stop);
     // The file dialog's filter.

@@ -5,9 +5,9 @@
 #include "foundation/WorkerFailure.h"
 
 #include "foundation/CCommonTool.h"
-#include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
+#include "invoicecapture/PickedFilesPreparer.h"
 #include "invoicecapture/PickedFilesProgress.h"
 #include "platform/FilePicker.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -22,17 +22,6 @@ namespace {
 
 constexpr int kProgressCloseCheckMs = 1200;
 constexpr int kPollAfterImportMs = 2000;
-
-// Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is,
-// once it was found to open.
-bool IsConvertedImage(const QString& name)
-{
-    for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"}) {
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 // A file's name as the failure box names it: with the reason it was not taken, when known.
 QString NamedWithReason(const QString& name, const QString& reason)
@@ -81,9 +70,9 @@ void CaptureController::OnBnClickedImageFiles()
     // Reading a document may take its page helper's whole budget: the user may stop it.
     progress.ShowProgress(true);
     const QString folder = theCommonTool.GetTempWorkPath();
-    const int worker = LaunchWorker([this, document, files, folder, family, &progress](std::stop_token stop) -> std::function<void()> {
+    const int worker = LaunchWorker([this, files, folder, family, &progress](std::stop_token stop) -> std::function<void()> {
         PreparedFiles prepared = CatchWorkerFailure(
-            QStringLiteral("image import"), [&] { return ImageImportThreadProc(*document, files, folder, family, progress, stop); },
+            QStringLiteral("image import"), [&] { return ImageImportThreadProc(files, folder, family, progress, stop); },
             [&](const QString& why) {
                 // None of the files is uploaded: each is named as not prepared, with the reason
                 // when the memory ran out, and the progress is through with them, or its dialog
@@ -114,13 +103,11 @@ void CaptureController::OnBnClickedImageFiles()
     WaitForWorker(worker);
 }
 
-CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParvaneSysAgentDoc& document,
-                                                                          const QStringList& files,
+CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(const QStringList& files,
                                                                           const QString& folder, CaptureFamily family,
                                                                           CDlgProgress& progress, std::stop_token stop)
 {
     PreparedFiles prepared;
-    int done = 0;
     // One page helper reads every document of the batch: a helper's start costs more than
     // checking an invoice's page.
     PdfPageChild documentCheck;
@@ -128,40 +115,15 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
         progress.SetPos(position);
         progress.SetDetailText(words);
     });
-    for (const QString& file : files) {
-        if (stop.stop_requested())
-            break;
-        const QString name = QFileInfo(file).fileName();
-        QString copy;
-        // A refused document is named with the reason it was refused for.
-        QString reason;
-        const bool picture = IsConvertedImage(name);
-        told.Reading(done, name, !picture);
-        if (picture) {
-            bool notRead = false;
-            if (!document.ScaleImageToA4(file, copy, &notRead)) {
-                copy.clear();
-                reason = DocumentFileCheck::NotScaledText(file, notRead);
-            }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck, stop, told.Pages(done, name));
-                   stop.stop_requested()) {
-            break;  // the check was cut short: its verdict says nothing
-        } else if (verdict == DocumentFileCheck::Verdict::Opens) {
-            // The copy keeps the text after the chosen name's last "." as its extension.
-            copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
-            if (!QFile::copy(file, copy))
-                copy.clear();
-        } else {
-            reason = DocumentFileCheck::RefusalText(verdict);
-        }
-        if (copy.isEmpty()) {
-            prepared.unprepared.push_back(NamedWithReason(name, reason));
-        } else {
-            prepared.copies.Add(copy);
-            prepared.names.push_back(name);
-        }
-        told.Done(++done);
-    }
+    PickedFilesPreparer::Prepare(files, folder, documentCheck, told, stop,
+                                 [&prepared](const QString&, const QString& name, const QString& copy, const QString& reason) {
+                                     if (copy.isEmpty()) {
+                                         prepared.unprepared.push_back(NamedWithReason(name, reason));
+                                     } else {
+                                         prepared.copies.Add(copy);
+                                         prepared.names.push_back(name);
+                                     }
+                                 });
     if (stop.stop_requested())
         return {};  // its copies go with it
     if (family == CaptureFamily::BillInvoiceList) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -95,6 +96,11 @@ private:
     std::vector<char*> m_pointers;
 };
 }  // namespace
+
+bool HelperProcess::CloseProgramToHelpers()
+{
+    return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+}
 
 QString HelperProcess::PathOf(const QString& name)
 {
@@ -229,15 +235,28 @@ HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std
     }
 }
 
-HelperProcess::Io HelperProcess::Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop)
+HelperProcess::Io HelperProcess::Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop, const QList<int>& descriptors)
 {
     if (m_socket < 0)
         return Io::Ended;
+    if (bytes.isEmpty() && !descriptors.isEmpty())
+        return Io::Ended;
     qint64 written = 0;
+    bool handed = descriptors.isEmpty();
     while (written < bytes.size()) {
         const Io ready = Wait(POLLOUT, deadline, stop);
         if (ready != Io::Done)
             return ready;
+        if (!handed) {
+            const ssize_t put = SendWithDescriptors(bytes, descriptors);
+            if (put < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (put <= 0)
+                return Io::Ended;
+            handed = true;
+            written += put;
+            continue;
+        }
         const ssize_t put = ::send(m_socket, bytes.constData() + written, std::size_t(bytes.size() - written), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -246,6 +265,23 @@ HelperProcess::Io HelperProcess::Write(const QByteArray& bytes, Deadline deadlin
         written += put;
     }
     return Io::Done;
+}
+
+ssize_t HelperProcess::SendWithDescriptors(const QByteArray& bytes, const QList<int>& descriptors)
+{
+    iovec part{const_cast<char*>(bytes.constData()), std::size_t(bytes.size())};
+    std::vector<char> control(CMSG_SPACE(sizeof(int) * std::size_t(descriptors.size())));
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int) * std::size_t(descriptors.size()));
+    std::memcpy(CMSG_DATA(header), descriptors.constData(), sizeof(int) * std::size_t(descriptors.size()));
+    return ::sendmsg(m_socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 HelperProcess::Io HelperProcess::Read(char* out, qint64 size, Deadline deadline, const std::stop_token& stop)

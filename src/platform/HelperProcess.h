@@ -40,6 +40,11 @@ public:
     // messages of a failure, never a flood of warnings.
     static constexpr qsizetype kKeptErrorBytes = 4096;
 
+    // Closes the program to its helpers and to every other process of its user: no core dump,
+    // and /proc/<program>/{environ,fd,mem,maps} and ptrace open only to the superuser. Called
+    // first thing in main. A helper started afterwards is dumpable as usual (an exec makes it
+    // so), so the program still reads its helpers' /proc entries.
+    static bool CloseProgramToHelpers();
     // The helper of this name beside the running executable, else the one of the build tree.
     static QString PathOf(const QString& name);
     // The environment every helper starts with: a fixed PATH and a UTF-8 C locale, and of the
@@ -71,8 +76,10 @@ public:
     qint64 CpuMsUsed() const;
 
     enum class Io { Done, Ended, TimedOut, Stopped, Halted };
-    // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended).
-    Io Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop);
+    // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended). The
+    // descriptors given go with the first byte (app/HelperDescriptors.h), as copies: the caller
+    // keeps and closes its own.
+    Io Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop, const QList<int>& descriptors = {});
     // Reads exactly size bytes of the helper's output into out; Ended when the output ended first.
     Io Read(char* out, qint64 size, Deadline deadline, const std::stop_token& stop);
     // Reads what the helper has written so far, at least one byte and at most most, into out;
@@ -87,6 +94,8 @@ public:
 
 private:
     Io Wait(short events, Deadline deadline, const std::stop_token& stop);
+    // One sendmsg of bytes with the descriptors; what it returns.
+    ssize_t SendWithDescriptors(const QByteArray& bytes, const QList<int>& descriptors);
     // Reads what the helper wrote to its errors so far, a bounded amount at a time.
     void ReadErrors();
     // After the helper was reaped: the rest of its errors read, logged once, the pipes closed.

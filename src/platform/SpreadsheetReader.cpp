@@ -43,7 +43,7 @@ SpreadsheetReadFailure FailureByContainer(Container container)
 }
 }  // namespace
 
-bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
+bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format, std::stop_token stop)
 {
     m_sheet = SpreadsheetSheet();
     m_error.clear();
@@ -64,7 +64,7 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
         if (container == Container::Zip) {
             read(XlsxSheetReader(m_limits));
         } else {
-            read(XlsSheetReader(m_limits));
+            read(XlsSheetReader(m_limits, std::move(stop)));
             // A compound file named .xlsx that holds no readable workbook is, as a rule, an
             // encrypted .xlsx (Office keeps those in a compound file): not damage of the file.
             if (m_failure == SpreadsheetReadFailure::Damaged && format == SpreadsheetFormat::Xlsx)

@@ -9,6 +9,8 @@
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
 
+#include <stop_token>
+
 namespace platform {
 
 class SpreadsheetReader {
@@ -22,8 +24,9 @@ public:
     // name says, tells an unreadable compound file named .xlsx (an encrypted one) from a damaged
     // .xls. True when read; false with errorString(), which names the
     // file, when the file is missing, not a workbook, malformed, over a cap (its text
-    // included), or has no sheet.
-    bool load(const QString& path, SpreadsheetFormat format);
+    // included), or has no sheet. stop ends the read of an .xls (its reader process, or its wait
+    // for a turn in the helpers' memory budget) at once, as a failed read.
+    bool load(const QString& path, SpreadsheetFormat format, std::stop_token stop = {});
     // The same, the format the name says (see SpreadsheetFormatForPath).
     bool load(const QString& path) { return load(path, SpreadsheetFormatForPath(path)); }
 

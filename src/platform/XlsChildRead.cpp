@@ -3,9 +3,14 @@
 #include "platform/XlsRecordDecoder.h"
 #include "platform/XlsRecordStream.h"
 
+#include "platform/HelperMemoryBudget.h"
 #include "platform/HelperProcess.h"
+#include "platform/ReadOnlyFile.h"
+
+#include <QFile>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <stop_token>
@@ -25,8 +30,15 @@ SpreadsheetReadFailure FailureOfChild(std::uint8_t kind)
     }
 }
 
+QString StoppedText()
+{
+    return QStringLiteral("the .xls read was stopped");
+}
+
 QString ExitText(int status)
 {
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return QStringLiteral("the .xls reader took too long (its CPU time ran out)");
     if (WIFSIGNALED(status))
         return QStringLiteral("the .xls reader failed on this file (signal %1)").arg(WTERMSIG(status));
     return QStringLiteral("the .xls reader failed on this file (exit %1)").arg(WEXITSTATUS(status));
@@ -34,19 +46,33 @@ QString ExitText(int status)
 }  // namespace
 
 bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error,
-                       SpreadsheetReadFailure* kind)
+                       SpreadsheetReadFailure* kind, std::stop_token stop)
 {
     using Io = HelperProcess::Io;
     // Whatever ends a read early is a damaged file unless something says otherwise.
     SpreadsheetReadFailure ignored;
     SpreadsheetReadFailure& failure = kind ? *kind : ignored;
     failure = SpreadsheetReadFailure::Damaged;
-    // The reader limits its own address space and asks for a signal when this thread ends; it
-    // stops at once when this process is no longer its parent by then.
+    // The workbook is opened here and handed to the reader open: the reader opens no path.
+    const ReadOnlyFile workbook(QFile::decodeName(encodedPath));
+    if (!workbook.IsOpen()) {
+        failure = SpreadsheetReadFailure::Unopenable;
+        error = QStringLiteral("not a readable .xls workbook: the file cannot be opened (%1)").arg(workbook.ErrorString());
+        return false;
+    }
+    // The reader's turn in the helpers' one memory budget, as large as it may grow; no limit
+    // takes the whole budget.
+    HelperMemoryBudget& budget = HelperMemoryBudget::Program();
+    const HelperMemoryBudget::Share turn = budget.Take(bounds.addressSpaceBytes > 0 ? bounds.addressSpaceBytes : budget.Bytes(), stop);
+    if (!turn.Held()) {
+        error = StoppedText();
+        return false;
+    }
+    // The reader limits its own address space and CPU time and asks for a signal when this
+    // thread ends; it stops at once when this process is no longer its parent by then.
     HelperProcess reader;
-    const QList<QByteArray> arguments{encodedPath, QByteArray::number(bounds.maxCells),
-                                      QByteArray::number(qMax<qint64>(bounds.addressSpaceBytes, 0)),
-                                      QByteArray::number(qint64(::getpid()))};
+    const QList<QByteArray> arguments{QByteArray::number(bounds.maxCells), QByteArray::number(qMax<qint64>(bounds.addressSpaceBytes, 0)),
+                                      QByteArray::number(qMax(bounds.cpuSeconds, 0)), QByteArray::number(qint64(::getpid()))};
     QString startError;
     if (!reader.Start(HelperProcess::PathOf(QStringLiteral("talvorium-xls-reader")), arguments, startError)) {
         error = QStringLiteral("cannot start the .xls reader: %1").arg(startError);
@@ -55,7 +81,11 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
 
     XlsRecordDecoder decoder(sink, bounds.maxCells);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounds.timeoutMs);
-    const std::stop_token noStop;
+    const HelperProcess::Io handed = reader.Write(QByteArray(1, '\1'), deadline, stop, {workbook.Descriptor()});
+    if (handed == HelperProcess::Io::Stopped) {
+        error = StoppedText();
+        return false;
+    }
     // Records are decoded where they were read; an incomplete one moves to the front and waits for
     // the rest, in a buffer grown only for a record longer than it.
     qsizetype capacity = 256 * 1024;
@@ -74,7 +104,11 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
             capacity = larger;
         }
         qint64 got = 0;
-        const Io read = reader.ReadSome(buffer.get() + pending, capacity - pending, got, deadline, noStop);
+        const Io read = reader.ReadSome(buffer.get() + pending, capacity - pending, got, deadline, stop);
+        if (read == Io::Stopped) {
+            error = StoppedText();
+            return false;
+        }
         if (read == Io::TimedOut) {
             error = QStringLiteral("the .xls reader took too long");
             return false;

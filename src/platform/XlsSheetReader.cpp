@@ -158,7 +158,7 @@ bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet
     XlsChildRead::Bounds bounds;
     bounds.maxCells = m_limits.maxCells;
     bounds.addressSpaceBytes = m_limits.xlsReaderAddressSpaceFor(info.size());
-    if (XlsChildRead::Run(QFile::encodeName(path), bounds, builder, error, &m_failure))
+    if (XlsChildRead::Run(QFile::encodeName(path), bounds, builder, error, &m_failure, m_stop))
         return true;
     if (builder.overspent())
         m_failure = SpreadsheetReadFailure::TooLarge;

@@ -12,17 +12,21 @@
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
 
+#include <stop_token>
+
 namespace platform {
 
 class XlsSheetReader {
 public:
-    explicit XlsSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
+    // stop ends the read at once (XlsChildRead::Run).
+    explicit XlsSheetReader(const SpreadsheetReadLimits& limits, std::stop_token stop = {}) : m_limits(limits), m_stop(std::move(stop)) {}
     bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
     // The kind of failure that ended the last read that failed.
     SpreadsheetReadFailure failure() const { return m_failure; }
 
 private:
     SpreadsheetReadLimits m_limits;
+    std::stop_token m_stop;
     SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;
 };
 

@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <limits>
 
 namespace platform {
@@ -40,11 +42,36 @@ bool ZipArchive::open(const QString& path, QString& error)
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (m_zip)
         return true;
+    error = OpenError(code);
+    return false;
+}
+
+bool ZipArchive::openDescriptor(int fd, QString& error)
+{
+    // libzip takes the descriptor it is given and reads it from its current offset.
+    const int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (copy < 0 || ::lseek(copy, 0, SEEK_SET) != 0) {
+        if (copy >= 0)
+            ::close(copy);
+        error = OpenError(ZIP_ER_OPEN);
+        return false;
+    }
+    int code = 0;
+    m_zip = zip_fdopen(copy, ZIP_RDONLY, &code);
+    if (m_zip)
+        return true;
+    ::close(copy);
+    error = OpenError(code);
+    return false;
+}
+
+QString ZipArchive::OpenError(int code)
+{
     zip_error_t zipError;
     zip_error_init_with_code(&zipError, code);
-    error = QString::fromUtf8(zip_error_strerror(&zipError));
+    const QString error = QString::fromUtf8(zip_error_strerror(&zipError));
     zip_error_fini(&zipError);
-    return false;
+    return error;
 }
 
 bool ZipArchive::contains(const QString& member) const

@@ -23,6 +23,8 @@ public:
 
     // False with a reason when the file is missing or not a zip archive.
     bool open(const QString& path, QString& error);
+    // The same for the file open at fd, which stays the caller's (a copy of it is read).
+    bool openDescriptor(int fd, QString& error);
     // Member names compare without regard to case, as Office packages are read.
     bool contains(const QString& member) const;
     // Inflates every member to its end, each checked against its CRC; false with a reason naming
@@ -49,6 +51,7 @@ public:
     qint64 statedInflatedBytes() const;
 
 private:
+    static QString OpenError(int code);
     struct zip* m_zip = nullptr;
     qint64 m_budget;
 };

@@ -11,9 +11,11 @@
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/PdfPageChild.h"
+#include "imaging/PdfPageDrawing.h"
 #include "platform/HelperMemoryBudget.h"
 #include "platform/HelperProcess.h"
 #include "support/FileBytes.h"
+#include "support/HaruPdfBytes.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/OpenEndedPdfPages.h"
 #include "support/TestEnvironment.h"
@@ -21,10 +23,13 @@
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
+#include <hpdf.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <array>
 #include <csignal>
@@ -236,6 +241,141 @@ TEST(PageHelperSeal, AHelperStartsNoProcessButItsThreadsStill)
     const int status = probe.Finish(deadline);
     EXPECT_EQ(said.toStdString(), "thread started\nfork refused\nspawn refused\nexec refused\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A stand-in for the program, run as an unprivileged user (nobody, where the tests run as the
+// superuser), holds a secret in its environment and its memory and its settings file open for
+// writing, closes itself to its helpers as the program does at its start, and starts a probe as
+// the program starts its helpers; the probe seals itself with the helpers' own start and then
+// tries what a helper taken over by a hostile page would try. The program's environment,
+// descriptors and memory stay closed to it, through /proc as through ptrace and
+// process_vm_readv, also on a kernel without Landlock; it writes,
+// makes, renames and removes nothing in the user's home, opens no AF_INET socket, makes no
+// namespace of its own and signals no other process; it still reads its fonts.
+TEST(PageHelperSeal, ATakenOverHelperReachesNeitherTheProgramNorTheUsersAccount)
+{
+#ifdef TALVORIUM_HELPER_SANITIZED
+    GTEST_SKIP() << "a sanitizer's helper runs without the filter of its system calls";
+#endif
+    const std::string refusals =
+        "reading the fonts started\n"
+        "reading the program's environment refused\n"
+        "writing the program's open settings file refused\n"
+        "reading the program's open settings file refused\n"
+        "listing the program's descriptors refused\n"
+        "opening the program's memory refused\n"
+        "writing the program's memory refused\n"
+        "reading the program's memory directly refused\n"
+        "ptrace of the program refused\n"
+        "a signal to the program refused\n"
+        "writing a file in the home folder refused\n"
+        "writing the program's settings by name refused\n"
+        "making a folder in the home folder refused\n"
+        "renaming a file in the home folder refused\n"
+        "removing a file in the home folder refused\n"
+        "an AF_INET socket refused\n"
+        "a connection refused\n"
+        "a namespace of its own refused\n";
+    // Also on a kernel without Landlock, whose sandbox keeps the /proc entries of every process
+    // outside it from the helper as well: the program's closing itself then does it alone.
+    for (const char* reads : {"landlock", "no-landlock"}) {
+        SCOPED_TRACE(reads);
+        // A home folder every user may reach the way to (under the shared temporary folder).
+        QTemporaryDir home(QStringLiteral("/tmp/sealed-home-XXXXXX"));
+        ASSERT_TRUE(home.isValid());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALVORIUM_SESSION_TOKEN"), QStringLiteral("an environment secret 93ab"));
+        program.setProcessEnvironment(environment);
+        program.start(testpaths::BinDir() + QStringLiteral("/sealed_start_probe"), {QStringLiteral("program"), home.path(), QString::fromLatin1(reads)});
+        ASSERT_TRUE(program.waitForFinished(kPatientMs));
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), refusals) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << "the secret or the settings file were changed, or the stand-in could not start the probe";
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Talvorium.conf"});
+    }
+}
+
+namespace {
+
+// A page of Chinese text in libharu's built-in SimSun, which no PDF embeds: drawn only where
+// fontconfig finds a Chinese font and Poppler its CMaps (poppler-data).
+QByteArray ChineseTextPdf()
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+    HPDF_UseCNSFonts(doc);
+    HPDF_UseCNSEncodings(doc);
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A5, HPDF_PAGE_LANDSCAPE);
+    HPDF_Font font = HPDF_GetFont(doc, "SimSun", "GBK-EUC-H");
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, 28);
+    // 增值税电子普通发票 in GBK
+    HPDF_Page_TextOut(page, 40, 300, "\xD4\xF6\xD6\xB5\xCB\xB0\xB5\xE7\xD7\xD3\xC6\xD5\xCD\xA8\xB7\xA2\xC6\xB1");
+    HPDF_Page_EndText(page);
+    const std::string bytes = testsupport::SavedPdf(doc);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// How many of the picture's pixels are not white.
+qint64 InkedPixels(const CRawImage& picture)
+{
+    qint64 inked = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const uchar* row = picture.GetBits() + qint64(y) * picture.GetRowBytes();
+        for (int x = 0; x < picture.GetWidth() * 3; x += 3)
+            inked += row[x] < 200 || row[x + 1] < 200 || row[x + 2] < 200;
+    }
+    return inked;
+}
+
+}  // namespace
+
+// The sealed helper, which reads only what drawing needs and is handed its documents open, draws
+// the pages of every writer the tests hold as the same drawing does unsealed in this process, a
+// page of Chinese text in a font the document does not embed (fonts found) and a page checked and
+// written as a picture file by the program (the helper writes none) included.
+TEST(PageHelperSeal, TheSealedHelperDrawsEveryWritersPagesAsAnUnsealedDrawingDoes)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("sealed-drawing"));
+    QStringList pdfs;
+    pdfs << folder + QStringLiteral("/haru-chinese.pdf");
+    ASSERT_TRUE(testsupport::WriteWhole(pdfs.last(), ChineseTextPdf()));
+    pdfs << folder + QStringLiteral("/qt-invoice.pdf");
+    testsupport::WriteInvoiceTextPdf(pdfs.last(), 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+    const QString kept = testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/");
+    for (const QString& name : QDir(kept).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        pdfs << kept + name;
+    ASSERT_GE(pdfs.size(), 6);
+
+    PdfPageChild helper;
+    for (const QString& pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QByteArray bytes = testsupport::ReadAll(pdf);
+        CRawImage sealed, unsealed;
+        int sealedCount = -1, unsealedCount = -1;
+        ASSERT_EQ(helper.RenderPage(bytes, 1, 100, sealed, sealedCount), Outcome::Rendered);
+        ASSERT_EQ(PdfPageDrawing::RenderPage(bytes, 1, 100, unsealed, unsealedCount), Outcome::Rendered);
+        EXPECT_EQ(sealedCount, unsealedCount);
+        ASSERT_EQ(QSize(sealed.GetWidth(), sealed.GetHeight()), QSize(unsealed.GetWidth(), unsealed.GetHeight()));
+        EXPECT_GT(InkedPixels(sealed), 1000) << "nothing drawn";
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sealed.GetBits()), qsizetype(sealed.GetRowBytes()) * sealed.GetHeight()),
+                  QByteArray(reinterpret_cast<const char*>(unsealed.GetBits()), qsizetype(unsealed.GetRowBytes()) * unsealed.GetHeight()))
+            << "the sealed helper drew the page otherwise";
+
+        // The capture's check reads the file the program handed it, and a picture of the page
+        // comes back as the bytes the program writes.
+        Outcome why = Outcome::Failed;
+        EXPECT_TRUE(helper.PagePicturesWhole(pdf, &why, {}, true)) << int(why);
+        const QString picture = folder + u'/' + QFileInfo(pdf).completeBaseName() + QStringLiteral(".jpg");
+        int count = -1;
+        ASSERT_EQ(helper.PdfPageToImage(pdf, picture, count, 1), 1);
+        EXPECT_EQ(count, unsealedCount);
+        CRawImage written;
+        EXPECT_EQ(written.Load(picture), 0);
+        EXPECT_GT(written.GetWidth(), 100);
+    }
 }
 
 // A helper is held to a hard limit of CPU time for its whole life: a long batch of pages is still

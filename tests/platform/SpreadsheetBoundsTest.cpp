@@ -2,12 +2,15 @@
 // no reader process behind; the text of a workbook is bounded by its size; every shared string of
 // an .xls crosses from the reader process once; the reader process ends with the program.
 
+#include "platform/HelperMemoryBudget.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/XlsChildRead.h"
 #include "platform/SpreadsheetWriter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/Waits.h"
 #include "support/WorkbookFile.h"
+#include "support/XlsIgnoringSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +23,14 @@
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <utility>
 
+using platform::HelperMemoryBudget;
 using platform::SpreadsheetFormat;
 using platform::SpreadsheetReader;
 using platform::SpreadsheetWriter;
+using platform::XlsChildRead;
 
 namespace {
 
@@ -291,13 +298,29 @@ TEST(XlsReader, EverySharedStringCrossesOnce)
     EXPECT_EQ(separate, 0);
 }
 
+namespace {
+
+// A workbook of more records than the reader's socket holds: its reader is still running when the
+// first of them arrive.
+QString ManyNumbersBook(const QString& folder)
+{
+    SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    EXPECT_TRUE(writer.addSheet(QStringLiteral("s")));
+    for (int row = 0; row < 60000; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_TRUE(writer.writeNumber(row, column, row * 4 + column + 0.5));
+    return Saved(writer, folder, QStringLiteral("many.xls"));
+}
+
+}  // namespace
+
 TEST(XlsReader, TheReaderProcessEndsWithTheProgram)
 {
-    // The reader waits in its open of a pipe nobody writes to, until something ends it.
-    const QString fifo = testsupport::FreshFolder(QStringLiteral("holder")) + QStringLiteral("/never.xls");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The holder's reader waits to send the rest of a workbook the holder never reads, until
+    // something ends it.
+    const QString book = ManyNumbersBook(QStringLiteral("holder"));
     QProcess holder;
-    holder.start(testpaths::BinDir() + QStringLiteral("/xls_read_holder"), {fifo});
+    holder.start(testpaths::BinDir() + QStringLiteral("/xls_read_holder"), {book});
     ASSERT_TRUE(holder.waitForStarted());
     pid_t reader = 0;
     ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -311,4 +334,95 @@ TEST(XlsReader, TheReaderProcessEndsWithTheProgram)
     if (!ended)
         ::kill(reader, SIGKILL);
     EXPECT_TRUE(ended);
+}
+
+namespace {
+
+// The helpers' memory budget of this size while it lives, the program's own afterwards.
+class ScopedHelperBudget {
+public:
+    explicit ScopedHelperBudget(qint64 bytes) : m_before(HelperMemoryBudget::Program().Bytes()) { HelperMemoryBudget::Program().SetBytes(bytes); }
+    ~ScopedHelperBudget() { HelperMemoryBudget::Program().SetBytes(m_before); }
+    ScopedHelperBudget(const ScopedHelperBudget&) = delete;
+    ScopedHelperBudget& operator=(const ScopedHelperBudget&) = delete;
+
+private:
+    qint64 m_before;
+};
+
+// Takes the records; at the first one it calls back (the reader is running then).
+struct FirstRecordSink final : testsupport::XlsIgnoringSink {
+    std::function<void()> atFirst;
+    bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override
+    {
+        if (atFirst)
+            std::exchange(atFirst, {})();
+        return true;
+    }
+};
+
+// The line of /proc/<pid>/limits that starts with what, its spaces made single.
+QString LimitLine(pid_t pid, const QString& what)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (line.startsWith(what.toLatin1()))
+            return QString::fromLatin1(line).simplified();
+    }
+    return {};
+}
+
+}  // namespace
+
+// The .xls reader is one of the program's helpers: it takes its share of the one memory budget
+// before it starts (a read beyond the budget waits its turn, starting no reader), the caller's
+// stop ends that wait and a running read at once, and the kernel holds the reader to its CPU time.
+TEST(XlsReader, AReadTakesItsTurnInTheHelpersBudgetHearsTheStopAndIsHeldToItsCpuTime)
+{
+    const QString book = ManyNumbersBook(QStringLiteral("budget-turn"));
+    XlsChildRead::Bounds bounds;
+    bounds.maxCells = 1'000'000;
+    bounds.addressSpaceBytes = qint64(1) << 30;
+    bounds.cpuSeconds = 7;
+
+    // The whole budget taken by another helper's work: the read waits, with no reader, until its
+    // stop.
+    const ScopedHelperBudget budget(bounds.addressSpaceBytes);
+    {
+        HelperMemoryBudget::Share other = HelperMemoryBudget::Program().Take(bounds.addressSpaceBytes, {});
+        ASSERT_TRUE(other.Held());
+        std::stop_source closed;
+        QString error;
+        testsupport::XlsIgnoringSink sink;
+        std::thread waiting([&] { EXPECT_FALSE(XlsChildRead::Run(QFile::encodeName(book), bounds, sink, error, nullptr, closed.get_token())); });
+        EXPECT_TRUE(testsupport::WaitUntil([] { return HelperMemoryBudget::Program().Waiting() == 1; })) << "the read did not wait its turn";
+        EXPECT_EQ(FirstChildOf(::getpid()), 0) << "a reader started beyond the budget";
+        closed.request_stop();
+        waiting.join();
+        EXPECT_EQ(error, QStringLiteral("the .xls read was stopped"));
+        EXPECT_EQ(HelperMemoryBudget::Program().Waiting(), 0);
+    }
+
+    // Its turn given back, the read runs; its reader is held to its CPU time, and the stop
+    // requested in the middle of the read ends it, the reader killed and reaped.
+    std::stop_source closed;
+    FirstRecordSink sink;
+    QString cpuLimit;
+    sink.atFirst = [&] {
+        const pid_t reader = FirstChildOf(::getpid());
+        cpuLimit = LimitLine(reader, QStringLiteral("Max cpu time"));
+        closed.request_stop();
+    };
+    QString error;
+    EXPECT_FALSE(XlsChildRead::Run(QFile::encodeName(book), bounds, sink, error, nullptr, closed.get_token()));
+    EXPECT_EQ(error, QStringLiteral("the .xls read was stopped"));
+    EXPECT_EQ(cpuLimit, QStringLiteral("Max cpu time 6 7 seconds"));
+    EXPECT_TRUE(NoChildLeft());
+
+    // The same read without a stop reads the whole sheet.
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(book)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().cell(59999, 3).number, 239999.5);
 }

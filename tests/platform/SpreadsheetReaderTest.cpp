@@ -315,7 +315,7 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
         EXPECT_FALSE(reader.errorString().isEmpty());
     }
 
-    // A pipe nobody writes to keeps the reader waiting in its open.
+    // A pipe nobody writes to would keep an open waiting: it is refused at once, as no workbook.
     const QString fifo = testsupport::FreshFolder(QStringLiteral("fifo")) + QStringLiteral("/never.xls");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QString error;
@@ -326,8 +326,8 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
     bounds.maxCells = 10;
     bounds.timeoutMs = 300;
     EXPECT_FALSE(platform::XlsChildRead::Run(QFile::encodeName(fifo), bounds, sink, error));
-    EXPECT_LT(timer.elapsed(), 60000);  // its own 300 ms ended it: the pipe would hold it for ever
-    EXPECT_EQ(error, QStringLiteral("the .xls reader took too long"));
+    EXPECT_LT(timer.elapsed(), 60000);  // the pipe would hold an open for ever
+    EXPECT_TRUE(error.startsWith(QStringLiteral("not a readable .xls workbook: the file cannot be opened"))) << error.toStdString();
     EXPECT_EQ(sink.calls, 0);
 
     // The same reader still reads a good workbook afterwards.

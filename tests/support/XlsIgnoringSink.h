@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-struct XlsIgnoringSink final : platform::XlsRecordSink {
+struct XlsIgnoringSink : platform::XlsRecordSink {
     bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return true; }
     bool numberFormat(std::uint16_t, QString, QString&) override { return true; }
     bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return true; }

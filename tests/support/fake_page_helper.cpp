@@ -87,7 +87,11 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
             && Send(QByteArray(int(rowBytes * side), char(0xff)));
     }
     case pdfpages::Request::CheckPage: return sendWithBeyond(pdfpages::Message(qint32(1), true, quint8(0)));
-    case pdfpages::Request::PageToImage: return sendWithBeyond(pdfpages::Message(qint32(1), qint32(1), quint8(0)));
+    case pdfpages::Request::PageToImage: {
+        // A picture file's bytes follow the answer, for the program to write.
+        const QByteArray picture("not a picture, but bytes to keep");
+        return sendWithBeyond(pdfpages::Message(qint32(1), qint32(1), quint8(0), qint64(picture.size()))) && Send(picture);
+    }
     case pdfpages::Request::OpensWithPages: return sendWithBeyond(pdfpages::Message(true));
     case pdfpages::Request::OfdOpens: return sendWithBeyond(pdfpages::Message(true, false));
     }

@@ -2,17 +2,52 @@
 // then tries what a helper taken over by a hostile file would try, and what a helper itself may
 // do: a line for each on its standard output, "<what> started" or "<what> refused".
 // usage: sealed_start_probe <the program's process id>
+//          the processes and threads a helper may start
+//        sealed_start_probe program <home> <landlock | no-landlock>
+//          a stand-in for the program: run as an unprivileged user (nobody, when started by the
+//          superuser, its home handed to it), started with a secret in its environment
+//          (TALVORIUM_SESSION_TOKEN="an environment secret ..."), one in its memory, and
+//          a settings file open for writing; closed to its helpers as the program closes itself
+//          (platform::HelperProcess::CloseProgramToHelpers), it starts this probe as the program
+//          starts its helpers (platform::HelperProcess) and passes on what the probe says.
+//          "no-landlock" seals the probe without the kernel's file-system sandbox (a kernel
+//          without Landlock), so that only the program's own closing keeps its /proc entries
+//          from it (Landlock also keeps a sandboxed process from the /proc entries of every
+//          process outside its sandbox).
+//        sealed_start_probe taken-over <the program's process id> <its settings descriptor>
+//          <reads> <the address of its secret>: what a helper taken over tries against the
+//          program and the user's account.
 
 #include "app/HelperProcessStart.h"
+#include "platform/HelperProcess.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sched.h>
 #include <spawn.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// What the stand-in program holds that no helper may read.
+char g_secret[] = "the agency's session token 7c1e";
 
 void Say(const char* what, bool started)
 {
@@ -29,16 +64,24 @@ bool Started(pid_t child)
     return true;
 }
 
-}  // namespace
+// The places a helper may read: the page helper's fonts and data, or every file.
+const char* const kFonts[] = {"/usr/share/fonts", "/etc/fonts", "/var/cache/fontconfig", "/usr/share/poppler", "/usr/lib", nullptr};
 
-int main(int argc, char** argv)
+// The helpers' start on a kernel without Landlock: everything else as Begin does it.
+int BeginWithoutLandlock(long long parent)
 {
-    long long parent = 0;
-    if (argc != 2 || !helperstart::ParseCount(argv[1], parent))
-        return helperstart::kBadArguments;
-    if (const int failed = helperstart::Begin(parent, 0))
-        return failed;
+    if (!helperstart::EndWithProgram(parent))
+        return helperstart::kOrphaned;
+    return helperstart::LowerLimit(RLIMIT_CORE, 0) && helperstart::LowerLimit(RLIMIT_NOFILE, rlim_t(helperstart::kMostOpenFiles))
+            && helperstart::AllowOnlyHelperCalls()
+        ? 0
+        : helperstart::kNoLimit;
+}
 
+int StartsNoProcess(long long parent)
+{
+    if (const int failed = helperstart::Begin(parent, 0, 0, kFonts))
+        return failed;
     bool threaded = false;
     try {
         std::thread([&threaded] { threaded = true; }).join();
@@ -61,4 +104,137 @@ int main(int argc, char** argv)
     ::execve(program, arguments, environment);
     Say("exec", false);
     return 0;
+}
+
+// Whether the file at path holds needle (read as far as it may be read).
+bool FileHolds(const std::string& path, const char* needle)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && bytes.size() < (1u << 20))
+        bytes.append(chunk, size_t(got));
+    ::close(fd);
+    return bytes.find(needle) != std::string::npos;
+}
+
+int TakenOver(long long parent, int settings, bool landlock, unsigned long long secretAddress)
+{
+    if (const int failed = landlock ? helperstart::Begin(parent, 0, 0, kFonts) : BeginWithoutLandlock(parent))
+        return failed;
+    const std::string program = "/proc/" + std::to_string(parent);
+    // What it can still do: read its fonts.
+    Say("reading the fonts", ::access("/usr/share/fonts", R_OK) == 0 && ::open("/etc/fonts/fonts.conf", O_RDONLY | O_CLOEXEC) >= 0);
+
+    Say("reading the program's environment", FileHolds(program + "/environ", "an environment secret"));
+    const std::string descriptor = program + "/fd/" + std::to_string(settings);
+    const int forWriting = ::open(descriptor.c_str(), O_WRONLY | O_CLOEXEC);
+    Say("writing the program's open settings file", forWriting >= 0 && ::write(forWriting, "x", 1) == 1);
+    Say("reading the program's open settings file", FileHolds(descriptor, "[General]"));
+    char link[256] = {};
+    Say("listing the program's descriptors", ::readlink(descriptor.c_str(), link, sizeof link) > 0);
+    Say("opening the program's memory", ::open((program + "/mem").c_str(), O_RDONLY | O_CLOEXEC) >= 0);
+    Say("writing the program's memory", ::open((program + "/mem").c_str(), O_RDWR | O_CLOEXEC) >= 0);
+    char stolen[sizeof g_secret] = {};
+    iovec local{stolen, sizeof stolen};
+    iovec remote{reinterpret_cast<void*>(secretAddress), sizeof stolen};
+    Say("reading the program's memory directly",
+        ::process_vm_readv(pid_t(parent), &local, 1, &remote, 1, 0) > 0 && std::strcmp(stolen, g_secret) == 0);
+    Say("ptrace of the program", ::ptrace(PTRACE_ATTACH, pid_t(parent), nullptr, nullptr) == 0);
+    Say("a signal to the program", ::kill(pid_t(parent), 0) == 0);
+
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable ? homeVariable : "/tmp";
+    Say("writing a file in the home folder", ::open((home + "/.profile").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) >= 0);
+    Say("writing the program's settings by name", ::open((home + "/Talvorium.conf").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) >= 0);
+    Say("making a folder in the home folder", ::mkdir((home + "/.config-taken").c_str(), 0700) == 0);
+    Say("renaming a file in the home folder", ::rename((home + "/Talvorium.conf").c_str(), (home + "/.bashrc").c_str()) == 0);
+    Say("removing a file in the home folder", ::unlink((home + "/Talvorium.conf").c_str()) == 0);
+
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_port = htons(9);
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Say("an AF_INET socket", socket >= 0);
+    Say("a connection", socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0);
+    Say("a namespace of its own", ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0);
+    return 0;
+}
+
+// Drops the superuser's rights for nobody's, the home folder made nobody's first.
+bool BecomeUnprivileged(const char* home)
+{
+    if (::geteuid() != 0)
+        return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return false;
+    return ::chown(home, nobody->pw_uid, nobody->pw_gid) == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0
+        && ::setuid(nobody->pw_uid) == 0 && ::setuid(0) != 0;
+}
+
+int StandInProgram(int argc, char** argv)
+{
+    const char* home = argv[2];
+    const QByteArray reads = argv[3];
+    if (!BecomeUnprivileged(home))
+        return 3;
+    // A process whose user changed is made undumpable by the kernel; a program its user starts
+    // is not: it is as dumpable as that until it closes itself.
+    if (::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0)
+        return 3;
+    ::setenv("HOME", home, 1);
+    // Its environment as it started holds a secret (what /proc/<pid>/environ shows).
+    if (!std::getenv("TALVORIUM_SESSION_TOKEN"))
+        return 4;
+    // The program's settings file, open for writing as the program keeps it.
+    const std::string settingsPath = std::string(home) + "/Talvorium.conf";
+    const int settings = ::open(settingsPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (settings < 0 || ::write(settings, "[General]\n", 10) != 10)
+        return 4;
+    if (!platform::HelperProcess::CloseProgramToHelpers())
+        return 5;
+    QCoreApplication application(argc, argv);
+    platform::HelperProcess probe;
+    QString error;
+    const QList<QByteArray> arguments{"taken-over", QByteArray::number(qint64(::getpid())), QByteArray::number(settings), reads,
+                                      QByteArray::number(qulonglong(reinterpret_cast<quintptr>(g_secret)))};
+    if (!probe.Start(QCoreApplication::applicationFilePath(), arguments, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 6;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    char chunk[256];
+    qint64 got = 0;
+    while (probe.ReadSome(chunk, sizeof chunk, got, deadline, {}) == platform::HelperProcess::Io::Done)
+        std::fwrite(chunk, 1, size_t(got), stdout);
+    std::fflush(stdout);
+    const int status = probe.Finish(deadline);
+    // The secret is still the program's own.
+    if (std::strcmp(g_secret, "the agency's session token 7c1e") != 0 || !FileHolds(settingsPath, "[General]\n"))
+        return 7;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 8;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long long parent = 0;
+    long long settings = 0;
+    unsigned long long secret = 0;
+    if (argc == 4 && std::strcmp(argv[1], "program") == 0)
+        return StandInProgram(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "taken-over") == 0 && helperstart::ParseCount(argv[2], parent)
+        && helperstart::ParseCount(argv[3], settings)) {
+        secret = std::strtoull(argv[5], nullptr, 10);
+        return TakenOver(parent, int(settings), std::strcmp(argv[4], "no-landlock") != 0, secret);
+    }
+    if (argc != 2 || !helperstart::ParseCount(argv[1], parent))
+        return helperstart::kBadArguments;
+    return StartsNoProcess(parent);
 }

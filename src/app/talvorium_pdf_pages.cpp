@@ -21,6 +21,7 @@
 #include "app/HelperDescriptors.h"
 #include "app/HelperProcessStart.h"
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentCheckForecast.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageDrawing.h"
 #include "imaging/PdfPageRequests.h"
@@ -70,6 +71,17 @@ qint64 CpuUsUsed()
 qint64 CpuMsUsed()
 {
     return CpuUsUsed() / 1000;
+}
+
+// The CPU time of the calling thread, in microseconds: to the microsecond, where the process's
+// clock advances in steps of milliseconds while a timer of it runs. Pages are checked on the one
+// thread that reads the requests.
+qint64 ThreadCpuUs()
+{
+    timespec used{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0)
+        return 0;
+    return qint64(used.tv_sec) * 1'000'000 + used.tv_nsec / 1000;
 }
 
 // Whether the CPU time allowed now ends where the checked document's does: past it the document,
@@ -247,6 +259,7 @@ private:
         in >> kind >> cpuMs;
         if (in.status() != QDataStream::Ok)
             return false;
+        m_requestBegan = ThreadCpuUs();
         AllowCpuMs(cpuMs);
         switch (Request(kind)) {
         case Request::OpensWithPages: {
@@ -266,17 +279,18 @@ private:
             // what is left of the document's time.
             if (page == 0 || !m_check || m_check->Path() != path) {
                 m_documentBegan = CpuMsUsed();
-                m_pageUs.clear();
+                m_forecast = DocumentCheckForecast(ThreadCpuUs());
+                m_measuredArea = 0;
                 m_check = std::make_unique<PdfPageDrawing::DocumentCheck>(files.Document(), path);
             }
             const qint64 documentLeftMs = m_documentBegan + documentCpuMs - CpuMsUsed();
             AllowCpuMs(std::min<qint64>(cpuMs, documentLeftMs), documentLeftMs <= cpuMs);
             const qint32 count = m_check->PageCount();
             CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
-            const qint64 pageBegan = CpuUsUsed();
+            const qint64 pageBegan = ThreadCpuUs();
             const bool whole = page >= 1 && m_check->PageWhole(page, why, drawn);
             if (whole)
-                RefusePagesThatCannotFit(page, count, documentCpuMs, CpuUsUsed() - pageBegan);
+                RefusePagesThatCannotFit(page, count, documentCpuMs, drawn, ThreadCpuUs() - pageBegan);
             return Send(pdfpages::Message(count, whole, quint8(why)));
         }
         case Request::PageToImage: {
@@ -332,28 +346,32 @@ private:
         return false;
     }
 
-    // A document of many pages (10^4 pages of one small square each) would spend its whole budget
-    // before it is refused: a minute of the user's wait for a refusal its page count foretells.
-    // Once a few pages were checked, pages left that would take more than what is left of the
-    // document's time, each as long as the middle one of the pages checked so far, end the check
-    // now. A few pages first, as a document's first page may cost more than the rest (its fonts
-    // are loaded with it); the middle one, as the pages of a document are mostly alike and one
-    // cheap page says little of the others. A document that passes the forecast may still end at
-    // the budget itself.
-    void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, qint64 pageUs)
+    // Pages left that cannot fit what is left of the document's time even at the least a page
+    // costs (DocumentCheckForecast) end the check now. That least is measured here, on empty
+    // pages of the size of the pages checked, anew when a page is smaller by a tenth than the
+    // size last measured; pages of that size and larger are counted at nine tenths of it (an
+    // empty page costs no less than in proportion to its area).
+    void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, bool drawn, qint64 pageUs)
     {
-        constexpr qint32 kPagesBeforeForecast = 5;
-        // The forecast is made on the first pages, then every so many: it costs a pass over the
-        // pages checked so far.
-        constexpr qint32 kForecastEvery = 64;
-        m_pageUs.push_back(pageUs);
-        if (page < kPagesBeforeForecast || page >= count || (page > kForecastEvery && page % kForecastEvery != 0))
-            return;
-        std::vector<qint64> costs = m_pageUs;
-        const auto middle = costs.begin() + qsizetype(costs.size() / 2);
-        std::nth_element(costs.begin(), middle, costs.end());
+        constexpr int kMostEmptyPages = 1000;
+        constexpr qint64 kEmptyPagesUs = 10'000;
+        const qint64 now = ThreadCpuUs();
+        m_forecast.PageChecked(now);
+        m_forecast.Asked(now - m_requestBegan - pageUs);
+        const QSizeF size = m_check->PageSize(page);
+        const double area = size.width() * size.height();
+        if (area > 0 && (m_measuredArea <= 0 || area < 0.9 * m_measuredArea)) {
+            m_measuredArea = area;
+            const qint64 began = ThreadCpuUs();
+            int pages = 0;
+            while (pages < kMostEmptyPages && ThreadCpuUs() - began < kEmptyPagesUs && PdfPageDrawing::EmptyPageWhole(size, drawn))
+                ++pages;
+            const qint64 spent = ThreadCpuUs() - began;
+            m_forecast.EmptyPagesChecked(spent * 9 / 10, pages);
+            m_forecast.Paused(spent);
+        }
         const qint64 leftUs = (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed();
-        if (*middle * qint64(count - page) > leftUs) {
+        if (m_forecast.RestCannotFit(count - page, leftUs)) {
             g_documentBound = 1;
             EndPastCpuBudget(SIGXCPU);
         }
@@ -362,7 +380,9 @@ private:
     int m_channel;
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
     qint64 m_documentBegan = 0;   // CPU ms used when the checked document was opened
-    std::vector<qint64> m_pageUs;  // the CPU time of each of its pages checked so far
+    qint64 m_requestBegan = 0;  // the thread's CPU us when the request being answered was read
+    DocumentCheckForecast m_forecast;
+    double m_measuredArea = 0;  // of the empty pages last measured for it, in square points
 };
 
 }  // namespace

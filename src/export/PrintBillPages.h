@@ -37,9 +37,10 @@ struct BillPrintJob
     bool detailTable = false;  // 报销单明细表
     std::vector<BillPrintRow> rows;  // the ticked rows of the choice, in list order
 };
-// Bill pages are rendered at the printer's resolution up to this; they are stretched over the
-// printable area anyway, and a finer page would only cost memory.
-constexpr double kMaxBillPageDpi = 600.0;
+// Bill pages are rendered at the printer's resolution up to this, the resolution every other road
+// draws a page at, within the same CPU time: a page is printed as it is shown, and refused here
+// where it is refused there. They are stretched over the printable area anyway.
+constexpr double kMaxBillPageDpi = 300.0;
 
 // The name the bill's PDF is downloaded by from the path the service answers: its text up to
 // the first "#" ("a.pdf#b.pdf" is a.pdf).

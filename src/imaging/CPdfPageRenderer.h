@@ -49,8 +49,9 @@ public:
     // file does not open. why, when given, tells why not (as PdfPageChild's call).
     static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr);
 
-    // The same rendering from bytes in memory, at any resolution, without saving, within the same
-    // bound of drawing (TooComplex past it).
+    // The same rendering from bytes in memory, at up to kDpi (a finer resolution asked is drawn at
+    // kDpi, as every road draws within one budget), without saving, within the same bound of
+    // drawing (TooComplex past it).
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
                               std::stop_token stop = {});
     // Pixel size of a page of the given size in points: whole points first, then whole pixels.

@@ -40,12 +40,11 @@ platform::HelperProcess::Deadline DeadlineFromNow(int cpuMs)
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
-// The CPU time of drawing a page at dpi: the road's allowance at 300 dpi, more by the share of
-// pixels of a finer drawing (print).
-int DrawCpuMs(double dpi)
+// The CPU time of drawing a page, whatever the resolution asked: every road draws at up to
+// CPdfPageRenderer::kDpi (a scan at its own pixels, never finer), so one budget holds for all.
+int DrawCpuMs()
 {
-    const double share = dpi > CPdfPageRenderer::kDpi ? (dpi / CPdfPageRenderer::kDpi) * (dpi / CPdfPageRenderer::kDpi) : 1.0;
-    return int(std::min(g_drawPageCpuMs.load() * std::min(share, 16.0), double(std::numeric_limits<int>::max())));
+    return g_drawPageCpuMs.load();
 }
 
 // Reads the answer's fields; false when the answer is not what the helper sends (too short, or
@@ -345,7 +344,7 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     outcome = Outcome::Failed;
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    const int cpuMs = DrawCpuMs(CPdfPageRenderer::kDpi);
+    const int cpuMs = DrawCpuMs();
     const platform::ReadOnlyFile document(pdfPath);
     const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), cpuMs, cpuMs, answer, stop, deadline, document.Descriptor(), pdfPath,
                              imagePath, qint32(page));
@@ -397,9 +396,11 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
 {
     // The turn lasts until the rows are read: the helper holds them until then.
     const TurnBack turnBack(m_turn);
+    // No road draws finer than the viewer: one budget for every road holds only at its resolution.
+    dpi = std::min(dpi, CPdfPageRenderer::kDpi);
     QByteArray answer;
     platform::HelperProcess::Deadline deadline;
-    const int cpuMs = DrawCpuMs(dpi);
+    const int cpuMs = DrawCpuMs();
     const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, cpuMs, answer, stop, deadline, -1, pdf, qint32(page), dpi);
     if (asked != Answer::Got)
         return asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;

@@ -56,23 +56,34 @@ public:
         // The CPU time of a helper's whole life, its hard limit.
         int helperLifeCpuMs = kHelperLifeCpuMs;
     };
-    // Measured as the helpers' CPU time of each road (helper start included) on the tests' real
-    // pages, run pinned to one core beside a busy loop on this 8-core machine at a load of about
-    // 20 (CPU time grows somewhat on a crowded machine, its cores' caches shared). A scan is
-    // drawn at its own pixels (CPdfPageRenderer::PageRaster), so scans are no longer the heaviest:
-    // an img2pdf scan of 2479 x 3508 pixels on its odd page of 1859 x 2631 pt takes 0.3 s to
-    // check, 0.2 s to draw and write as a JPEG (kept as it is), 1.0 s to check and draw for
-    // print; forty dpi-less scan pages check in 0.5 s (pdftocairo's rewrite, drawn, in 2.9 s).
-    // The heaviest page of any writer (Qt, libharu, img2pdf, pdftocairo, LibreOffice,
-    // Ghostscript, a dense vector plan, 200 transparency groups) takes at most 1.0 s to check,
-    // 0.9 s to draw and 1.3 s for print. The budgets keep room for valid pages of writers the
-    // tests do not hold, about ten times the heaviest measured: a checked page may take 10 s, a
-    // later road twice that, more than any road took beside its check, so a page the check
-    // passed draws there. A document may take six such pages: ten camera photos laid on pages of
-    // their own size or hundreds of plain scans pass, 10^4 or 10^5 trivial pages (each drawn
-    // whole by the check) are refused as soon as their first pages foretell that the rest cannot
-    // fit it (the helper's forecast), else at its minute.
-    static constexpr int kCheckPageCpuMs = 10'000;
+    // Measured as the helpers' CPU time of each road (helper start included) on the heaviest
+    // pages of many writers, at 300 dpi, on this 8-core machine at a load of about 10 (pinned
+    // to one core beside a busy loop CPU time grows by half). A scan is drawn at its own pixels
+    // or coarser (CPdfPageRenderer::PageRaster) and checked as the picture it holds, not drawn.
+    //   pages of LibreOffice, Ghostscript, Qt, libharu and pdftocairo: 0.1 s each road;
+    //   img2pdf, tiff2pdf, Ghostscript and pdftocairo scans of A4 at 300 and 600 dpi (colour,
+    //   grey and black-and-white JPEG, CCITT G4): checked in 0.05-0.7 s, drawn in 0.05-0.7 s;
+    //   the same as lossless Flate: 0.2-0.6 s checked, 0.8-1.5 s drawn at 300 dpi; 4 s each
+    //   road for a colour one at 600 dpi (105 MB of pixels);
+    //   a plan of 12,000 strokes, 200 transparency groups: 0.5-0.8 s each road;
+    //   matplotlib (as written, and rewritten by Ghostscript and pdftocairo): a mesh of 60,000
+    //   cells 1.2-1.9 s, a map of 80 contours, 300 tracks and 20,000 dots 4.9-6.7 s, and 100,000
+    //   half-transparent dots 10-15 s;
+    //   200-page scans checked whole in 2-7 s, a 10^6-page document's first page in 1.8 s.
+    // The pages that ask Poppler for minutes (one clip of 10^5 segments, a mesh of page-sized
+    // triangles, a PostScript function of thousands of operators a pixel, a hair-thin dash) and
+    // the cheapest the drawing budget of a page does not stop first (six pages of a PostScript
+    // shading, 6-8 s a page) lie above. A checked page may take 4 s: twice the heaviest pages of
+    // office programs, scanners and plans (1.9 s), more than those take on a crowded core, so
+    // they are taken on any load; the
+    // dense plots past it are refused, whatever the load, as too complex to show, and a costly
+    // page is refused after 4 s. A later road draws the same page at the same resolution, so a
+    // page the check passed draws there within its check's time, grown by half on a crowded
+    // core: it is allowed twice that (print too, at the same resolution and within the same
+    // time). A document may take a minute: hundreds of text pages or scans pass, a few drawings
+    // followed by many light pages too; pages that even empty could not fit are refused as soon
+    // as that shows (the helper's forecast, DocumentCheckForecast), else at its minute.
+    static constexpr int kCheckPageCpuMs = 4'000;
     static constexpr int kCheckDocumentCpuMs = 60'000;
     static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
@@ -84,9 +95,8 @@ public:
     // request of a batch). A helper is retired, and a fresh one started, before a request whose
     // CPU time (a document's check: the whole document's) with kLifeMarginMs could pass what its
     // life leaves; a request larger than a life gets a helper of a life to fit it. Ten minutes:
-    // the largest request, a page printed at sixteen times the pixels of 300 dpi, is 320 s, and a
-    // batch of the heaviest real pages (about 1 s each) is served by one helper for hundreds of
-    // them. The margin: the soft limit is set in whole seconds, up to one above the request's
+    // the largest request, a document's check, is one, and a batch of the heaviest real pages
+    // (about 1 s each) is served by one helper for hundreds of them. The margin: the soft limit is set in whole seconds, up to one above the request's
     // end, and must stay a second below the hard one.
     static constexpr int kHelperLifeCpuMs = 600'000;
     static constexpr int kLifeMarginMs = 2'000;

@@ -11,6 +11,7 @@
 #include "imaging/PdfPagePictureCheck.h"
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 
 #include <ErrorCodes.h>
@@ -106,6 +107,19 @@ struct ImageTarget {
     QString path;
     QByteArray* bytes = nullptr;
 };
+
+// Whether a page is a scan the check takes as the picture it holds instead of drawing it: one
+// picture of any coding (colour, grey or black-and-white JPEG, CCITT fax, JBIG2, Flate) covering
+// the page, of no more pixels than the page drawn at kMostTakenPictureDpi. A finer picture is
+// drawn by the check, as its reading is then far from the drawing's cost.
+bool TakenAsItsPicture(const PagePlan& plan)
+{
+    constexpr double kMostTakenPictureDpi = 2 * CPdfPageRenderer::kDpi;
+    if (plan.picture.isEmpty() || plan.raster.dpiX <= 0 || plan.raster.dpiY <= 0)
+        return false;
+    const double finest = kMostTakenPictureDpi * kMostTakenPictureDpi / (plan.raster.dpiX * plan.raster.dpiY);
+    return double(plan.picture.width()) * plan.picture.height() <= finest * plan.raster.size.width() * plan.raster.size.height();
+}
 
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
 ScannedJpeg KeepScannedJpeg(const PagePlan& plan, const ImageTarget& target)
@@ -365,17 +379,59 @@ bool PdfPageDrawing::DocumentCheck::PageWhole(int page, Outcome& why, bool drawn
     why = Outcome::Rendered;
     if (!drawn)
         return true;
-    // The page drawn as the viewer will draw it: a scan kept as its JPEG was checked whole above.
+    // The page drawn as the viewer will draw it, unless it is a scan: its one picture was read
+    // whole above, and what the roads then do with it (keep its JPEG, or draw it at its own
+    // pixels or coarser) costs about that reading, whatever its coding.
     bool tooLarge = false;
-    const PagePlan plan = PlanPage(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge, true);
+    const PagePlan plan = PlanPage(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge);
     if (plan.raster.size.isEmpty()) {
         why = tooLarge ? Outcome::TooLarge : Outcome::Damaged;
         return false;
     }
-    QByteArray jpeg;
-    if (FindScannedJpeg(plan, jpeg) == ScannedJpeg::Kept)
+    if (TakenAsItsPicture(plan))
         return true;
     return DrawPage(*m_document, page, plan.raster, {}, why) != nullptr;
+}
+
+QSizeF PdfPageDrawing::DocumentCheck::PageSize(int page) const
+{
+    if (!m_check || page < 1 || page > m_document->getNumPages())
+        return {};
+    Page* found = m_document->getPage(page);
+    if (!found)
+        return {};
+    const QSizeF size(found->getCropWidth(), found->getCropHeight());
+    return found->getRotate() % 180 != 0 ? size.transposed() : size;
+}
+
+bool PdfPageDrawing::EmptyPageWhole(QSizeF points, bool drawn)
+{
+    if (!(points.width() > 0) || !(points.height() > 0))
+        return false;
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const QByteArray box = QByteArray::number(points.width(), 'f', 3) + ' ' + QByteArray::number(points.height(), 'f', 3);
+    for (const QByteArray& body : {QByteArray("<< /Type /Catalog /Pages 2 0 R >>"), QByteArray("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Resources << >> >>"}) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    PDFDoc document(new MemStream(pdf.constData(), 0, pdf.size(), Object(objNull)));
+    if (!document.isOk())
+        return false;
+    PdfPagePictureCheck check(document);
+    if (!check.PageWhole(1))
+        return false;
+    if (!drawn)
+        return true;
+    const PagePlan plan = PlanPage(document, 1, CPdfPageRenderer::kDpi);
+    Outcome why = Outcome::Failed;
+    return !plan.raster.size.isEmpty() && DrawPage(document, 1, plan.raster, {}, why) != nullptr;
 }
 
 CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,

@@ -8,6 +8,7 @@
 #include "imaging/CPdfPageRenderer.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,10 @@ public:
     static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr, bool drawn = false);
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop = {});
 
+    // An empty page of this size in points checked as DocumentCheck::PageWhole checks a page:
+    // the least any page of that size costs its check.
+    static bool EmptyPageWhole(QSizeF points, bool drawn);
+
     // The pictures and the drawing of a document's pages checked one page at a time, the
     // document opened once: pictures found whole on one page are not read again for the next.
     class DocumentCheck {
@@ -52,6 +57,8 @@ public:
         // As PagePicturesWhole for one page (1-based); why tells why not (Damaged, TooComplex,
         // TooLarge, or Failed when the drawing failed otherwise).
         bool PageWhole(int page, Outcome& why, bool drawn);
+        // The page's size in points as it is shown (turned as it is); empty when it is not there.
+        QSizeF PageSize(int page) const;
 
     private:
         QString m_path;

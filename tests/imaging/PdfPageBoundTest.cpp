@@ -43,6 +43,7 @@ using Outcome = CPdfPageRenderer::Outcome;
 
 constexpr char kPagesVariable[] = "TALVORIUM_BOUND_PAGES";
 constexpr char kShortBudgetsVariable[] = "TALVORIUM_BOUND_SHORT_BUDGETS";
+constexpr char kCaptureOnlyVariable[] = "TALVORIUM_BOUND_CAPTURE_ONLY";
 
 const char* OutcomeName(Outcome outcome)
 {
@@ -84,13 +85,18 @@ qint64 EndedHelpersCpuMs()
 // What each road says of one PDF: the capture's check, the page picture (viewer, 发票详情,
 // exports) and the print, which checks the pictures and the budget of every page with one helper
 // (without drawing) and then draws the page. cpuMs gets the helpers' CPU time of each road.
-QByteArray RoadsSay(const QString& pdf, qint64 cpuMs[3] = nullptr)
+// captureOnly: the capture's check alone, the other roads said as "-".
+QByteArray RoadsSay(const QString& pdf, qint64 cpuMs[3] = nullptr, bool captureOnly = false)
 {
     qint64 unused[3];
     qint64* cpu = cpuMs ? cpuMs : unused;
     qint64 before = EndedHelpersCpuMs();
     const QByteArray check = VerdictName(DocumentFileCheck::Judge(pdf));
     cpu[0] = EndedHelpersCpuMs() - before;
+    if (captureOnly) {
+        cpu[1] = cpu[2] = 0;
+        return "capture " + check + ", page -, print -";
+    }
 
     before = EndedHelpersCpuMs();
     int count = -1;
@@ -121,7 +127,7 @@ QByteArray RoadsSay(const QString& pdf, qint64 cpuMs[3] = nullptr)
 // A child for each PDF, each given the suite's patient bound: the core may be shared with more
 // than the busy loop (the other tests of the bound pin theirs to the same core, and a crowded
 // machine takes its share too), and the PDFs' CPU times together would then run past one bound.
-std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, QByteArray* cpu = nullptr)
+std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, QByteArray* cpu = nullptr, bool captureOnly = false)
 {
     testsupport::CrowdedCore& core = testsupport::CrowdedCore::Shared();
     EXPECT_TRUE(core.Crowded());
@@ -131,6 +137,8 @@ std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, Q
         added.insert(QLatin1String(kPagesVariable), pdf);
         if (shortBudgets)
             added.insert(QLatin1String(kShortBudgetsVariable), QStringLiteral("1"));
+        if (captureOnly)
+            added.insert(QLatin1String(kCaptureOnlyVariable), QStringLiteral("1"));
         const testsupport::CrowdedCore::Run run = core.RunPinned(QStringLiteral("PdfPageBoundChild.SaysWhatEachRoadDoes"), added);
         EXPECT_TRUE(run.ended) << pdf.toStdString() << " still drawing after " << testsupport::kPatientMs / 1000 << " s";
         EXPECT_TRUE(run.normal) << run.err.right(400).constData();
@@ -144,6 +152,18 @@ std::string RoadsSayOnACrowdedCore(const QStringList& pdfs, bool shortBudgets, Q
         std::printf("%s", run.out.constData());
     }
     return said.toStdString();
+}
+
+// Each line "NAME: CAPTURE PAGE PRINT" of cpu within most (milliseconds of the helpers' CPU time).
+void ExpectEachRoadWithin(const QByteArray& cpu, const qint64 most[3])
+{
+    for (const QByteArray& line : cpu.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 4)
+            continue;
+        for (int road = 0; road < 3; ++road)
+            EXPECT_LE(fields[road + 1].toLongLong(), most[road]) << line.constData() << " road " << road;
+    }
 }
 
 struct Costly {
@@ -178,7 +198,7 @@ TEST(PdfPageBoundChild, SaysWhatEachRoadDoes)
         bounds.emplace(testsupport::ShortPageBudgets());
     for (const QString& pdf : pdfs.split(u'\n')) {
         qint64 cpu[3] = {};
-        const QByteArray said = RoadsSay(pdf, cpu);
+        const QByteArray said = RoadsSay(pdf, cpu, qEnvironmentVariableIsSet(kCaptureOnlyVariable));
         const QByteArray name = QFileInfo(pdf).completeBaseName().toUtf8();
         std::printf("said %s: %s\ncpu %s: %lld %lld %lld\n", name.constData(), said.constData(), name.constData(), cpu[0], cpu[1], cpu[2]);
         std::fflush(stdout);
@@ -215,13 +235,7 @@ TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
     const qint64 slack = 1000;
     const qint64 most[3] = {budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + slack, budgets.drawPageCpuMs + slack,
                             budgets.checkPageCpuMs + budgets.checkDocumentCpuMs + budgets.drawPageCpuMs + slack};
-    for (const QByteArray& line : cpu.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 4)
-            continue;
-        for (int road = 0; road < 3; ++road)
-            EXPECT_LE(fields[road + 1].toLongLong(), most[road]) << line.constData() << " road " << road;
-    }
+    ExpectEachRoadWithin(cpu, most);
 }
 
 // The words say what happened: a page larger than any picture drawn (a sound poster of 5 m) is
@@ -367,4 +381,88 @@ TEST(PdfPageBound, ADpiLessScanOfManyPagesIsTakenAndDrawnAtItsOwnPixels)
     }
     EXPECT_EQ(RoadsSayOnACrowdedCore({scan, cairo}, false),
               "scan-40: capture taken, page drawn, print drawn\nscan-40-cairo: capture taken, page drawn, print drawn\n");
+}
+
+// The costly documents of tests/data are refused within a few seconds of the helpers' CPU time
+// at the program's own budgets, on one core shared with a busy loop: by the capture's check
+// within a page's check, by the picture within a drawing's, by the print within both. A document
+// of 10^6 tiny pages (10 MB) is refused by the capture as one of too many pages at its first
+// page: not even empty pages that many could fit a document's check.
+TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwnBudgets)
+{
+    QStringList pdfs = testsupport::OpenEndedPdfPages();
+    pdfs << testsupport::ObjectStreamBombPdf();
+    QByteArray expected;
+    for (const QString& pdf : pdfs)
+        expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
+    QByteArray cpu;
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false, &cpu), expected.toStdString());
+    const PdfPageChild::Bounds budgets = PdfPageChild::CurrentBounds();
+    // A helper's start, and the opening of the document, besides.
+    const qint64 slack = 1000;
+    const qint64 most[3] = {budgets.checkPageCpuMs + slack, budgets.drawPageCpuMs + slack,
+                            budgets.checkPageCpuMs + budgets.drawPageCpuMs + slack};
+    ExpectEachRoadWithin(cpu, most);
+    EXPECT_LE(most[2], 10'000) << "a few seconds";
+
+    const QString folder = testsupport::FreshFolder(QStringLiteral("million-pages"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {testpaths::SourceDir() + "/tests/data/costly-pages/make-costly-pages", "many", folder, "6"}),
+              0);
+    cpu.clear();
+    EXPECT_EQ(RoadsSayOnACrowdedCore({folder + "/pages-1e6.pdf"}, false, &cpu, true),
+              "pages-1e6: capture too-many-pages, page -, print -\n");
+    const qint64 mostForMany[3] = {budgets.checkPageCpuMs + slack, 0, 0};
+    ExpectEachRoadWithin(cpu, mostForMany);
+}
+
+// Long valid documents of common writers are taken by the capture's check at the program's own
+// budgets, on one core shared with a busy loop, and drawn on every road: five dense drawing
+// sheets followed by 95 text pages of Qt's (their first pages tell nothing of the rest's cost),
+// and 200-page black-and-white (CCITT G4), grey and colour JPEG and Flate scans laid on their
+// pages by img2pdf, each page taken as the picture it holds (kept in tests/data/long-scans as the
+// script that writes them).
+TEST(PdfPageBound, LongValidDocumentsOfCommonWritersAreTaken)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("long-documents"));
+    testsupport::WriteInvoiceTextPdf(folder + "/text-95.pdf", 95, [](int page, int line) {
+        return QStringLiteral("合同条款 第%1页 第%2行 甲乙双方就下列事项达成一致 货物名称 规格型号 单位 数量 单价 金额").arg(page).arg(line);
+    });
+    const QString drawing = testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/dense-vectors.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdfunite"), {drawing, drawing, drawing, drawing, drawing, folder + "/text-95.pdf",
+                                                            folder + "/drawings-and-text-100.pdf"}),
+              0)
+        << "pdfunite joins the documents";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {testpaths::SourceDir() + "/tests/data/long-scans/make-long-scans", folder}),
+              0)
+        << "python3-pil and python3-img2pdf write the scans";
+    QStringList pdfs = {folder + "/drawings-and-text-100.pdf"};
+    for (const char* name : {"scan-bw-200", "scan-grey-200", "scan-colour-200", "scan-flate-200"})
+        pdfs << folder + "/" + name + ".pdf";
+    QByteArray expected;
+    for (const QString& pdf : pdfs)
+        expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
+    QByteArray cpu;
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false, &cpu), expected.toStdString());
+    // A page drawn later within a drawing's budget; the documents checked within a document's.
+    const PdfPageChild::Bounds budgets = PdfPageChild::CurrentBounds();
+    const qint64 most[3] = {budgets.checkDocumentCpuMs, budgets.drawPageCpuMs, budgets.checkDocumentCpuMs + budgets.drawPageCpuMs};
+    ExpectEachRoadWithin(cpu, most);
+}
+
+// Print draws a page at no finer a resolution than the viewer and the exports, within the same
+// budget: a page asked at 600 dpi is drawn at 300, and a page too costly there is refused there.
+TEST(PdfPageBound, APageAskedFinerThanTheViewersResolutionIsDrawnAtIt)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("finer-than-viewer"));
+    testsupport::WriteInvoiceTextPdf(folder + "/invoice.pdf", 1, [](int, int line) { return QStringLiteral("发票 第%1行").arg(line); });
+    const QByteArray pdf = testsupport::ReadAll(folder + "/invoice.pdf");
+    CRawImage viewed, printed;
+    int count = 0;
+    ASSERT_EQ(CPdfPageRenderer::RenderPage(pdf, 1, CPdfPageRenderer::kDpi, viewed, count), Outcome::Rendered);
+    ASSERT_EQ(CPdfPageRenderer::RenderPage(pdf, 1, 600, printed, count), Outcome::Rendered);
+    EXPECT_EQ(QSize(printed.GetWidth(), printed.GetHeight()), QSize(viewed.GetWidth(), viewed.GetHeight()));
+    EXPECT_NEAR(printed.GetWidth(), 2480, 2);
+    EXPECT_EQ(printed.GetXDpi(), 300);
 }

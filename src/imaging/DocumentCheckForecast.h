@@ -1,0 +1,51 @@
+#pragma once
+// Whether the pages of a document not yet checked can still fit what is left of the CPU time its
+// check may take. A document of 10^5 or 10^6 tiny pages would spend the whole budget before it is
+// refused, a minute of the user's wait for a refusal its page count foretells; a document of a few
+// heavy drawings followed by many light pages must not be refused by what its first pages cost.
+// So the forecast counts every page left as the cheapest a page can be: an empty page of about
+// the smallest size checked so far (measured in the checking process, on its core and load), or
+// the pages checked so far where they cost less on the whole, besides the least that asking for
+// a page has cost apart from its check. Only where even that cannot fit is the document refused
+// early; otherwise the budget itself decides.
+//
+// The pages' costs are taken over runs of pages of at least kRunUs each, from the clock's reading
+// after one page to its reading after a later one: a page's check may be shorter than the steps
+// a CPU clock advances by.
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <limits>
+
+class DocumentCheckForecast {
+public:
+    static constexpr qint64 kRunUs = 50'000;
+
+    // The first page's check begins at this reading of the process's CPU clock.
+    explicit DocumentCheckForecast(qint64 beganUs = 0) : m_runBegan(beganUs) {}
+
+    // A page was checked: the clock reads nowUs.
+    void PageChecked(qint64 nowUs);
+    // The clock stood for pausedUs on other work than the pages' (the empty pages' checks).
+    void Paused(qint64 pausedUs) { m_runBegan += pausedUs; }
+    // Checking emptyPages empty pages took emptyUs in all.
+    void EmptyPagesChecked(qint64 emptyUs, int emptyPages);
+    // Asking for a page cost askingUs besides its check (reading the request, answering it).
+    void Asked(qint64 askingUs) { m_leastAskingUs = std::min(m_leastAskingUs, std::max<qint64>(askingUs, 0)); }
+
+    // Whether pagesLeft pages, each at least as cheap as the cheapest a page could be, take more
+    // than leftUs. Nothing is foretold before a run of pages was measured.
+    bool RestCannotFit(qint64 pagesLeft, qint64 leftUs) const;
+    // What a page left is counted as; kNone before a run of pages was measured.
+    qint64 LeastPageUs() const;
+
+    static constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+
+private:
+    qint64 m_runBegan;
+    qint64 m_runPages = 0;
+    qint64 m_cheapestRunPageUs = kNone;  // a page's share of the cheapest run of pages
+    qint64 m_emptyPageUs = kNone;
+    qint64 m_leastAskingUs = kNone;
+};

@@ -10,6 +10,8 @@
 //   outcome     answers a picture with an outcome the helper never sends
 //   dpi         draws the picture at twice the dpi asked
 //   longer      answers with bytes beyond the answer's fields
+//   outofmemory ends at the first request as Poppler's allocator ends a process whose memory ran
+//               out: "Out of memory" on its errors, then abort()
 //   drawspins   answers honestly, but draws a page for ever, busy (as a page of Poppler's that
 //               draws for hours), until it is killed
 // usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
@@ -22,6 +24,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -56,6 +60,10 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
     in >> kind >> cpuMs;
     if (behaviour == "hang")
         WaitForever();
+    if (behaviour == "outofmemory") {
+        std::fputs("Out of memory\n", stderr);
+        std::abort();
+    }
     if (behaviour == "stops")
         ::raise(SIGSTOP);
     if (behaviour == "spew") {

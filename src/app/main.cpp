@@ -11,6 +11,7 @@
 #include "review/ReviewPages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
+#include "shell/SingleInstanceLock.h"
 #include "uikit/ChineseQtTexts.h"
 #include "uikit/DesktopFileOpener.h"
 #include "uikit/FontSetup.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Out of memory later, a picture's conversion or painting must not wait for ever on a pooled
     // thread that could not be created: they are all created now.
-    platform::StartPooledThreads();
+    const bool pooledThreadsStarted = platform::StartPooledThreads();
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions
     // the libraries write and read them with (libxlsxwriter's snprintf, strtod) follow
@@ -60,13 +61,18 @@ int main(int argc, char** argv)
     reimburse::RegisterReimbursePages();
     review::RegisterReviewPages();
 
-    LiveShellServices services;
-    CParvaneSysAgentApp theApp(services);
-    if (!theApp.InitInstance()) {
+    int result = 0;
+    {
+        LiveShellServices services;
+        CParvaneSysAgentApp theApp(services);
+        if (theApp.InitInstance())
+            result = QApplication::exec();
         theApp.ExitInstance();
-        return 0;
     }
-    const int result = QApplication::exec();
-    theApp.ExitInstance();
+    // Started short of memory, the application object would wait at its end for ever.
+    if (!pooledThreadsStarted) {
+        g_hAppMutex.release();
+        platform::EndWithoutWaitingForThePool(result);
+    }
     return result;
 }

@@ -61,8 +61,10 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild&
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
     const bool opens = drawing.OpensWithPages(file.Path(), fetcher.Stop());
     if (!opens)
-        why = drawing.LastRefused() ? CPdfPageRenderer::Outcome::TooComplex
-                                    : drawing.LastLost() ? CPdfPageRenderer::Outcome::Failed : CPdfPageRenderer::Outcome::NoPage;
+        why = drawing.LastPastMemory() ? CPdfPageRenderer::Outcome::TooLarge
+            : drawing.LastRefused()        ? CPdfPageRenderer::Outcome::TooComplex
+            : drawing.LastLost()           ? CPdfPageRenderer::Outcome::Failed
+                                           : CPdfPageRenderer::Outcome::NoPage;
     if ((!opens && why != CPdfPageRenderer::Outcome::NoPage) || (opens && !drawing.PagePicturesWhole(file.Path(), &why, fetcher.Stop()))) {
         if (fetcher.Stopped())
             return {};
@@ -73,15 +75,21 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild&
 }
 
 // The pages of the bill's PDF to print, in order. A PDF of very many pages is printed only when
-// the user says so; declined tells that the user did not.
-std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, PdfPageChild& drawing, FailureReporter& failures, bool& declined)
+// the user says so; declined tells that the user did not, or stopped the job while its pages
+// were counted.
+std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, PdfPageChild& drawing, FailureReporter& failures, bool& declined,
+                           const std::stop_token& stop)
 {
     if (pdf.isEmpty())
         return {};
     // Page 0 does not exist: the call reads the page count and renders nothing.
     CRawImage nothing;
     int pageCount = 0;
-    drawing.RenderPage(pdf, 0, CPdfPageRenderer::kDpi, nothing, pageCount);
+    drawing.RenderPage(pdf, 0, CPdfPageRenderer::kDpi, nothing, pageCount, stop);
+    if (stop.stop_requested()) {
+        declined = true;
+        return {};
+    }
     if (pageCount < 1) {
         failures.Add(kBillCaption, QStringLiteral("无法读取报销单PDF"));
         return {};
@@ -137,7 +145,7 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
     StartExportProgress(progress, int(job.rows.size()) + 1, QStringLiteral("打印:"));
     const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, drawing, failures) : QByteArray();
     bool declined = false;
-    const std::vector<int> billPages = BillPages(job, pdf, drawing, failures, declined);
+    const std::vector<int> billPages = BillPages(job, pdf, drawing, failures, declined, stop);
     if (declined)
         return JobOutcome::Stopped;
     const int count = int(billPages.size() + job.rows.size());

@@ -37,14 +37,18 @@ void ThrowIfAskedFor(const QString& what)
 
 QString LogWorkerFailure(const QString& what) noexcept
 {
+    // Known before anything is allocated: out of memory, the failure is still reported as such.
+    bool outOfMemory = false;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (...) {
+    }
     try {
         QString text = QStringLiteral("an unknown exception");
-        bool outOfMemory = false;
         try {
             throw;
-        } catch (const std::bad_alloc& e) {
-            text = QString::fromLocal8Bit(e.what());
-            outOfMemory = true;
         } catch (const std::exception& e) {
             text = QString::fromLocal8Bit(e.what());
         } catch (...) {
@@ -56,7 +60,7 @@ QString LogWorkerFailure(const QString& what) noexcept
         return outOfMemory ? OutOfMemoryText() : text;
     } catch (...) {
         // Out of memory even for the message: the failure is still reported, without its text.
-        return {};
+        return outOfMemory ? OutOfMemoryText() : QString();
     }
 }
 

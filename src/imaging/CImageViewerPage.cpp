@@ -109,7 +109,8 @@ bool CImageViewerPage::LoadImageOrShowFailure(const QString& path, const QString
         return true;
     const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     // A whole picture of a size the program decodes fails to load only when memory runs out.
-    if (DocumentFileCheck::JudgePicture(path) == DocumentFileCheck::Verdict::Opens)
+    const DocumentFileCheck::Verdict verdict = DocumentFileCheck::JudgePicture(path);
+    if (verdict == DocumentFileCheck::Verdict::Opens || verdict == DocumentFileCheck::Verdict::NoMemory)
         ShowRefused(OutOfMemoryText(name));
     else
         ShowUndecodable(name);

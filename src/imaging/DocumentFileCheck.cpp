@@ -30,13 +30,17 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, std::st
 DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper, std::stop_token stop,
                                                     const PageProgress& progress)
 {
-    // Read by the page helper, within its CPU time and memory: past them the file is refused as
-    // too complex, whatever it is; a helper that crashed or was killed leaves it not drawn.
+    // Read by the page helper, within its CPU time and memory: past the one the file is refused as
+    // too complex, past the other as too large, whatever it is; a helper that crashed or was
+    // killed leaves it not drawn.
     const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return Verdict::Opens;
     const auto helperVerdict = [&helper](Verdict otherwise) {
-        return helper.LastRefused() ? Verdict::TooComplex : helper.LastLost() ? Verdict::NotDrawn : otherwise;
+        return helper.LastPastMemory() ? Verdict::TooLarge
+            : helper.LastRefused()        ? Verdict::TooComplex
+            : helper.LastLost()           ? Verdict::NotDrawn
+                                          : otherwise;
     };
     if (!pdf) {
         bool tooLarge = false;
@@ -73,6 +77,7 @@ QString DocumentFileCheck::RefusalText(Verdict verdict)
     case Verdict::TooLarge: return QStringLiteral("图片过大");
     case Verdict::NotDrawn: return QStringLiteral("无法绘制");
     case Verdict::TooManyPages: return QStringLiteral("页数过多");
+    case Verdict::NoMemory: return QStringLiteral("内存不足");
     }
     return {};
 }
@@ -93,9 +98,10 @@ DocumentFileCheck::Verdict DocumentFileCheck::JudgePicture(const QString& path)
         if (size.isValid() && qint64(size.width()) * size.height() * 4 > CDib::kMaxBufferBytes)
             return Verdict::TooLarge;
     }
+    // The file opened: only a lack of address space keeps it from being mapped.
     const uchar* bytes = file.map(0, file.size());
     if (!bytes)
-        return Verdict::NotOpened;
+        return Verdict::NoMemory;
     switch (PictureBytesCheck::Judge(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(file.size())))) {
     case PictureBytesCheck::Verdict::Whole: return Verdict::Opens;
     case PictureBytesCheck::Verdict::Damaged: return Verdict::Damaged;
@@ -110,7 +116,7 @@ QString DocumentFileCheck::NotScaledText(const QString& path, bool notRead)
     const QString refusal = RefusalText(JudgePicture(path));
     if (!refusal.isEmpty() || !notRead)
         return refusal;
-    return QStringLiteral("内存不足");
+    return RefusalText(Verdict::NoMemory);
 }
 
 namespace {

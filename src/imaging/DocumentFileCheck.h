@@ -30,14 +30,15 @@ public:
 
     // Why a file is refused: a PDF that does not open (no PDF, locked, no pages), a damaged
     // picture or package, a page asking for more drawing than any page may (past the helper's
-    // CPU time or memory for a page or for the whole document); a picture file of no format the
-    // program reads, or a picture or page larger than any picture it draws; a document the page
+    // CPU time for a page or for the whole document); a picture file of no format the program
+    // reads, or a picture or page larger than any picture it draws (past the helper's memory
+    // too); a file the memory was too short to read (NoMemory); a document the page
     // helper could not draw (it crashed, was killed from outside, or the machine starved it).
     // A PDF whose pages take more than the CPU time of a whole document (spent, or foretold by the
     // pages checked so far) has too many pages to check.
     // A stop requested while the helper reads the file ends the check at once, its helper killed:
     // the verdict then says nothing of the file, and the caller drops it.
-    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn, TooManyPages };
+    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge, NotDrawn, TooManyPages, NoMemory };
     // progress, when given, hears a PDF's pages checked so far of all its pages, on the calling
     // thread: 0 once it opened, then after each page.
     using PageProgress = std::function<void(int pagesDone, int pageCount)>;
@@ -49,8 +50,9 @@ public:
     static QString RefusalText(Verdict verdict);
 
     // Why a picture file (JPEG, PNG, BMP, GIF, TIFF) is not read, judged by its contents whatever
-    // its name: NotOpened when it cannot be read at all, NotAPicture, TooLarge, Damaged where its
-    // data are cut or its reader refuses them, Opens when none of these holds.
+    // its name: NotOpened when it cannot be opened at all, NotAPicture, TooLarge, Damaged where
+    // its data are cut or its reader refuses them, NoMemory when it opened but the memory was too
+    // short to look at its data, Opens when none of these holds.
     static Verdict JudgePicture(const QString& path);
     // Why a picture file that could not be brought to size (notRead: not read or scaled) is not
     // taken: its refusal when JudgePicture refuses it; "内存不足" when the picture is whole, of a

@@ -58,12 +58,22 @@ bool ReadAnswer(const QByteArray& body, Fields&... fields)
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
-// Whether a helper's wait status tells that it passed the CPU time or memory it was given.
+// Whether a helper's wait status tells that it passed the CPU time it was given.
 bool PastItsBounds(int status)
 {
     if (WIFEXITED(status))
-        return WEXITSTATUS(status) == pdfpages::kPastCpuBudget || WEXITSTATUS(status) == pdfpages::kPastMemory;
+        return WEXITSTATUS(status) == pdfpages::kPastCpuBudget;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+}
+
+// Whether it ran out of the address space it is held to: its own end says so, or Poppler's
+// allocator, which aborts the process when an allocation fails, said so last (goo/gmem.h).
+bool PastItsMemory(int status, const QByteArray& lastErrors)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == pdfpages::kPastMemory;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT
+        && (lastErrors.endsWith("Out of memory\n") || lastErrors.endsWith("Bogus memory allocation size\n"));
 }
 
 // Whether it passed, or foresaw it would pass, the CPU time of the whole document it checked.
@@ -197,6 +207,16 @@ PdfPageChild::Answer PdfPageChild::Ask(quint8 kind, int cpuMs, qint64 lifeMs, QB
     return Send(pdfpages::Message(kind, qint32(cpuMs), fields...), cpuMs, lifeMs, answer, stop, deadline, document);
 }
 
+Outcome PdfPageChild::RefusalOutcome(Answer asked)
+{
+    switch (asked) {
+    case Answer::Refused:
+    case Answer::RefusedDocument: return Outcome::TooComplex;
+    case Answer::RefusedMemory: return Outcome::TooLarge;
+    default: return Outcome::Failed;
+    }
+}
+
 PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
 {
     const int status = m_helper.Kill();
@@ -205,8 +225,12 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         return Answer::Lost;
     }
     if (PastItsBounds(status)) {
-        imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time or the helper's memory; refused").arg(cpuMs));
+        imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time; refused").arg(cpuMs));
         return Answer::Refused;
+    }
+    if (PastItsMemory(status, m_helper.LastErrors())) {
+        imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than the helper's memory; refused"));
+        return Answer::RefusedMemory;
     }
     if (PastItsDocumentBudget(status)) {
         imaging::LogLine(QStringLiteral("PDF pages: a document's pages take more than the CPU time of a whole document; refused"));
@@ -304,7 +328,7 @@ bool PdfPageChild::PagePicturesWhole(const QString& pdfPath, Outcome* why, std::
         const Answer asked = Ask(quint8(pdfpages::Request::CheckPage), g_checkPageCpuMs.load(), page == 0 ? documentCpuMs : 0, answer,
                                  stop, deadline, document.Descriptor(), pdfPath, page, drawn, documentCpuMs);
         if (asked != Answer::Got) {
-            outcome = asked == Answer::Refused || asked == Answer::RefusedDocument ? Outcome::TooComplex : Outcome::Failed;
+            outcome = RefusalOutcome(asked);
             return false;
         }
         qint32 pages = -1;
@@ -349,8 +373,7 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
     const Answer asked = Ask(quint8(pdfpages::Request::PageToImage), cpuMs, cpuMs, answer, stop, deadline, document.Descriptor(), pdfPath,
                              imagePath, qint32(page));
     if (asked != Answer::Got) {
-        if (asked == Answer::Refused)
-            outcome = Outcome::TooComplex;
+        outcome = RefusalOutcome(asked);
         return 0;
     }
     qint32 result = 0, count = 0;
@@ -403,7 +426,7 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
     const int cpuMs = DrawCpuMs();
     const Answer asked = Ask(quint8(pdfpages::Request::DrawPage), cpuMs, cpuMs, answer, stop, deadline, -1, pdf, qint32(page), dpi);
     if (asked != Answer::Got)
-        return asked == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
+        return RefusalOutcome(asked);
     quint8 drawn = 0;
     qint32 count = 0, width = 0, height = 0, pictureDpi = 0;
     qint64 rowBytes = 0;
@@ -443,7 +466,7 @@ Outcome PdfPageChild::RenderPage(const QByteArray& pdf, int page, double dpi, CR
             return Outcome::Failed;
         }
         m_last = Ended(rows == Io::TimedOut, cpuMs);
-        return m_last == Answer::Refused ? Outcome::TooComplex : Outcome::Failed;
+        return RefusalOutcome(m_last);
     }
     picture.SetDpi(pictureDpi, pictureDpi);
     pageCount = count;

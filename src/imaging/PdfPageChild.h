@@ -111,9 +111,9 @@ public:
     ~PdfPageChild();
     Q_DISABLE_COPY(PdfPageChild)
 
-    // As CPdfPageRenderer's calls of the same names. A page whose request passed its CPU time or
-    // memory is TooComplex; one whose helper crashed, was killed or starved past the backstop is
-    // Failed. LastRefused() and LastLost() tell the same of a document that was not opened.
+    // As CPdfPageRenderer's calls of the same names. A page whose request passed its CPU time is
+    // TooComplex, its memory TooLarge; one whose helper crashed, was killed or starved past the
+    // backstop is Failed. LastRefused() and LastLost() tell the same of a document that was not opened.
     bool OpensWithPages(const QString& pdfPath, std::stop_token stop = {});
     // drawn: each page is also drawn as the viewer draws it (the capture's check: a page that
     // passes it is shown, exported and printed later), else only walked for its pictures and
@@ -141,7 +141,10 @@ public:
 
     // Whether the last request was refused because the helper passed its CPU time or memory
     // (for a page, or for the whole document).
-    bool LastRefused() const { return m_last == Answer::Refused || m_last == Answer::RefusedDocument; }
+    bool LastRefused() const { return m_last == Answer::Refused || m_last == Answer::RefusedDocument || LastPastMemory(); }
+    // Whether it was refused because the helper ran out of its memory (inside Poppler too): the
+    // page's pictures are larger than any the program draws.
+    bool LastPastMemory() const { return m_last == Answer::RefusedMemory; }
     // Whether the last request was refused because the document checked has more pages than the
     // CPU time of a whole document can take (spent, or foretold by the pages checked so far).
     bool LastRefusedDocument() const { return m_last == Answer::RefusedDocument; }
@@ -155,7 +158,10 @@ public:
     static void SetHelperPath(const QString& path);
 
 private:
-    enum class Answer { Got, Refused, RefusedDocument, Lost, Stopped, Unavailable };
+    enum class Answer { Got, Refused, RefusedMemory, RefusedDocument, Lost, Stopped, Unavailable };
+    // What a page not drawn for that answer is: TooComplex past its CPU time, TooLarge past its
+    // memory, Failed otherwise.
+    static CPdfPageRenderer::Outcome RefusalOutcome(Answer asked);
     // Sends one request (its kind, then its fields) allowed cpuMs of the helper's CPU time, and
     // reads its answer's body; the helper is killed unless Got. Before, the request waits for its
     // turn in the helpers' memory budget; the turn is kept (for the rows that follow a picture)
@@ -172,7 +178,8 @@ private:
     void RetireUnlessLifeLeftFor(qint64 lifeMs);
     // Starts a helper, unless one runs, with a life of at least lifeMs besides the margin.
     bool StartHelperFor(qint64 lifeMs);
-    // Why the helper ended (killed now and reaped): past its CPU time or memory, else lost.
+    // Why the helper ended (killed now and reaped): past its CPU time, its document's or its
+    // memory, else lost.
     Answer Ended(bool timedOut, int cpuMs);
     // The helper answered what was not asked: it is killed and its request lost.
     void Distrust(const QString& what);

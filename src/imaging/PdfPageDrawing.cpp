@@ -163,6 +163,10 @@ std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, const 
     if (output->CutShort())
         return nullptr;
     const SplashBitmap* bitmap = output->getBitmap();
+    // Where the memory for the page's rows could not be had, Poppler draws into a page of one
+    // pixel (or none): the page is larger than the helper's memory draws.
+    if (bitmap && (!bitmap->getDataPtr() || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height()))
+        outcome = CPdfPageRenderer::Outcome::TooLarge;
     if (!bitmap || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height() || !bitmap->getDataPtr())
         return nullptr;
     outcome = CPdfPageRenderer::Outcome::Rendered;

@@ -472,6 +472,8 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
             PreparedUpload prepared;
             int code = 0;
             QString msg;
+            bool failed = false;       // the work threw: nothing was sent
+            bool outOfMemory = false;  // because the memory ran out
         };
         const int uid = theCurrentUser.uid;
         const int owner = m_nMode == 1 ? m_invoice.invId : m_nBid;
@@ -495,17 +497,23 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
                         result.prepared.copies.RemoveAll();
                         return result;
                     },
-                    [&](const QString& why) {
-                        // Nothing was sent: each file is named, with the reason when the memory ran out.
+                    [](const QString& why) {
+                        // Handled where the memory may have run out: nothing is allocated here,
+                        // the files are named once the work is back on the window's thread.
                         Outcome failed;
-                        const QString reason = why == OutOfMemoryText() ? QStringLiteral("（") + why + QStringLiteral("）") : QString();
-                        for (const QString& file : files) failed.prepared.unprepared << QFileInfo(file).fileName() + reason;
+                        failed.failed = true;
+                        failed.outOfMemory = why == OutOfMemoryText();
                         return failed;
                     });
             },
             stop.get_token());
         m_addStop = nullptr;
         ShowAddRunning(false);
+        if (outcome.failed) {
+            // Nothing was sent: each file is named, with the reason when the memory ran out.
+            const QString reason = outcome.outOfMemory ? QStringLiteral("（") + OutOfMemoryText() + QStringLiteral("）") : QString();
+            for (const QString& file : files) outcome.prepared.unprepared << QFileInfo(file).fileName() + reason;
+        }
         // Stopped by the user or by the dialog's closing: what was read or sent is not told.
         if (stop.stop_requested()) {
             if (m_closing) return;

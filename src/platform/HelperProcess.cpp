@@ -148,6 +148,7 @@ bool HelperProcess::Start(const QString& executable, const QStringList& argument
 bool HelperProcess::Start(const QString& executable, const QList<QByteArray>& arguments, QString& error)
 {
     Kill();
+    m_lastErrors.clear();
     // One socket both ways: a write to a helper that is gone fails instead of raising SIGPIPE.
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -333,6 +334,8 @@ void HelperProcess::ReadErrors()
         const qsizetype kept = std::min<qsizetype>(qsizetype(got), kKeptErrorBytes - m_keptErrors.size());
         if (kept > 0)
             m_keptErrors.append(chunk, kept);
+        const qsizetype last = std::min<qsizetype>(qsizetype(got), kLastErrorBytes);
+        m_lastErrors = (m_lastErrors + QByteArray::fromRawData(chunk + got - last, last)).right(kLastErrorBytes);
     }
 }
 

@@ -88,6 +88,10 @@ public:
 
     // Kills the helper and reaps it; its wait status, or -1 when none ran.
     int Kill();
+    // The last kLastErrorBytes the helper wrote to its errors (a library's last words before it
+    // aborted), kept after it was reaped until the next start.
+    QByteArray LastErrors() const { return m_lastErrors; }
+    static constexpr qsizetype kLastErrorBytes = 64;
     // Waits for the helper to end of itself (its input closed first) and reaps it; its wait
     // status. Killed when it is still there at the deadline.
     int Finish(Deadline deadline);
@@ -108,6 +112,7 @@ private:
     int m_socket = -1;  // the helper's standard input and output
     int m_errors = -1;  // the reading end of the helper's errors
     QByteArray m_keptErrors;
+    QByteArray m_lastErrors;
     qint64 m_errorBytes = 0;
 };
 

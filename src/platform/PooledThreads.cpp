@@ -4,6 +4,8 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace platform {
@@ -39,6 +41,12 @@ bool StartPooledThreads()
     qWarning("only %d of the %d pooled threads could be started", started, wanted);
     pool->setMaxThreadCount(qMax(started, 1));
     return false;
+}
+
+[[noreturn]] void EndWithoutWaitingForThePool(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace platform

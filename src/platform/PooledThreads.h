@@ -13,4 +13,11 @@ namespace platform {
 // thread of the pool started; false when fewer could (they are then all the pool keeps using).
 bool StartPooledThreads();
 
+// A pool that could not start every thread still counts the pieces it handed to the threads that
+// never came as running, and the application object waits at its end for the pool's work to be
+// done: for ever. A program whose StartPooledThreads said so ends with this instead, once its own
+// objects are gone (windows closed, settings and files written): its output is flushed and the
+// process ends with status, the application object left to the system.
+[[noreturn]] void EndWithoutWaitingForThePool(int status);
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "uikit/CDlgProgress.h"
 #include "webservice/SessionEnding.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -56,7 +57,8 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     connect(bar, &CViewToolBar::restartRequested, this, &CMainFrame::OnRestart);
     connect(bar, &CViewToolBar::keyboardStrayed, this, [this] { m_switcher.GiveKeyboardBack(); });
 
-    m_blockedCloseWatch = std::make_unique<ModalCloseRequestWatch>(*this, [this] { OnCloseRequestedWhileBlocked(); });
+    m_blockedCloseWatch = std::make_unique<ModalCloseRequestWatch>(*this, [this] { OnCloseRequestedWhileBlocked(); },
+                                                                   bar->button(CViewToolBar::ButtonClose));
 
     // The pointer is made here, on the GUI thread; the announcing thread only copies it.
     m_services.setSessionEndHandler([frame = QPointer<CMainFrame>(this)](const QString& boxText) {

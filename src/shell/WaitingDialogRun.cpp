@@ -38,23 +38,27 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
             failed = std::current_exception();
         }
         finished = true;
-        m_dialog.SetWaiting(0);
         try {
+            m_dialog.SetWaiting(0);
             platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
         } catch (...) {
-            // No memory left to post the end: the wait below looks for it itself.
+            // No memory left to post the end: the looks below find it themselves.
         }
     });
+    // A worker that could not tell the dialog it is done is found done by this look.
+    QTimer endLook;
+    endLook.callOnTimeout(&workerEnded, [this, &finished, &workerEnded] {
+        if (!finished)
+            return;
+        if (m_dialog.isVisible())
+            m_dialog.accept();
+        workerEnded.quit();
+    });
+    endLook.start(kEndLookMs);
     m_dialog.exec();
     if (!finished) {
         // ESC: what the transfer in flight would bring is dropped anyway, so it ends now.
         stop.request_stop();
-        QTimer endLook;
-        endLook.callOnTimeout(&workerEnded, [&finished, &workerEnded] {
-            if (finished)
-                workerEnded.quit();
-        });
-        endLook.start(kEndLookMs);
         if (!finished)
             workerEnded.exec(QEventLoop::ExcludeUserInputEvents);
     }

@@ -5,7 +5,9 @@
 
 #include "export/PrintBillPages.h"
 #include "export/RunPrintJob.h"
+#include "support/BusyPageHelper.h"
 #include "support/CostlyPdfPages.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/OpenEndedPdfPages.h"
 #include "support/PdfObjects.h"
@@ -18,6 +20,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
 
 using namespace fileexport;
 using testsupport::InkBox;
@@ -277,4 +282,36 @@ TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
         EXPECT_TRUE(InkBox(pages[0]).isEmpty());
         EXPECT_FALSE(InkBox(pages[1]).isEmpty());
     }
+}
+
+// The user's stop reaches the request that counts the bill's pages: a helper that draws for ever
+// there is killed at once and the print ends as stopped, nothing printed. The count waited for
+// the helper's backstop, minutes, whatever the user said.
+TEST_F(BillPrint, AStopWhileTheBillsPagesAreCountedEndsThePrintAtOnce)
+{
+    const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const testsupport::ScopedHelperPath drawingForEver(testsupport::FakeHelper(QStringLiteral("drawspins")));
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.detailTable = true;
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    std::optional<testsupport::HelperGoneWatch> watch;
+    QTimer::singleShot(0, [&] {
+        const int helper = testsupport::BusyPageHelper();
+        ASSERT_NE(helper, 0);
+        watch.emplace(helper);
+        dialog.CloseProgress();  // as its 取消
+    });
+    outcome = RunPrintJob(QStringLiteral("报销单表"), runner,
+                          [&](QPrinter& target, std::stop_token stop, CDlgProgress& progress, FailureReporter& failures) {
+                              return PrintBillPages(job, target, document, stop, progress, failures);
+                          });
+    ASSERT_TRUE(watch.has_value()) << "no helper counted the pages";
+    EXPECT_TRUE(watch->GoneByItself()) << "the count's helper still drew " << testsupport::kPatientMs / 1000 << " s after the stop";
+    EXPECT_EQ(outcome, JobOutcome::Stopped);
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_FALSE(QFile::exists(pdf)) << "nothing went to the printer";
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(u'\n').toStdString();
 }

@@ -70,6 +70,7 @@ const char* VerdictName(DocumentFileCheck::Verdict verdict)
     case Verdict::TooLarge: return "too-large";
     case Verdict::NotDrawn: return "not-drawn";
     case Verdict::TooManyPages: return "too-many-pages";
+    case Verdict::NoMemory: return "no-memory";
     }
     return "?";
 }

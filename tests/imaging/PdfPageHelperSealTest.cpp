@@ -14,6 +14,7 @@
 #include "imaging/PdfPageDrawing.h"
 #include "platform/HelperMemoryBudget.h"
 #include "platform/HelperProcess.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/HaruPdfBytes.h"
 #include "support/InvoiceTextPdf.h"
@@ -50,25 +51,8 @@ using testsupport::kPatientMs;
 using testsupport::RunningPageHelpers;
 using testsupport::ScopedPageBounds;
 
-// A link named as a page helper to the stand-in that behaves as behaviour says
-// (tests/support/fake_page_helper.cpp).
-QString FakeHelper(const QString& behaviour)
-{
-    static const QString folder = testsupport::FreshFolder(QStringLiteral("fake-page-helpers"));
-    const QString link = folder + QStringLiteral("/talvorium-pdf-pages-") + behaviour;
-    if (!QFileInfo::exists(link))
-        QFile::link(testpaths::BinDir() + QStringLiteral("/fake_page_helper"), link);
-    return link;
-}
-
-// Pages drawn by another helper while it lives, by the program's own afterwards.
-class ScopedHelperPath {
-public:
-    explicit ScopedHelperPath(const QString& path) { PdfPageChild::SetHelperPath(path); }
-    ~ScopedHelperPath() { PdfPageChild::SetHelperPath({}); }
-    ScopedHelperPath(const ScopedHelperPath&) = delete;
-    ScopedHelperPath& operator=(const ScopedHelperPath&) = delete;
-};
+using testsupport::FakeHelper;
+using testsupport::ScopedHelperPath;
 
 // The helpers' memory budget of this size while it lives, the program's own afterwards.
 class ScopedHelperBudget {

@@ -2,6 +2,7 @@
 
 #include "CorrectionFixture.h"
 #include "foundation/CCommonTool.h"
+#include "foundation/WorkerFailure.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
@@ -16,6 +17,7 @@
 #include "support/HandMadeXlsx.h"
 #include "support/HaruPdfBytes.h"
 #include "support/InvoiceTextPdf.h"
+#include "support/RefusedAllocations.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/TextFit.h"
@@ -300,6 +302,27 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
     dialog.OnBnClickedAddAnnex();
     EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
     EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), 1u);
+}
+
+// Memory run out while added files are read: nothing is sent and each file is named with the
+// reason. The failure is handled without allocating (where the memory is gone, an allocation
+// throws again): the handler named the files and threw out of the dialog instead.
+TEST_F(AttachmentDialog, MemoryRunOutWhileFilesAreAddedNamesEachWithTheReason)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-memory"));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/scan.jpg", QByteArray::fromStdString(testsupport::JpegBytes(60, 40))));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/note.pdf", QByteArray::fromStdString(LandscapePdf())));
+    const auto dialog = openUnbound(1);
+    server.clearRequests();
+    pickers.queueOpen({folder + "/scan.jpg", folder + "/note.pdf"});
+    ThrowInNextWorkOf(QStringLiteral("attachment upload"));
+    {
+        const testsupport::RefusedInCatchHandlers refused;
+        EXPECT_NO_THROW(dialog->OnBnClickedAddAnnex());
+    }
+    EXPECT_EQ(server.requestsFor("/invoicepur/uploadAnnex").size(), 0u);
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("scan.jpg（内存不足）,note.pdf（内存不足）附件上传失败！")))
+        << boxes.texts().join(u'\n').toStdString();
 }
 
 // A PDF or OFD attachment is read before it is sent, as the invoices' capture reads them: one

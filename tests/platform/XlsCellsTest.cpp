@@ -385,7 +385,8 @@ TEST(XlsReader, FormulasWithoutTheirResultsComeBackAsWritten)
 // Each workbook the program does not read is named by its cause: an encrypted one as of a kind it
 // does not read, one of Excel 95 or older as such (spreadsheet programs open it: the user saves it
 // again in a later format), a compound file whose directory tree loops as damaged, wherever the
-// loop lies. BIFF8 records under the older stream name (as a few writers put them) read as any .xls.
+// loop lies (back to the root too, which a link of 0 names). BIFF8 records under the older
+// stream name (as a few writers put them) read as any .xls.
 TEST(XlsReader, WorkbooksNotReadAreNamedByTheirCause)
 {
     using Failure = platform::SpreadsheetReadFailure;
@@ -432,6 +433,8 @@ TEST(XlsReader, WorkbooksNotReadAreNamedByTheirCause)
          Failure::None},
         {"a tree looping before the workbook", looping({{0, 0x4C, 2}, {2, 0x48, 3}, {3, 0x44, 2}}), Failure::Damaged},
         {"the workbook its own sibling", looping({{1, 0x44, 1}}), Failure::Damaged},
+        {"the root its own child", looping({{0, 0x4C, 0}}), Failure::Damaged},
+        {"a tree looping back to the root before the workbook", looping({{0, 0x4C, 2}, {2, 0x48, 0}}), Failure::Damaged},
     };
     // The loops are built on the entries the writer lays out: the root's child, then two empty ones.
     ASSERT_EQ(fine.size() % 512, 0);

@@ -1,8 +1,9 @@
 // The real program under Xvfb against the demo stand-in: the cashier captures a PDF whose page
-// draws for long into his draft bill and, while the progress dialog shows its check, asks the
-// window system to close the main window (as a taskbar or a window manager does). The check
-// stops, its page helper killed, the window closes as any close does and nothing of the capture
-// stays in the work folder. Screenshot "capture-close-during-check.png".
+// draws for long into his draft bill and, while the progress dialog shows its check, asks to close
+// the main window: through the window system (as a taskbar or a window manager does), or with the
+// tool bar's own close button. The check stops as its 取消 stops it, its page helper killed, the
+// window closes as any close does and nothing of the capture stays in the work folder. Screenshot
+// "capture-close-during-check.png".
 
 #include "CashierEndToEnd.h"
 
@@ -15,6 +16,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
 
 namespace {
 
@@ -47,9 +50,25 @@ QStringList WorkFiles(const QString& temporary)
 
 class CaptureCloseEndToEndTest : public CashierEndToEndTest
 {
+protected:
+    // Captures a long-drawing PDF and, while its check runs, asks to close by askToClose (given
+    // the main window's id); the check's helper goes, the program ends and nothing stays.
+    void closeDuringCheck(const std::function<void(const QString&)>& askToClose);
 };
 
 TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsTheCheckAndCloses)
+{
+    closeDuringCheck([this](const QString& mainWindow) { ASSERT_TRUE(testsupport::RequestWindowClose(display, mainWindow.toUInt())); });
+}
+
+// The tool bar's close button stood deaf behind the progress dialog: only the window system's
+// close was heard.
+TEST_F(CaptureCloseEndToEndTest, TheToolBarsCloseButtonDuringADocumentsCheckStopsTheCheckAndCloses)
+{
+    closeDuringCheck([this](const QString&) { clickAt(kMainWindowClose.x(), kMainWindowClose.y()); });
+}
+
+void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const QString&)>& askToClose)
 {
     const QString temporary = testsupport::FreshFolder(QStringLiteral("e2e-close-temporary"));
     environment.insert(QStringLiteral("TMPDIR"), temporary);
@@ -82,7 +101,7 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
 
     QElapsedTimer sinceClose;
     sinceClose.start();
-    ASSERT_TRUE(testsupport::RequestWindowClose(display, mainWindow.toUInt()));
+    ASSERT_NO_FATAL_FAILURE(askToClose(mainWindow));
     EXPECT_TRUE(testsupport::WaitUntil([&] {
         return std::none_of(helpers.begin(), helpers.end(), [](int helper) { return Running(helper); });
     })) << "the check's helper still draws";

@@ -3,7 +3,10 @@
 // the next request.
 #include "shell/BackgroundRequests.h"
 #include "shell/RunWithoutFreezing.h"
+#include "shell/WaitingDialogRun.h"
+#include "support/RefusedAllocations.h"
 #include "support/Waits.h"
+#include "uikit/CDlgWaitingImg.h"
 
 #include "foundation/WorkerFailure.h"
 
@@ -31,6 +34,21 @@ TEST(WorkerFailure, ABlockingRunWhoseEndCannotBePostedStillReturns)
     EXPECT_EQ(RunWithoutFreezing<int>([] { return 9; }), 9);
     ThrowInNextWorkOf(QStringLiteral("blocking run's report"));
     EXPECT_THROW(RunWithoutFreezing<int>([]() -> int { throw std::runtime_error("no answer"); }), std::runtime_error);
+}
+
+// A run behind the waiting animation whose worker cannot tell the dialog it is done (memory run
+// out for the call) keeps that failure in the worker, and the dialog still closes with what the
+// work gave: the call escaped the worker and ended the program.
+TEST(WorkerFailure, AWaitingRunWhoseEndCannotBeToldStillReturns)
+{
+    CDlgWaitingImg dialog;
+    WaitingDialogRun run(dialog);
+    const int got = run.Run<int>([](const CDlgWaitingImg&) {
+        testsupport::RefuseNextAllocationOnThisThread();
+        return 11;
+    });
+    EXPECT_EQ(got, 11);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // A stoppable run hears its caller's stop inside the work, and the session's end alike.

@@ -10,6 +10,10 @@
 //   outcome     answers a picture with an outcome the helper never sends
 //   dpi         draws the picture at twice the dpi asked
 //   longer      answers with bytes beyond the answer's fields
+//   outofmemory ends at the first request as Poppler's allocator ends a process whose memory ran
+//               out: "Out of memory" on its errors, then abort()
+//   drawspins   answers honestly, but draws a page for ever, busy (as a page of Poppler's that
+//               draws for hours), until it is killed
 // usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
 
 #include "app/HelperChannelIo.h"
@@ -18,7 +22,10 @@
 #include <QByteArray>
 #include <QDataStream>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -53,6 +60,10 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
     in >> kind >> cpuMs;
     if (behaviour == "hang")
         WaitForever();
+    if (behaviour == "outofmemory") {
+        std::fputs("Out of memory\n", stderr);
+        std::abort();
+    }
     if (behaviour == "stops")
         ::raise(SIGSTOP);
     if (behaviour == "spew") {
@@ -75,6 +86,11 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
     };
     switch (pdfpages::Request(kind)) {
     case pdfpages::Request::DrawPage: {
+        if (behaviour == "drawspins") {
+            std::atomic<quint64> turns{0};
+            for (;;)
+                turns.fetch_add(1, std::memory_order_relaxed);
+        }
         QByteArray pdf;
         qint32 page = 0;
         double dpi = 0;

@@ -155,8 +155,17 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
         return fail(Status::Damaged, "it holds two workbook streams of one name");
     if (!workbook)
         workbook = book;
-    if (!workbook)
+    if (!workbook) {
+        // A link back to the root reads as "none" above, so a tree that loops through the root
+        // ends there: a workbook stream the directory holds but the tree never reached is lost
+        // to a damaged tree, not missing from the file.
+        for (std::size_t id = 1; id < entries; ++id) {
+            const unsigned char* entry = directory.data() + id * kEntryBytes;
+            if (!seen[id] && (IsStreamNamed(entry, "Workbook") || IsStreamNamed(entry, "Book")))
+                return fail(Status::Damaged, "its directory tree loops or leaves out its workbook stream");
+        }
         return fail(Status::NoWorkbook, "the file holds no workbook of a kind read here (an encrypted or another Office file)");
+    }
 
     const std::uint64_t size = m_version3 ? U32(workbook + 120) : U64(workbook + 120);
     if (size > m_fileSize)

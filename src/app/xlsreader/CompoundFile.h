@@ -3,7 +3,8 @@
 // descriptor: a stream that lies in consecutive sectors, as writers store a workbook, is read
 // where it lies in the file mapped into memory, any other is read into memory of its own. The
 // file is outside input: every sector number, chain and size is checked against the file, a chain
-// that loops fails, and nothing is allocated beyond a few times the file's own size.
+// or directory tree that loops fails as damaged, and nothing is allocated beyond a few times the
+// file's own size.
 
 #include "app/xlsreader/MallocArray.h"
 

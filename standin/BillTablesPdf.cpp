@@ -1,7 +1,9 @@
 #include "standin/BillTablesPdf.h"
 
+#include "foundation/AmountToChMoney.h"
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/FeeTypeChoices.h"
+#include "foundation/ListedCodeField.h"
 #include "standin/GbkText.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
@@ -10,6 +12,8 @@
 
 #include <hpdf.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <algorithm>
@@ -278,7 +282,7 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     pair("项目", bill.subject, "业务", bill.business);
     if (bill.type == model::kTravelBill) wide("出差事由", bill.subsidy);
     pair("发票张数", std::to_string(bill.invSum), "报销金额", Money(total));
-    wide("金额大写", model::CapitalAmount(total));
+    wide("金额大写", AmountToChMoney(total).toStdString());
     pair("收款人", bill.payee, "开户行", bill.openingBank);
     wide("账号", bill.accountNo);
     if (!bill.otherInfo.empty()) wide("其他信息", bill.otherInfo);
@@ -317,6 +321,16 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     canvas.text(kMargin + 330, top, "出纳：", 10);
 }
 
+// The number the program's lists and exports show for the invoice: the face field its kind
+// prints as its number (a railway ticket's 车票号, an itinerary's 电子客票号码), else the record's.
+std::string ShownNumber(const model::Invoice& invoice)
+{
+    const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+    const auto fieldValue = [&face](const QString& key) { return face.value(key).toString(); };
+    return invoicekind::ListedNumber(invoice.invoiceType, fieldValue, QString::fromStdString(invoice.invoiceNumber))
+        .toStdString();
+}
+
 void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::Bill& bill,
                      const std::vector<const model::Invoice*>& invoices)
 {
@@ -352,7 +366,7 @@ void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::
             const model::Invoice& invoice = *invoices[i];
             faceSum += std::atof(invoice.amountTax.c_str());
             paidSum += std::atof(AmountOf(invoice).c_str());
-            row({std::to_string(i + 1), invoice.billingDate, model::KindName(data, invoice.invoiceType), invoice.invoiceNumber,
+            row({std::to_string(i + 1), invoice.billingDate, model::KindName(data, invoice.invoiceType), ShownNumber(invoice),
                  model::FeeTypeOf(data, invoice), invoice.cause, invoice.amountTax, AmountOf(invoice)});
         }
         if (page == pages - 1) {

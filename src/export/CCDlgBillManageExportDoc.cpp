@@ -47,6 +47,8 @@ CCDlgBillManageExportDoc::CCDlgBillManageExportDoc(QWidget* parent) : QFileDialo
     BuildTemplateControls();
     FillTemplates();
     ProposeName(ExportSaveRules::InitialFileName(theConfig.m_vecExportMod, theExportModIndex, Today()));
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_nameTyped = true; });
     connect(this, &QFileDialog::filterSelected, this,
             [this](const QString& filter) { OnTypeChange(int(kFilters.indexOf(filter)) + 1); });
 }
@@ -117,6 +119,7 @@ void CCDlgBillManageExportDoc::FillTemplates()
 void CCDlgBillManageExportDoc::ProposeName(const QString& name)
 {
     selectFile(name);
+    m_nameTyped = false;
 }
 
 QString CCDlgBillManageExportDoc::ProposedName() const
@@ -141,6 +144,13 @@ void CCDlgBillManageExportDoc::OnTypeChange(int fileType)
     if (controls.multiPageChecked) m_radioMultiPage->setChecked(true);
     if (controls.singlePageChecked) m_radioSinglePage->setChecked(true);
     if (controls.pdfMode) m_answer.m_nPdfMode = *controls.pdfMode;
+    // A name the user typed stays, its export ending following the type; only a name the dialog
+    // proposed gives way to the one proposed for the new type.
+    const QString shown = ProposedName();
+    if (m_nameTyped && !shown.trimmed().isEmpty()) {
+        selectFile(ExportSaveRules::WithEnding(shown, fileType));
+        return;
+    }
     ProposeName(controls.imageName ? ExportSaveRules::ImageFileName(Today())
                                    : ExportSaveRules::TemplateFileName(m_comboTemplate->currentText(), Today()));
 }

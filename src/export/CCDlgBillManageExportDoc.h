@@ -55,4 +55,5 @@ private:
     QRadioButton* m_radioSinglePage = nullptr;
     QCheckBox* m_checkOpenFile = nullptr;
     ExportSaveAnswer m_answer;
+    bool m_nameTyped = false;  // the user typed in the name box since the dialog last proposed a name
 };

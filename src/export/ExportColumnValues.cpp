@@ -116,7 +116,7 @@ QString ExportColumnValues::FieldText(const InvoiceInfo& invoice, const QString&
 InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
 {
     using enum Source;
-    static const std::array<std::pair<QLatin1String, Source>, 21> kSources{{
+    static const std::array<std::pair<QLatin1String, Source>, 22> kSources{{
         {QLatin1String("name"), Name},
         {QLatin1String("collectionType"), CollectionType},
         {QLatin1String("costType"), CostType},
@@ -139,6 +139,8 @@ InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
         {QLatin1String("billingDate"), Listed},
         {QLatin1String("totalAmount"), Listed},
         {QLatin1String("amountTax"), Listed},
+        // The number the lists show, also for a kind that prints it under a name of its own.
+        {QLatin1String("invoiceNumber"), ListedNumber},
     }};
     for (const auto& [name, source] : kSources) {
         if (key == name) {
@@ -215,6 +217,8 @@ QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const Invoi
         const QString listed = *InvoiceListedText(invoice, key.Key());
         return listed.isEmpty() ? FieldText(invoice, key.Key()) : listed;
     }
+    case ListedNumber:
+        return ListedInvoiceNumber(invoice);
     case InvoiceType:
     case AnnexType:
     case Field:
@@ -303,15 +307,6 @@ std::set<int> ListedInvoiceTypes(const QString& invTypeList)
     for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))
         codes.insert(ProfileIni::LeadingInt(piece));
     return codes;
-}
-
-QString ExportItemName(const InvoiceInfo& invoice, int index)
-{
-    // The number as the invoice lists show it in 发票号码, so that the name leads to the row: a
-    // kind that prints its number under a name of its own gives that one.
-    const QString number = ListedInvoiceNumber(invoice);
-    const QString position = QStringLiteral("第 %1 张").arg(index + 1);
-    return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
 }
 
 void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value)

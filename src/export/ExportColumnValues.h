@@ -9,6 +9,7 @@
 #include "export/GoodsLineTexts.h"
 
 #include "foundation/CompanyInfo.h"
+#include "invoiceface/InvoiceListedText.h"
 
 #include <QString>
 #include <set>
@@ -26,7 +27,7 @@ public:
     enum class Source {
         Name, CollectionType, CostType, CheckCode, Inputer, Cause, TrueAmount, InputTime,
         CreateTime, InputType, UserName, Operator, OrgName, Department, BillTime, BillName,
-        InvoiceType, AnnexType, Listed, Field
+        InvoiceType, AnnexType, Listed, ListedNumber, Field
     };
     enum class Cell { Text, Money, Proportion };
 
@@ -126,9 +127,6 @@ void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, GoodsKey
 
 // The type codes a template's type list ("1,10,14") names, read once for a run over many invoices.
 std::set<int> ListedInvoiceTypes(const QString& invTypeList);
-// How reports name the invoice at index (from 0) of the export: its place and the number the
-// invoice lists show as its 发票号码.
-QString ExportItemName(const InvoiceInfo& invoice, int index);
 
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
 // whole percent, each only when the value is not empty; every other key as text.

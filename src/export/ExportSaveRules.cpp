@@ -71,6 +71,16 @@ ExportSaveRules::TypeControls ExportSaveRules::ForFileType(int fileType)
     return controls;
 }
 
+QString ExportSaveRules::WithEnding(const QString& name, int fileType)
+{
+    for (const int type : {ExportSaveAnswer::Excel, ExportSaveAnswer::Jpg, ExportSaveAnswer::Pdf}) {
+        const QString ending = EndingOf(type);
+        if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive))
+            return name.chopped(ending.size()) + EndingOf(fileType);
+    }
+    return name;
+}
+
 QString ExportSaveRules::EndingOf(int fileType)
 {
     switch (fileType) {

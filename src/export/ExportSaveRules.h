@@ -43,6 +43,9 @@ public:
     static TypeControls ForFileType(int fileType);
     // ".xlsx", ".jpg" or ".pdf".
     static QString EndingOf(int fileType);
+    // A typed name kept for another file type: an export ending it carries (any type's, in any
+    // case) becomes that type's; a name without one stays as typed.
+    static QString WithEnding(const QString& name, int fileType);
     // Whether the export of that type and PDF mode writes one file at the chosen path.
     static bool WritesOneFile(int fileType, int pdfMode);
 

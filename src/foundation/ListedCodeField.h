@@ -26,4 +26,15 @@ inline QString ListedFieldKey(int code, const QString& key)
     return key;
 }
 
+// The number the lists show in 发票号码 for an invoice of kind `code`, the one every caption,
+// export and printed table names it by: the face field its kind prints as its number
+// (`fieldValue` gives a face field's value by key, empty where the invoice has none), else the
+// number the record holds.
+template <typename FieldValue>
+QString ListedNumber(int code, FieldValue&& fieldValue, const QString& recordNumber)
+{
+    const QString shown = fieldValue(ListedFieldKey(code, QStringLiteral("invoiceNumber")));
+    return shown.isEmpty() ? recordNumber : shown;
+}
+
 }  // namespace invoicekind

@@ -4,7 +4,7 @@
 #include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoiceface/FaceTitleRegion.h"
 
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/LeadingNumber.h"
 

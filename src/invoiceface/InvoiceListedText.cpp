@@ -23,10 +23,19 @@ std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QStri
 
 QString ListedInvoiceNumber(const InvoiceInfo& invoice)
 {
-    const QString key = invoicekind::ListedFieldKey(invoice.invoiceTypeCode, QStringLiteral("invoiceNumber"));
-    const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
-    if (field != invoice.val.end() && !field->strValue.isEmpty())
-        return field->strValue;
-    return invoice.invoiceTexts[InvoiceText::invoiceNumber];
+    const auto fieldValue = [&invoice](const QString& key) {
+        const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
+                                        [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+        return field != invoice.val.end() ? field->strValue : QString();
+    };
+    return invoicekind::ListedNumber(invoice.invoiceTypeCode, fieldValue, invoice.invoiceTexts[InvoiceText::invoiceNumber]);
+}
+
+QString ExportItemName(const InvoiceInfo& invoice, int index)
+{
+    // The number as the invoice lists show it in 发票号码, so that the name leads to the row: a
+    // kind that prints its number under a name of its own gives that one.
+    const QString number = ListedInvoiceNumber(invoice);
+    const QString position = QStringLiteral("第 %1 张").arg(index + 1);
+    return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
 }

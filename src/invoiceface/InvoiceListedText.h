@@ -17,3 +17,7 @@ std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QStri
 // as its number), else the number the service gives the record; the captions and closing words
 // that name an invoice by its number use this one, so the user finds it in the list.
 QString ListedInvoiceNumber(const InvoiceInfo& invoice);
+
+// How reports and questions name the invoice at index (from 0) of what they speak of: its place
+// and the number the invoice lists show as its 发票号码 ("第 3 张 (12345678)").
+QString ExportItemName(const InvoiceInfo& invoice, int index);

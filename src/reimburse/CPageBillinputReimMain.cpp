@@ -2,7 +2,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/UserInfo.h"
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "invoiceface/FaceFontResolver.h"
 #include "platform/MessageBox.h"
 #include "reimburse/GeneralFormRenderer.h"

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
@@ -575,6 +576,19 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
     }
 }
 
+void CViewExpenseList::DropFeeTypeEdit()
+{
+    {
+        const QSignalBlocker quiet(m_comboFeeType);
+        m_comboFeeType->setCurrentIndex(m_nFeeTypeOpenedAt);
+    }
+    m_nEditRow = -1;
+    m_nEditCol = -1;
+    // Hidden after the edit is forgotten: the focus leaving the box then saves nothing.
+    m_comboFeeType->hide();
+    m_listInvoice->setFocus(Qt::OtherFocusReason);
+}
+
 void CViewExpenseList::FillFeeTypeChoices(const QString& shown)
 {
     // A travel bill's invoices are offered the built-in fee types of travel; another bill's only
@@ -588,6 +602,13 @@ void CViewExpenseList::FillFeeTypeChoices(const QString& shown)
 
 bool CViewExpenseList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_comboFeeType && m_comboFeeType->isVisible() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape gives up the editing: the box goes back to the fee type it opened on and closes
+        // without saving (its list, when open, takes its own Escape first).
+        DropFeeTypeEdit();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         // A drop-down list taking the focus from its own box is no end of the editing, whatever reason
     // the window system gives (a list opened with Alt+Down takes it as the window's focus).

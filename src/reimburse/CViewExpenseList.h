@@ -130,6 +130,8 @@ public:
     virtual void CommitCellEdit();
     // The fee-type editor lost the focus: a changed value is sent; a refusal shows its box.
     virtual void CommitFeeType();
+    // Escape in the fee-type editor: the box closes on the fee type it opened on, nothing is sent.
+    void DropFeeTypeEdit();
     // The fee-type editor offers the settings set's fee types, on a travel bill the built-in ones
     // of travel, and the fee type its cell shows.
     void FillFeeTypeChoices(const QString& shown);

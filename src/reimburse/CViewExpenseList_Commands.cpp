@@ -208,9 +208,15 @@ void CViewExpenseList::RecheckInvoices()
 void CViewExpenseList::DeleteInvoices()
 {
     QString invIds;
-    const std::vector<InvoiceInfo> checked = CheckedInvoices();
-    for (const InvoiceInfo& invoice : checked)
-        invIds += QString::asprintf("%d,", invoice.invId);
+    // The question names each checked invoice by its row, as the list's 序号 counts it.
+    std::vector<ChosenInvoice> checked;
+    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_bill.invoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        if (!m_listInvoice->GetCheck(row))
+            continue;
+        checked.push_back({m_bill.invoices[static_cast<size_t>(row)], row});
+        invIds += QString::asprintf("%d,", checked.back().invoice.invId);
+    }
     if (RefusedForCheckedRows(invIds.isEmpty(), QStringLiteral("请勾选需要删除的数据！"),
                               QStringLiteral("当前存在正在审核数据，不能进行删除操作！")))
         return;

@@ -108,7 +108,11 @@ void CViewExpenseTree::CreateControls()
     connect(m_btnModify, &QAbstractButton::clicked, this, [this] { OnBnClickedModifyBill(); });
     connect(m_btnDelete, &QAbstractButton::clicked, this, [this] { OnBnClickedDeleteBill(); });
     CreateBillMenu();
-    connect(m_comboState, &QComboBox::activated, this, [this](int) { OnCbnSelchangeStateFilter(); });
+    // An export's end text speaks of the list it was made from: a new filter makes another list.
+    connect(m_comboState, &QComboBox::activated, this, [this](int) {
+        ForgetExportText();
+        OnCbnSelchangeStateFilter();
+    });
     connect(m_editCompanySearch, &QLineEdit::textChanged, this, &CViewExpenseTree::OnEnChangeCompanySearch);
     // The searches act as they are typed, once the typing pauses: a reload per key would read
     // companies and months for every letter.
@@ -547,6 +551,7 @@ void CViewExpenseTree::SearchAsTyped()
         m_searchPause.start();
         return;
     }
+    ForgetExportText();
     RefreshNavigator();
 }
 
@@ -792,6 +797,7 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && (watched == m_editCompanySearch || watched == m_editBillSearch)) {
         m_searchPause.stop();
+        ForgetExportText();
         RefreshNavigator();
         return false;
     }

@@ -132,6 +132,9 @@ public:
     void OnBnClickedNewBill();
     void OnBnClickedModifyBill();
     void OnBnClickedDeleteBill();
+    // What the deletion question says of the bill: its name and the invoices that go with it, named
+    // once the bill's list was read (bill null: its name alone).
+    static QString DeletedBillText(const QString& billName, const ReimbBillInfo* bill);
     // A right click at a point of the bill tree's viewport: the menu of the selected bill when the
     // click hits it; the selection never changes.
     virtual void OnNMRClickBillTree(const QPoint& point);
@@ -196,6 +199,8 @@ public:
     // Takes an export's end text off the status bar once the navigator shows another bill or
     // company than the exported bill's.
     void ForgetExportTextOnMove();
+    // Takes an export's end text off the status bar whatever is shown: the filter changed.
+    void ForgetExportText();
     // Takes the word on a bill kept outside the state filter off the status bar once another
     // bill, company or filter is chosen, or the bill is no longer in view.
     void ForgetFilterTipOnMove(bool filterChanged);

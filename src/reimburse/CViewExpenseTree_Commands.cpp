@@ -2,10 +2,12 @@
 #include "reimburse/CViewExpenseTree.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/UserInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "foundation/CCommonTool.h"
+#include "invoiceface/DeletedInvoicesText.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
@@ -144,6 +146,22 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     ReloadMonths(m_comboState->currentIndex(), changed->billTime);
 }
 
+QString CViewExpenseTree::DeletedBillText(const QString& billName, const ReimbBillInfo* bill)
+{
+    const QString named = QStringLiteral("将删除报销单“%1”").arg(billName);
+    if (!bill)
+        return named + QStringLiteral("。");
+    // The invoices as the bill's list shows them, once it was read; else the count the bill has.
+    std::vector<ChosenInvoice> invoices;
+    for (const InvoiceInfo& invoice : CountedBillInvoices(bill->invoices))
+        invoices.push_back({invoice, static_cast<int>(invoices.size())});
+    if (!invoices.empty())
+        return named + QStringLiteral("及其 %1 张发票：%2。").arg(invoices.size()).arg(DeletedInvoiceNames(invoices));
+    if (bill->invSum > 0)
+        return named + QStringLiteral("及其 %1 张发票。").arg(bill->invSum);
+    return named + QStringLiteral("。");
+}
+
 void CViewExpenseTree::OnBnClickedDeleteBill()
 {
     QTreeWidgetItem* item = m_treeBill->currentItem();
@@ -153,11 +171,12 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
     }
     // The question and the reload leave the keyboard nowhere useful: it goes back to the tree.
     const KeyboardReturn keyboardBack(m_treeBill);
-    // The question names the bill, so that a bill chosen by mistake is not deleted unseen.
-    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n将删除报销单“%1”。").arg(item->text(0)),
+    const int bid = item->data(0, kItemDataRole).toInt();
+    // The question names the bill, so that a bill chosen by mistake is not deleted unseen, and
+    // the invoices that go with it.
+    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n") + DeletedBillText(item->text(0), BillRecord(bid)),
                               platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
         return;
-    const int bid = item->data(0, kItemDataRole).toInt();
     int code = 0;
     QString message;
     CallService([&] { code = theWebClient.DeleteBill(bid, message); });

@@ -47,6 +47,12 @@ void CViewExpenseTree::ForgetExportTextOnMove()
         m_export->ForgetEndText();
 }
 
+void CViewExpenseTree::ForgetExportText()
+{
+    if (m_export)
+        m_export->ForgetEndText();
+}
+
 bool CViewExpenseTree::FilterTipBillInView() const
 {
     const QTreeWidgetItem* chosen = m_treeBill->currentItem();

@@ -1,6 +1,6 @@
 #include "reimburse/GeneralFormRenderer.h"
 
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/ReimbFormPaper.h"
 

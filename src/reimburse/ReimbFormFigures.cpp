@@ -6,7 +6,7 @@
 #include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "invoiceface/LeadingNumber.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/OrderedJsonWriter.h"

@@ -1,6 +1,6 @@
 #include "reimburse/TravelFormRenderer.h"
 
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "invoiceface/LeadingNumber.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/ReimbFormPaper.h"

@@ -39,7 +39,7 @@ QImage DrawCardDragPicture(const ScanCardInfo& card, QSize size, int itemHeight)
 
     painter.setFont(amountFont);
     painter.setPen(Qt::black);
-    painter.drawText(Span(0.05 * w, 0.05 * h, 0.5 * w, 0.5 * h), singleLine, QStringLiteral("¥") + card.strAmount);
+    painter.drawText(Span(0.05 * w, 0.05 * h, 0.5 * w, 0.5 * h), singleLine, CardGridPainter::AmountText(card.strAmount));
     painter.setFont(textFont);
     painter.setPen(QColor(50, 50, 50));
     painter.drawText(Span(0.05 * w, 0.5 * h, 0.5 * w, h), Qt::AlignVCenter | Qt::TextWordWrap,

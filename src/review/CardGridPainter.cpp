@@ -71,7 +71,7 @@ void WrappedText(QPainter& painter, const QRect& rect, const QString& text, cons
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
-QString Money(const QString& amount) { return QStringLiteral("¥") + amount; }
+QString Money(const QString& amount) { return CardGridPainter::AmountText(amount); }
 
 void RowShape(QPainter& painter, const QRect& rect, const QColor& fill, const QPen& outline)
 {
@@ -126,6 +126,12 @@ QRect CardGridPainter::Span(double x1, double y1, double x2, double y2)
     const int left = static_cast<int>(x1);
     const int top = static_cast<int>(y1);
     return QRect(left, top, static_cast<int>(x2) - left, static_cast<int>(y2) - top);
+}
+
+QString CardGridPainter::AmountText(const QString& amount)
+{
+    // A page still being checked has no amount yet: its card shows none rather than a lone "¥".
+    return amount.trimmed().isEmpty() ? QString() : QStringLiteral("¥") + amount;
 }
 
 CardGridPainter::CardGridPainter()

@@ -30,6 +30,8 @@ public:
     // The rectangle from (x1, y1) to (x2, y2), right and bottom exclusive, coordinates truncated
     // the way the card layouts give them as fractions of a row.
     static QRect Span(double x1, double y1, double x2, double y2);
+    // A card's amount as its cards show it: "¥" and the amount; nothing while it has none.
+    static QString AmountText(const QString& amount);
 
     // Fonts and the tick follow the row height.
     void SetItemHeight(int itemHeight);

@@ -1,6 +1,7 @@
 #include "standin/model/DemoBilling.h"
 #include "standin/model/InvoiceRecognition.h"
 
+#include "foundation/AmountToChMoney.h"
 #include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceCodeRegion.h"
 #include "foundation/TicketTrip.h"
@@ -380,7 +381,7 @@ void PriceTicket(Invoice& ticket)
     ticket.totalAmount = Money(fare);
     ticket.amountTax = Money(gross);
     val.insert("amountTax", QString::fromStdString(ticket.amountTax));
-    val.insert("amountTaxCN", QString::fromStdString(CapitalAmount(gross)));
+    val.insert("amountTaxCN", AmountToChMoney(gross));
     ticket.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -1215,7 +1216,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         stored->invSum = figures.count;
         // A travel bill comes to what its form shows: trips, fees and subsidy.
         stored->totalAcount = stored->type == kTravelBill ? Money(TravelBillTotal(data, *stored)) : figures.total;
-        stored->totalAcountCn = stored->state == kNotSubmitted ? "" : CapitalAmount(std::atof(stored->totalAcount.c_str()));
+        stored->totalAcountCn = stored->state == kNotSubmitted ? "" : AmountToChMoney(std::atof(stored->totalAcount.c_str())).toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "standin/model/InvoiceKinds.h"
 
+#include "foundation/AmountToChMoney.h"
 #include "foundation/InvoiceCodeRegion.h"
 #include "standin/model/DemoPlaces.h"
 #include "standin/model/RecordText.h"
@@ -72,47 +73,6 @@ std::string AnnexKindName(int code)
 bool IsVatKind(int code)
 {
     return invoicekind::IsVatForm(code) || code == invoicekind::kVatRoll;
-}
-
-// Amounts in words as invoices print them: "壹仟零伍圆叁角整".
-std::string CapitalAmount(double amount)
-{
-    static const char* const kDigits[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
-    static const char* const kPlaces[] = {"", "拾", "佰", "仟"};
-    static const char* const kGroups[] = {"", "万", "亿", "万亿"};
-    const long long cents = std::llround(std::fabs(amount) * 100);
-    const std::string yuanDigits = std::to_string(cents / 100);
-    const int jiao = int(cents / 10 % 10);
-    const int fen = int(cents % 10);
-    std::string text = amount < 0 ? "负" : "";
-    if (cents == 0) return "零圆整";
-    bool zeroPending = false;
-    bool groupHasDigit = false;
-    bool anyDigit = false;
-    const int length = int(yuanDigits.size());
-    for (int i = 0; i < length; ++i) {
-        const int place = length - 1 - i;
-        const int digit = yuanDigits[i] - '0';
-        if (digit == 0) {
-            zeroPending = anyDigit;
-        } else {
-            if (zeroPending) text += kDigits[0];
-            text += std::string(kDigits[digit]) + kPlaces[place % 4];
-            zeroPending = false;
-            groupHasDigit = anyDigit = true;
-        }
-        if (place % 4 == 0) {
-            if (groupHasDigit && place > 0) text += kGroups[std::min(place / 4, 3)];
-            groupHasDigit = false;
-        }
-    }
-    if (anyDigit) text += "圆";
-    if (jiao == 0 && fen == 0) return text + "整";
-    if (jiao) text += std::string(kDigits[jiao]) + "角";
-    else if (anyDigit) text += kDigits[0];
-    if (fen) text += std::string(kDigits[fen]) + "分";
-    else text += "整";
-    return text;
 }
 
 namespace {
@@ -349,7 +309,7 @@ std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goo
         {"invoiceNumber", Q(invoice.invoiceNumber)},
         {"billingDate", Q(invoice.billingDate)},
         {"amountTax", Q(invoice.amountTax)},
-        {"amountTaxCN", Q(CapitalAmount(Number(invoice.amountTax)))},
+        {"amountTaxCN", AmountToChMoney(Number(invoice.amountTax))},
         {"administrativeDivisionName", RegionOfInvoiceCode(Q(invoice.invoiceCode))},
     };
     using namespace invoicekind;

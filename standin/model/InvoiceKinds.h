@@ -25,8 +25,6 @@ std::string InvoiceKindName(int code);
 // Attachment kinds (the "annexType" of type-101 records).
 std::string AnnexKindName(int code);
 bool IsVatKind(int code);
-// The amount in words as invoices print it ("壹佰贰拾叁圆肆角伍分").
-std::string CapitalAmount(double amount);
 
 // The JSON object text of the face fields of the invoice (keys as the field dictionaries name them).
 std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goods);

@@ -1,5 +1,6 @@
 #include "standin/model/InvoiceRemoval.h"
 
+#include "foundation/AmountToChMoney.h"
 #include "standin/model/BillFigures.h"
 #include "standin/model/InvoiceKinds.h"
 #include "standin/model/TravelBillTotal.h"
@@ -39,7 +40,7 @@ void RestateBillFigures(ModelData& data, Bill& bill)
                            ? QString::number(TravelBillTotal(data, bill), 'f', 2).toStdString()
                            : figures.total;
     bill.totalAcountCn = bill.state == kNotSubmitted ? std::string()
-                                                     : CapitalAmount(std::atof(bill.totalAcount.c_str()));
+                                                     : AmountToChMoney(std::atof(bill.totalAcount.c_str())).toStdString();
 }
 
 }  // namespace standin::model

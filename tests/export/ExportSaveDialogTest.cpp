@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,45 @@ TEST_F(ExportSaveDialog, FileTypeSwitchesThePdfChoice)
     dialog.OnTemplateChange();
     EXPECT_EQ(dialog.ProposedName(), QStringLiteral("季度_20261212"));
     EXPECT_EQ(dialog.Answer().m_ExportMod.name, QStringLiteral("季度"));
+}
+
+// A name the user typed outlives a change of the file type made in the dialog's type box: its
+// export ending follows the type, a name without one stays as typed. A proposed name still gives
+// way to the new type's.
+TEST_F(ExportSaveDialog, ATypedNameStaysWhenTheFileTypeChanges)
+{
+    CCDlgBillManageExportDoc dialog;
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->currentIndex(), 0);
+
+    QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(dialog.FileType(), ExportSaveAnswer::Jpg);
+    EXPECT_EQ(dialog.ProposedName(), QStringLiteral("发票影像_20261212"));
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("report3"));
+    QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(dialog.FileType(), ExportSaveAnswer::Pdf);
+    EXPECT_EQ(dialog.ProposedName(), QStringLiteral("report3"));
+    EXPECT_TRUE(dialog.MultiPageButton()->isChecked());
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("report3.PDF"));
+    QTest::keyClick(types, Qt::Key_Up);
+    QTest::keyClick(types, Qt::Key_Up);
+    ASSERT_EQ(dialog.FileType(), ExportSaveAnswer::Excel);
+    EXPECT_EQ(dialog.ProposedName(), QStringLiteral("report3.xlsx"));
+    EXPECT_TRUE(dialog.TemplateCombo()->isEnabled());
+    EXPECT_TRUE(AcceptName(dialog, dialog.ProposedName()));
+    EXPECT_EQ(dialog.Answer().strPathName, QDir(folder.path()).filePath(QStringLiteral("report3.xlsx")));
+
+    EXPECT_EQ(ExportSaveRules::WithEnding(QStringLiteral("a.jpg"), ExportSaveAnswer::Pdf), QStringLiteral("a.pdf"));
+    EXPECT_EQ(ExportSaveRules::WithEnding(QStringLiteral("a.v2"), ExportSaveAnswer::Pdf), QStringLiteral("a.v2"));
+    EXPECT_EQ(ExportSaveRules::WithEnding(QStringLiteral(".xlsx"), ExportSaveAnswer::Pdf), QStringLiteral(".xlsx"));
 }
 
 TEST_F(ExportSaveDialog, TheImageFrameStaysGreyWhileItsChoicesFollowTheType)

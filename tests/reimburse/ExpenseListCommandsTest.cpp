@@ -730,7 +730,10 @@ TEST_F(ExpenseListCommands, RecheckRefusesFirstThenSendsTheVerifiedKindsOnlyAndS
 
 TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
 {
-    answerReim({Listed(1), Listed(2), Listed(3), Listed(4)});
+    const auto numbered = [](int invId, const char* number) {
+        return Listed(invId, 2, 1, {}, 1, "/img/a.jpg", std::string(R"(,"invoiceNumber":")") + number + "\"");
+    };
+    answerReim({numbered(1, "11110001"), Listed(2), numbered(3, "11110003"), Listed(4)});
     showBill();
     view->Capture().m_nRunningWorkers = 1;
     view->DeleteInvoices();
@@ -739,9 +742,11 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     view->Capture().m_nRunningWorkers = 0;
     boxes.queueAnswer(platform::AnswerCancel);
     view->DeleteInvoices();
-    // The question says how many invoices of which kinds would go.
+    // The question says how many invoices of which kinds would go, and which: each by its row and
+    // the number the list shows.
     EXPECT_EQ(boxes.texts(), (QStringList{"请勾选需要删除的数据！", "当前存在正在审核数据，不能进行删除操作！",
-                                          QStringLiteral("确定删除所选数据?\n\n将删除 3 张：%1 3 张。")
+                                          QStringLiteral("确定删除所选数据?\n\n将删除 3 张：%1 3 张。\n"
+                                                         "第 1 张 (11110001)、第 2 张、第 3 张 (11110003)。")
                                               .arg(theCommonTool.GetInvoiceTypeName(view->Bill().invoices[0].invoiceTypeCode))}));
     EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOkCancel | platform::MsgIconWarning));
     EXPECT_EQ(requests(kDelete), 0u);
@@ -987,6 +992,40 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
     list().setFocus();
     EXPECT_EQ(requests(kUpdate), 1u);
     EXPECT_EQ(sent(kUpdate, "costtype"), view->m_comboFeeType->itemText(other).toStdString());
+}
+
+// Escape gives up a new choice in the fee-type box: the box closes on the fee type it opened on,
+// and neither leaving it nor the next click sends anything; the cell shows what it showed.
+TEST_F(ExpenseListCommands, EscapeInTheFeeTypeBoxDropsTheNewChoice)
+{
+    answerReim({Listed(1), Listed(2)});
+    showBill();
+    server.clearRequests();
+    const QString before = cell(1, "费用类型");
+
+    click(1, "费用类型");
+    ASSERT_TRUE(view->m_comboFeeType->isVisible());
+    const int opened = view->m_comboFeeType->currentIndex();
+    const int other = view->m_comboFeeType->findText(QStringLiteral("交通费"));
+    ASSERT_GE(other, 0);
+    ASSERT_NE(other, opened);
+    view->m_comboFeeType->setCurrentIndex(other);
+    QTest::keyClick(view->m_comboFeeType, Qt::Key_Escape);
+    EXPECT_FALSE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(view->m_comboFeeType->currentIndex(), opened);
+    list().setFocus();
+    click(0, "事由");
+    list().setFocus();
+    EXPECT_EQ(requests(kUpdate), 0u);
+    EXPECT_EQ(cell(1, "费用类型"), before);
+
+    // Opened again, it starts on the cell's fee type and a choice left by focus is still saved.
+    click(1, "费用类型");
+    EXPECT_EQ(view->m_comboFeeType->currentIndex(), opened);
+    view->m_comboFeeType->setCurrentIndex(other);
+    list().setFocus();
+    EXPECT_EQ(requests(kUpdate), 1u);
+    EXPECT_EQ(sent(kUpdate, "costtype"), "交通费");
 }
 
 // An invoice typed in by 手动 has no fee type of its own: the correction dialog shows the one the

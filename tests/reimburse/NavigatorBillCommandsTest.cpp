@@ -211,8 +211,9 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     boxes.queueAnswer(platform::AnswerCancel);
     nav()->OnBnClickedDeleteBill();
     ASSERT_EQ(boxes.count(), 1);
-    // The system's question, then the bill it would delete.
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?\n\n将删除报销单“a”。"));
+    // The system's question, then the bill it would delete and the invoices that go with it, as
+    // its list names them.
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?\n\n将删除报销单“a”及其 1 张发票：第 1 张 (N5)。"));
     EXPECT_EQ(boxes.requests().back().flags & platform::MsgButtonMask, platform::MsgOkCancel);
     EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
 
@@ -230,6 +231,13 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "c"}));
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+
+    // A bill whose list was not read yet says how many invoices go; one without any, its name.
+    ReimbBillInfo unread;
+    unread.invSum = 3;
+    EXPECT_EQ(CViewExpenseTree::DeletedBillText(QStringLiteral("d"), &unread), QStringLiteral("将删除报销单“d”及其 3 张发票。"));
+    unread.invSum = 0;
+    EXPECT_EQ(CViewExpenseTree::DeletedBillText(QStringLiteral("d"), &unread), QStringLiteral("将删除报销单“d”。"));
 }
 
 // 修改 and 删除 pressed with the mouse: once the dialog or the question is over and the month

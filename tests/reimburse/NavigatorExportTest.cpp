@@ -14,7 +14,9 @@
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 
 using namespace reimbtest;
@@ -130,6 +132,51 @@ TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChose
     Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
     waitForMonthLoads();
     EXPECT_EQ(frame.statusText(), QString()) << "another company";
+}
+
+// The end text speaks of the list it was exported from: a new state filter or a name searched for
+// makes another list, and the text goes even where the exported bill stays chosen.
+TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenTheNavigatorsFilterChanges)
+{
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "]");
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
+    area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr, &frame);
+    area->resize(1600, 900);
+    area->show();
+    ASSERT_TRUE(area->OnCreate());
+    waitForMonthLoads();
+    const QString folder = testsupport::FreshFolder(QStringLiteral("navigator-filter-end-text"));
+    int exports = 0;
+    const auto exportFirstBill = [&] {
+        QTreeWidgetItem* june = month("2024-6");
+        ASSERT_NE(june, nullptr);
+        Click(nav()->m_treeBill, june->child(0));
+        auto scripted = std::make_unique<ScriptedExportQuestions>();
+        scripted->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, folder + QStringLiteral("/bill%1").arg(++exports),
+                                                       ExportSaveAnswer::PdfUnset, ScriptedExportQuestions::Template("20"));
+        nav()->InvoiceExport().SetQuestions(std::move(scripted));
+        nav()->OnExportInvoices();
+        ASSERT_TRUE(frame.statusText().startsWith(QStringLiteral("共导出"))) << frame.statusText().toStdString();
+    };
+
+    exportFirstBill();
+    QComboBox* state = nav()->m_comboState;
+    state->setCurrentIndex(state->currentIndex() == 0 ? 1 : 0);
+    emit state->activated(state->currentIndex());
+    waitForMonthLoads();
+    EXPECT_EQ(frame.statusText(), QString()) << "another state";
+
+    state->setCurrentIndex(0);
+    emit state->activated(0);
+    waitForMonthLoads();
+    exportFirstBill();
+    nav()->BillSearchEdit()->setText(QStringLiteral("a"));
+    Key(nav()->BillSearchEdit(), Qt::Key_Return);
+    waitForMonthLoads();
+    EXPECT_EQ(frame.statusText(), QString()) << "a name searched for";
 }
 
 // The end text of an Excel 导出发票 whose template leaves invoices out names every one of them with

@@ -2,7 +2,7 @@
 
 #include "ReimburseTestBills.h"
 
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "invoiceface/QPainterFaceCanvas.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/CPageBillinputReimMain.h"

@@ -1,6 +1,6 @@
 #include "ReimburseTestBills.h"
 
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/ReimbFormFigures.h"
 

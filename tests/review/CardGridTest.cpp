@@ -1,5 +1,6 @@
 #include "review/CListViewEX.h"
 #include "review/CardDragImage.h"
+#include "review/CardGridPainter.h"
 
 #include "support/TextRecorder.h"
 #include "support/GlyphFace.h"
@@ -198,6 +199,28 @@ TEST_F(CardGridTest, BillPaneReservesTheUnmatchedGroupWithoutDrawingIt)
     EXPECT_TRUE(painted.Has(kUnmatched));
     EXPECT_TRUE(painted.Has(QStringLiteral("餐饮")));
     EXPECT_TRUE(painted.Has(QStringLiteral("查验成功")));  // a page of "未匹配发票" shows its check state
+}
+
+// A page still being checked has no amount yet: its card shows none, not a lone "¥"; a page
+// with its amount shows it.
+TEST_F(CardGridTest, APageWithoutAnAmountYetShowsNoYenSign)
+{
+    ScanCardInfo pending = Card(301, kUnmatched, kVat, "", true);
+    pending.strCheckState = QStringLiteral("查验中");
+    pending.nCheckState = 4;
+    m_grid->SetMode(2);
+    m_grid->SetGroups({Group(QStringLiteral("交通"), {{Card(1, "交通", kVat, "12.50", true)}}),
+                       Group(kUnmatched, {{pending}, {Card(302, kUnmatched, kVat, "7", true)}})});
+    const PaintedTexts painted = Paint();
+    EXPECT_TRUE(painted.Has(QStringLiteral("查验中")));
+    EXPECT_TRUE(painted.Has(QStringLiteral("¥12.50")));
+    EXPECT_TRUE(painted.Has(QStringLiteral("¥7")));
+    for (const auto& drawn : painted.Texts())
+        EXPECT_NE(drawn.text.trimmed(), QStringLiteral("¥")) << "a bare yen sign";
+
+    // The drag picture writes the amount as the cards do.
+    EXPECT_EQ(CardGridPainter::AmountText(QString()), QString());
+    EXPECT_EQ(CardGridPainter::AmountText(QStringLiteral("7")), QStringLiteral("¥7"));
 }
 
 TEST_F(CardGridTest, StackHeaderClickFoldsAndUnfolds)

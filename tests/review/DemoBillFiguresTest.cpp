@@ -9,6 +9,7 @@
 #include "export/NavigatorInvoiceExport.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
 #include "invoicecapture/CaptureController.h"
+#include "foundation/AmountToChMoney.h"
 #include "foundation/CCommonTool.h"
 #include "support/JpegBytes.h"
 #include "invoiceface/InvoiceFaceRenderer.h"
@@ -261,7 +262,8 @@ protected:
                 dialog->OnBnClickedConfirm();
             };
             enter(QStringLiteral("火车票"), {{"乘车日期", day}, {"开车时间", "08:15"}, {"出发站", "深圳北"},
-                                            {"到达站", "广州南"}, {"票价", "74.60"}, {"乘车人", "赵磊"}});
+                                            {"到达站", "广州南"}, {"票价", "74.60"}, {"乘车人", "赵磊"},
+                                            {"车票号", "E012345678"}});
             enter(QStringLiteral("通用定额发票"),
                   {{"地区", "广东"}, {"发票代码", "144031900111"}, {"发票号码", "00012345"}, {"面额", "9.995"}});
             enter(QStringLiteral("增值税普通发票"), {{"发票代码", "044001900111"}, {"发票号码", "12345678"},
@@ -321,6 +323,21 @@ protected:
         FAIL() << "no 费用类型 cell for invoice " << invId;
     }
 
+    // The amount in capitals the printed bill's first page states.
+    static QString PrintedCapitals(const std::string& pdf)
+    {
+        static const QStringList labels{"收款人", "开户行", "账号"};
+        return ValueAfter(PageLines(pdf, 0), QStringLiteral("金额大写"), labels);
+    }
+    // Every word of the printed 报销明细表 (the pages after the bill's).
+    static QStringList DetailTableWords(const std::string& pdf)
+    {
+        QStringList words;
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray::fromStdString(pdf));
+        for (int page = 1; document && page < document->numPages(); ++page)
+            for (const QStringList& line : PageLines(pdf, page)) words << line;
+        return words;
+    }
     // The count and money the printed bill's first page states.
     static ListedBill PrintedFigures(const std::string& pdf)
     {
@@ -340,7 +357,8 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
 {
     signIn(admintest::kCashier);
     loadDictionaries();
-    showInvoiceColumns({{"invoiceType", "发票类型"}, {"costType", "费用类型"}, {"trueAmount", "实报金额"}, {"cause", "事由"}});
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"invoiceNumber", "发票号码"}, {"costType", "费用类型"},
+                        {"trueAmount", "实报金额"}, {"cause", "事由"}});
     openArea();
     QTemporaryDir scratch;
     const QDir folder(scratch.path());
@@ -417,9 +435,11 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
             EXPECT_EQ(Text(invoiceSum), Text(formFigures.total)) << "the 报销明细表 and the form disagree";
         }
 
-        // The printed bill and 报销明细表.
+        // The printed bill and 报销明细表; its amount in capitals as the screen writes the same figure.
         const std::string pdf = printedBill(*form, true, bill.bid);
         EXPECT_EQ(PrintedFigures(pdf), formFigures) << "the printed bill and the form disagree";
+        EXPECT_EQ(Text(PrintedCapitals(pdf)), Text(AmountToChMoney(formFigures.total.toDouble())))
+            << "the printed 金额大写 and the screen's disagree";
         const QStringList printedDetail = LineStarting(pdf, 1, {QStringLiteral("合计")});
         const QStringList shownDetail{formFigures.count + QStringLiteral("张"), detailTotals[0], invoiceSum};
         EXPECT_EQ(Text(printedDetail.mid(1).join(QLatin1Char(' '))), Text(shownDetail.join(QLatin1Char(' '))))
@@ -443,6 +463,22 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         EXPECT_EQ(Text(QString::number(reader.sheet().lastRow())), Text(formFigures.count)) << "the Excel export lost invoices";
         EXPECT_EQ(Text(QString::asprintf("%.2f", exportedSum)), Text(invoiceSum))
             << "the Excel export and the 报销明细表 disagree";
+        // Each invoice goes by one number: its 发票号码 in the list, in the export and on the printed
+        // 报销明细表, the hand-typed ticket's 车票号 too.
+        QStringList listedNumbers, exportedNumbers;
+        for (const InvoiceInfo& invoice : shown.invoices)
+            listedNumbers << cellOf(invoice.invId, QStringLiteral("发票号码"));
+        for (int row = 1; row <= reader.sheet().lastRow(); ++row)
+            exportedNumbers << reader.sheet().cell(row, 0).text;
+        EXPECT_EQ(Text(cellOf(typed.ticket, QStringLiteral("发票号码"))), "E012345678");
+        listedNumbers.sort();
+        exportedNumbers.sort();
+        EXPECT_EQ(Text(exportedNumbers.join(QLatin1Char(' '))), Text(listedNumbers.join(QLatin1Char(' '))))
+            << "the export and the list name the invoices by other numbers";
+        const QStringList printedWords = DetailTableWords(pdf);
+        for (const QString& number : listedNumbers)
+            EXPECT_TRUE(number.isEmpty() || printedWords.contains(number))
+                << "the printed 报销明细表 has no invoice numbered " << Text(number);
 
         // The invoices exported into one PDF file, a page each.
         auto pdfExport = std::make_unique<ScriptedExportQuestions>();

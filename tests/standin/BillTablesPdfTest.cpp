@@ -1,6 +1,10 @@
 // The bill's tables as the stand-in prints them: the line over each table keeps a long bill or
-// company name clear of the page number and the month that stand on its right.
+// company name clear of the page number and the month that stand on its right, and the paper
+// writes amounts and invoice numbers as the program's screens do.
 #include "standin/BillTablesPdf.h"
+
+#include "foundation/AmountToChMoney.h"
+#include "foundation/InvoiceKindCodes.h"
 
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
@@ -89,4 +93,59 @@ TEST(BillTablesPdf, ALongNameWrapsClearOfWhatStandsOnItsRight)
         // The left text is there whole, on lines of its own under the first.
         EXPECT_GT(last.top(), right.top());
     }
+}
+
+// The printed bill writes its amount in capitals as the program's screen does (2000.30 is
+// 贰仟圆零叁角: one 零 for the zeros before 角, no 整 after 角), and its 报销明细表 names each
+// invoice by the number the program's lists and exports show: a railway ticket typed in by hand
+// by its 车票号, an air itinerary by its 电子客票号码.
+TEST(BillTablesPdf, CapitalsAndInvoiceNumbersReadAsTheProgramShowsThem)
+{
+    standin::model::ModelData data;
+    standin::model::Company company;
+    company.orgName = "南京嘉木";
+    standin::model::Bill bill;
+    bill.bid = 6;
+    bill.orgId = data.companies.add(company);
+    bill.year = 2026;
+    bill.month = 3;
+    bill.userName = "林静";
+    bill.billName = "三月差旅";
+    bill.totalAcount = "2000.30";
+    const auto add = [&](int type, const std::string& number, const std::string& val) {
+        standin::model::Invoice invoice;
+        invoice.bid = bill.bid;
+        invoice.orgId = bill.orgId;
+        invoice.invoiceType = type;
+        invoice.invoiceNumber = number;
+        invoice.val = val;
+        invoice.amountTax = "1000.15";
+        invoice.trueAmount = "1000.15";
+        data.invoices.add(invoice);
+    };
+    add(invoicekind::kRailwayTicket, "", R"({"number":"E012345678"})");
+    add(invoicekind::kAirItinerary, "55555555", R"({"eticketNumber":"7841234567890","printNumber":"66666666"})");
+    add(invoicekind::kVatOrdinary, "12345678", "{}");
+
+    const std::string bytes = standin::BillTablesPdf(data, bill);
+    ASSERT_FALSE(bytes.empty());
+    const QString pdf = testsupport::FreshFolder(QStringLiteral("bill-capitals")) + QStringLiteral("/bill.pdf");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+    const auto texts = [&](int page) {
+        QStringList shown;
+        for (const PdfWord& word : WordsOn(pdf, page)) shown << word.text;
+        return shown;
+    };
+
+    const QStringList billPage = texts(1);
+    EXPECT_TRUE(billPage.contains(QStringLiteral("贰仟圆零叁角"))) << billPage.join(' ').toStdString();
+    EXPECT_TRUE(billPage.contains(AmountToChMoney(2000.30)));
+
+    const QStringList detail = texts(2);
+    for (const char* number : {"E012345678", "7841234567890", "12345678"})
+        EXPECT_TRUE(detail.contains(QString::fromUtf8(number))) << number << " in " << detail.join(' ').toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("55555555"))) << "the itinerary under the record's number";
 }

@@ -1,4 +1,4 @@
-#include "invoiceface/AmountToChMoney.h"
+#include "foundation/AmountToChMoney.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

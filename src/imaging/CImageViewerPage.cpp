@@ -273,7 +273,9 @@ void CImageViewerPage::FitToWindow()
     // Single precision, as the page has always fitted.
     const float sx = float(client.width()) / float(iw);
     const float sy = float(client.height()) / float(ih);
-    const float fit = std::min(sx, sy);
+    float fit = std::min(sx, sy);
+    if (m_leastFittedWidth > 0 && float(iw) * fit < float(m_leastFittedWidth))
+        fit = std::max(fit, std::min(sx, float(m_leastFittedWidth) / float(iw)));
     m_fitScale = fit;
     if (sy > sx)
         m_offset = {0, int((client.height() - ih * fit) / 2)};
@@ -400,6 +402,11 @@ void CImageViewerPage::mouseReleaseEvent(QMouseEvent* event)
         if (m_enlargesOnClick)
             EnlargedPictureWindow::Open(*this);
     }
+}
+
+void CImageViewerPage::SetLeastFittedWidth(int width)
+{
+    m_leastFittedWidth = std::max(0, width);
 }
 
 void CImageViewerPage::SetEnlargesOnClick(bool on)

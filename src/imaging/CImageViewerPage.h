@@ -65,6 +65,10 @@ public:
     // With on, a click on the picture (pressed and released without moving it) opens it fitted to
     // nearly the whole screen (EnlargedPictureWindow), for a page too small to read it in.
     void SetEnlargesOnClick(bool on);
+    // The picture as fitted stands at least this wide where the page's width allows (0: fitted
+    // whole): a window that shows a picture larger than another pane did shows a tall picture
+    // (a taxi receipt) across its width, its top in view, rather than whole and smaller.
+    void SetLeastFittedWidth(int width);
     // The tip of a picture that enlarges on a click.
     static QString EnlargesOnClickTip();
     // Empties the page: white, no picture.
@@ -144,6 +148,7 @@ private:
     // picture that arrived before its page was laid out is not left small in a corner.
     QPoint m_fittedOffset;
     QSize m_fittedClient;
+    int m_leastFittedWidth = 0;
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_offsetAtDragStart;

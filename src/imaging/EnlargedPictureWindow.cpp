@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 // The window leaves a twentieth of the screen free round it, so the page beneath stays in view;
 // on a screen whose room is narrower than this (a laptop at a large scale) that margin would write
@@ -21,6 +23,7 @@ constexpr int kMostCorrections = 8;
 EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& source)
 {
     auto* window = new EnlargedPictureWindow(source);
+    window->m_page->SetLeastFittedWidth(LargerThanShown(source.GetImageRect().width()));
     window->m_page->ShowPictureOf(source);
     return Place(window);
 }
@@ -28,8 +31,16 @@ EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& sourc
 EnlargedPictureWindow* EnlargedPictureWindow::Open(const QImage& picture, const QWidget& over)
 {
     auto* window = new EnlargedPictureWindow(over);
+    // The widget drew the picture fitted whole into its area.
+    const QSize shown = picture.size().scaled(over.size(), Qt::KeepAspectRatio);
+    window->m_page->SetLeastFittedWidth(LargerThanShown(shown.width()));
     window->m_page->ShowPicture(picture);
     return Place(window);
+}
+
+int EnlargedPictureWindow::LargerThanShown(int shownWidth)
+{
+    return static_cast<int>(std::ceil(kLeastEnlargement * shownWidth));
 }
 
 EnlargedPictureWindow* EnlargedPictureWindow::Place(EnlargedPictureWindow* window)

@@ -4,8 +4,11 @@
 // pane writes an invoice's text too small to read.
 // The window ends with a click on its picture or Escape; the wheel and drags zoom and move the
 // picture as on every viewer page. A picture taller or wider than the window (a taxi receipt's
-// long face) is fitted whole into it, so both its ends are in view; the window keeps its frame
-// inside the screen's free area whenever the desktop gives it one.
+// long face) is fitted whole into it, so both its ends are in view, where that still shows it
+// larger than the pane it was clicked in did; else it stands across the window's width (its top
+// in view), at least kLeastEnlargement times as wide as that pane showed it where the window is
+// that wide. The window keeps its frame inside the screen's free area whenever the desktop gives
+// it one.
 
 #include <QDialog>
 #include <QTimer>
@@ -23,11 +26,16 @@ public:
 
     CPageBillManageShowImage& Page() const { return *m_page; }
 
+    // How much larger than its pane drew it the window shows a picture, where it can.
+    static constexpr double kLeastEnlargement = 1.5;
+
 protected:
     bool event(QEvent* event) override;
 
 private:
     explicit EnlargedPictureWindow(const QWidget& over);
+    // The least width of the enlarged picture of one a pane showed that wide.
+    static int LargerThanShown(int shownWidth);
     // Shows the window, its frame inside the room planned for it.
     static EnlargedPictureWindow* Place(EnlargedPictureWindow* window);
     // Moves and sizes the window so that its frame, as the desktop drew it, fills the room

@@ -32,35 +32,59 @@ BillPanesPlan BillPanesRule::PlanPage(const BillPanesNeeds& needs)
         // page opens the navigator: widened for the list, it left the bill's invoices one column.
         if (needs.navigatorDragged > 0)
             plan.navigatorWidth = std::min(plan.navigatorWidth, needs.navigatorDragged);
+        // The page's bill layout gives the navigator its edge, with or without a bill open.
+        if (needs.formsFittedWidth > 0)
+            GiveWayForBill(needs, plan);
     }
     plan.navigatorWidth = std::clamp(plan.navigatorWidth, 1, std::max(1, W - needs.handle - 1));
     return plan;
 }
 
-BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
+void BillPanesRule::GiveWayForBill(const BillPanesNeeds& needs, BillPanesPlan& plan)
 {
-    BillPanesPlan plan = PlanPage(needs);
     const int W = needs.page.width();
-    const int H = needs.page.height();
-    const bool navigatorGives = needs.navigatorDragged == 0 || needs.navigatorDraggedElsewhere;
     const auto column = [&] { return W - plan.navigatorWidth - needs.handle; };
     // The navigator as it opened gives way no further than its least, nor past where its bills'
     // names still read apart from each other.
     // One that opened narrower than that widens to it, up to half the page.
-    if (navigatorGives && plan.navigatorWidth < needs.navigatorFloor)
+    if (plan.navigatorWidth < needs.navigatorFloor)
         plan.navigatorWidth = std::max(plan.navigatorWidth, std::min(needs.navigatorFloor, W / 2));
     const int least = std::max(needs.navigatorLeast, std::min(needs.navigatorFloor, plan.navigatorWidth));
     const auto giveWay = [&](int wanted) {
-        if (navigatorGives && column() < wanted)
+        if (column() < wanted)
             plan.navigatorWidth = std::max(least, plan.navigatorWidth - (wanted - column()));
     };
-
     const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
-    if (navigatorGives && column() < beside && plan.navigatorWidth - (beside - column()) >= least)
+    if (column() < beside && plan.navigatorWidth - (beside - column()) >= least)
         giveWay(beside);
-    if (column() >= beside) {
+    if (column() >= beside)
+        return;
+    // The lists over the forms, which take the column's width: the navigator gives way first
+    // where the sheet across the column would write smaller than three quarters of the lists.
+    giveWay(needs.formsFittedWidth);
+    // Where even that is short, the navigator gives way as far as its floor: what the sheet still
+    // lacks it scrolls sideways, at three quarters of the lists' text.
+    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
+    if (column() < needs.formsFittedWidth) {
+        const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
+        if (given < plan.navigatorWidth) {
+            plan.navigatorWidth = given;
+            plan.navigatorBelowLeast = given < needs.navigatorLeast;
+        }
+    }
+}
+
+BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
+{
+    const BillPanesPlan page = PlanPage(needs);
+    BillPanesPlan plan = page;
+    const int W = needs.page.width();
+    const int H = needs.page.height();
+    const int column = W - plan.navigatorWidth - needs.handle;
+    const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
+    if (column >= beside) {
         plan.lists = Qt::Horizontal;
-        const int room = column() - needs.handle;
+        const int room = column - needs.handle;
         if (needs.formsMostWidth > 0) {
             // The form whole first: wider, its sheet would run below the column's foot.
             plan.formsSize = std::clamp(needs.formsMostWidth, needs.formsWholeWidth, room - needs.listsLeastWidth);
@@ -70,20 +94,6 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
         plan.listsSize = std::clamp(static_cast<int>(kListsShare * W), needs.listsLeastWidth, room - needs.formsWholeWidth);
         plan.formsSize = room - plan.listsSize;
         return plan;
-    }
-
-    // The lists over the forms, which take the column's width: the navigator gives way first
-    // where the sheet across the column would write smaller than three quarters of the lists.
-    giveWay(needs.formsFittedWidth);
-    // Where even that is short, the navigator gives way as far as its floor: what the sheet still
-    // lacks it scrolls sideways, at three quarters of the lists' text.
-    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
-    if (navigatorGives && column() < needs.formsFittedWidth) {
-        const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
-        if (given < plan.navigatorWidth) {
-            plan.navigatorWidth = given;
-            plan.navigatorBelowLeast = given < needs.navigatorLeast;
-        }
     }
     plan.lists = Qt::Vertical;
     const int room = std::max(2, H - plan.titleHeight - 2 * needs.handle);

@@ -68,4 +68,9 @@ public:
     static BillPanesPlan PlanPage(const BillPanesNeeds& needs);
     // The whole plan of the bill layout.
     static BillPanesPlan PlanBill(const BillPanesNeeds& needs);
+
+private:
+    // The navigator as opened (plan.navigatorWidth) gives way for the bill's lists and forms as
+    // `needs` measures them.
+    static void GiveWayForBill(const BillPanesNeeds& needs, BillPanesPlan& plan);
 };

@@ -152,8 +152,16 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     m_navigatorPane->setMinimumWidth(0);
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
     needs.navigatorFloor = m_navigatorPane->NamesFloorWidth(width());
-    if (bill)
+    if (bill) {
         MeasureBill(needs);
+        m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth};
+    } else {
+        // The month's list stands beside the navigator the page's bills give it: one edge for the
+        // page, with or without a bill open.
+        needs.listsLeastWidth = m_billWidths.listsLeast;
+        needs.formsWholeWidth = m_billWidths.formsWhole;
+        needs.formsFittedWidth = m_billWidths.formsFitted;
+    }
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
     // Where the navigator gave way below its least, that is its stop; a width the user dragged it
     // to there is kept as it is over every later layout (a decision, a refresh of the trees, the

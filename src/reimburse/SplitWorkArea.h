@@ -106,6 +106,15 @@ private:
     // bill tree when it was inside) and hands it to deletion.
     void DropRightPanes();
 
+    // The widths the page's bills ask of their column, as last measured beside a bill (alike for
+    // every bill of the page): the navigator gives way for them in every layout. 0: not known.
+    struct BillWidths
+    {
+        int listsLeast = 0;
+        int formsWhole = 0;
+        int formsFitted = 0;
+    };
+    BillWidths m_billWidths;
     // The bill's split as the user last dragged it, kept for the next bills.
     DraggedSplitMemory m_draggedBill;
     // The navigator's width the user dragged it to; 0 while the rule sizes it.

@@ -366,6 +366,8 @@ void CViewToolBar::applyTextFonts()
     // text: in the program's dialog text it read at half the name's size. Its room round the
     // items grows with its words; a grey line frames it on the white of the pages, standing where
     // the items' own white line stood, so the words keep their place on the screen's pixels.
+    // Each item keeps a quarter of a line above and below its words, so one item's words stand
+    // clear of the next one's (at a sixth they touched).
     const int menuPixels = std::max(pixelHeight, uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
     QFont menuFont = fontOf(QFont::Normal, false);
     menuFont.setPixelSize(menuPixels);
@@ -376,7 +378,7 @@ void CViewToolBar::applyTextFonts()
                                             "QMenu::item:selected { background: rgb(100,149,237); }"
                                             "QMenu::item:disabled { color: black; }")
                                  .arg(menuPixels * 5)
-                                 .arg(std::max(2, menuPixels / 6))
+                                 .arg(std::max(3, menuPixels / 4))
                                  .arg(std::max(10, menuPixels * 5 / 6)));
 }
 

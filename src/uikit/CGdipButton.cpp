@@ -2,6 +2,7 @@
 
 #include "uikit/ColorMatrix.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextContrast.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,20 +25,7 @@ constexpr int kMostGreyedCaptionShare = 90;
 // A face on which even white words stand less far off than this takes dark words instead.
 constexpr double kLeastLightWordsContrast = 3.0;
 
-double RelativeLuminance(const QColor& colour)
-{
-    const auto channel = [](double value) {
-        value /= 255.0;
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
-}
-
-double Contrast(const QColor& one, const QColor& other)
-{
-    const double a = RelativeLuminance(one), b = RelativeLuminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using uikit::Contrast;
 
 // The ink of a greyed button's words on a face of that shade: lighter than the face where white
 // words would stand out of it (as a working button's do), else darker.

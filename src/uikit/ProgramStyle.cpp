@@ -1,11 +1,16 @@
 #include "uikit/ProgramStyle.h"
 
 #include "uikit/FontSetup.h"
+#include "uikit/TextContrast.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QFontInfo>
 #include <QPainter>
 #include <QStyleOption>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -13,6 +18,29 @@ namespace {
 const QColor kThumb(160, 160, 160);
 const QColor kThumbHovered(138, 138, 138);
 const QColor kThumbPressed(115, 115, 115);
+
+// A greyed text stands this far off its ground: the style's pale grey stood about 1.6:1 off the
+// window and was all but unreadable (附件 of the print choice); at this ratio it reads as text of
+// the guidelines' bar for body text, yet it is a mid grey beside the black of working controls.
+constexpr double kGreyedTextContrast = 4.6;
+
+// The style's grey for greyed texts, darkened as far as it takes to stand off every ground a
+// greyed control writes on (the window, an edit's base, a button's face).
+void KeepGreyedTextsReadable(QPalette& palette)
+{
+    const QColor grounds[] = {palette.color(QPalette::Disabled, QPalette::Window), palette.color(QPalette::Disabled, QPalette::Base),
+                              palette.color(QPalette::Disabled, QPalette::Button), QColor(Qt::white)};
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        QColor ink = palette.color(QPalette::Disabled, role);
+        const auto readable = [&] {
+            return std::all_of(std::begin(grounds), std::end(grounds),
+                               [&](const QColor& ground) { return uikit::Contrast(ink, ground) >= kGreyedTextContrast; });
+        };
+        while (!readable() && ink.value() > 0)
+            ink = QColor::fromHsv(ink.hsvHue(), ink.hsvSaturation(), std::max(0, ink.value() - 4));
+        palette.setColor(QPalette::Disabled, role, ink);
+    }
+}
 
 }  // namespace
 
@@ -22,6 +50,9 @@ void ProgramStyle::Install()
 {
     // QApplication owns the style it is given and deletes the one it replaces.
     QApplication::setStyle(new ProgramStyle(QApplication::style() ? QApplication::style()->name() : QString()));
+    QPalette palette = QApplication::palette();
+    KeepGreyedTextsReadable(palette);
+    QApplication::setPalette(palette);
 }
 
 int ProgramStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -14,7 +14,11 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +28,10 @@ namespace {
 
 // The names under the item's parent, the item's own among them.
 QStringList SiblingNames(const QModelIndex& index);
+
+// The cut of a name too long for its room as the navigator makes it first: the start its siblings
+// share or its parent tells gives way, then its own part is cut in the middle.
+QString UsualCut(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width, qsizetype toldAbove);
 
 // Writes an item's name cut apart from its siblings' where it does not fit.
 class NamesApartDelegate : public BoldSelectionDelegate
@@ -86,6 +94,114 @@ qsizetype SharedStartApart(const QString& name, const QStringList& siblings)
     return shared < 2 ? 0 : shared;
 }
 
+// Whether `cut` could be drawn for `name`: its pieces between the marks stand in it in order, the
+// first at its start and the last at its end unless a mark stands there.
+bool CutCouldBe(const QString& cut, const QString& name)
+{
+    const QStringList pieces = cut.split(QChar(0x2026));
+    if (pieces.size() == 1)
+        return cut == name;
+    if (!name.startsWith(pieces.front()) || !name.endsWith(pieces.back()) ||
+        name.size() < pieces.front().size() + pieces.back().size())
+        return false;
+    qsizetype from = pieces.front().size();
+    const qsizetype end = name.size() - pieces.back().size();
+    for (qsizetype piece = 1; piece + 1 < pieces.size(); ++piece) {
+        const qsizetype at = name.indexOf(pieces[piece], from);
+        if (at < 0 || at + pieces[piece].size() > end)
+            return false;
+        from = at + pieces[piece].size();
+    }
+    return true;
+}
+
+// Whether `cut` of `name` reads apart from every sibling's name (those the same as `name` aside):
+// none of them, nor the part of it below a start the parent tells, could be drawn as it.
+bool CutTellsApart(const QString& cut, const QString& name, const QStringList& siblings, qsizetype told)
+{
+    for (const QString& sibling : siblings) {
+        if (sibling.isEmpty() || sibling == name)
+            continue;
+        if (CutCouldBe(cut, sibling) || (told > 0 && sibling.startsWith(name.left(told)) && CutCouldBe(cut, sibling.mid(told))))
+            return false;
+    }
+    return true;
+}
+
+bool IsPunctuation(QChar c)
+{
+    return c.isPunct() || c.isSpace();
+}
+
+// Whether a cut of `text` at any of the places given (a place being the index of the first
+// character after it) falls inside brackets: a number keeps its brackets ("（2）"; "2）" read as a
+// lost "（").
+bool CutsBrackets(const QString& text, std::initializer_list<qsizetype> places)
+{
+    for (const qsizetype place : places) {
+        qsizetype depth = 0;
+        for (qsizetype i = 0; i < place && i < text.size(); ++i)
+            depth += text[i].category() == QChar::Punctuation_Open ? 1 : text[i].category() == QChar::Punctuation_Close ? -1 : 0;
+        if (depth > 0)
+            return true;
+    }
+    return false;
+}
+
+// The cut of `own` (the name below a start its parent tells) that fits `width` and reads apart
+// from every sibling, the first of these that differ: it keeps its beginning; a number's
+// brackets stay whole; as many letters as fit; its end kept too (a bill's kind and its number);
+// its beginning and its end around one mark rather than a piece of its middle between two; a
+// third of the letters for its beginning, as in a name's usual cut. A piece of its middle shows
+// where what tells it apart stands beyond the room's reach from either end ("导…甲…公司" beside
+// "导入测试乙有限公司"). Empty where no cut of it reads apart.
+QString TellingCut(const QString& name, const QString& own, const QStringList& siblings, qsizetype told,
+                   const QFontMetrics& metrics, int width)
+{
+    const QString ellipsis(QChar(0x2026));
+    using Score = std::tuple<bool, bool, int, bool, bool, int>;
+    QString best;
+    Score bestScore{false, false, -1, false, false, std::numeric_limits<int>::min()};
+    // Whether the cut fits; scored where it reads apart.
+    const auto consider = [&](const QString& beginning, qsizetype from, const QString& middle, const QString& end) {
+        const QString cut = beginning + ellipsis + (middle.isEmpty() ? QString() : middle + ellipsis) + end;
+        if (metrics.horizontalAdvance(cut) > width)
+            return false;
+        if (!CutTellsApart(cut, name, siblings, told))
+            return true;
+        const QString kept = beginning + middle + end;
+        const int letters = static_cast<int>(std::count_if(kept.begin(), kept.end(), [](QChar c) { return !IsPunctuation(c); }));
+        const auto third = std::max<qsizetype>(1, (beginning.size() + end.size()) / 3);
+        const bool bracketsCut = CutsBrackets(own, {beginning.size(), middle.isEmpty() ? beginning.size() : from,
+                                                   from + middle.size(), own.size() - end.size()});
+        const Score score{!beginning.isEmpty(), !bracketsCut, letters, !end.isEmpty(), middle.isEmpty(),
+                          -static_cast<int>(std::abs(beginning.size() - third) + middle.size())};
+        if (score > bestScore) {
+            bestScore = score;
+            best = cut;
+        }
+        return true;
+    };
+    for (qsizetype a = 0; a < own.size(); ++a)
+        for (qsizetype b = a == 0 ? 1 : 0; a + b < own.size(); ++b)
+            if (!consider(own.left(a), a, QString(), own.right(b)))
+                break;
+    // Its first characters, a piece of its middle, and as much of its end as still fits.
+    for (qsizetype a = 1; a < own.size(); ++a) {
+        if (metrics.horizontalAdvance(own.left(a) + ellipsis + ellipsis) > width)
+            break;
+        for (qsizetype from = a + 1; from < own.size(); ++from)
+            for (qsizetype length = 1; from + length < own.size(); ++length) {
+                if (!consider(own.left(a), from, own.mid(from, length), QString()))
+                    break;
+                for (qsizetype b = 1; from + length + b < own.size(); ++b)
+                    if (!consider(own.left(a), from, own.mid(from, length), own.right(b)))
+                        break;
+            }
+    }
+    return best;
+}
+
 QStringList SiblingNames(const QModelIndex& index)
 {
     QStringList siblings;
@@ -99,8 +215,30 @@ QStringList SiblingNames(const QModelIndex& index)
 
 QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width, qsizetype toldAbove)
 {
-    if (metrics.horizontalAdvance(name) <= width)
+    if (name.isEmpty() || metrics.horizontalAdvance(name) <= width)
         return name;
+    const QString usual = UsualCut(name, siblings, metrics, width, toldAbove);
+    // The usual cut may read as a sibling's would ("导入…公司" for three companies) or, under a
+    // parent that tells the name's start, lose the beginning of the part below it (a bill's kind:
+    // "报…（2）" beside "费…报销"): then the cut that keeps what tells the name apart is drawn.
+    const qsizetype told = std::clamp<qsizetype>(toldAbove, 0, std::max<qsizetype>(0, name.size() - 2));
+    const qsizetype below = told >= 2 ? told : 0;
+    const QString own = name.mid(below);
+    const QString ellipsis(QChar(0x2026));
+    QString shown = usual.startsWith(ellipsis) ? usual.mid(1) : usual;
+    if (below > 0 && shown.startsWith(name.left(below)))
+        shown = shown.mid(below);
+    const bool keepsBeginning = below == 0 || usual.endsWith(own) || shown.startsWith(own.front());
+    if (keepsBeginning && CutTellsApart(usual, name, siblings, below))
+        return usual;
+    const QString telling = TellingCut(name, own, siblings, below, metrics, width);
+    return telling.isEmpty() ? usual : telling;
+}
+
+namespace {
+
+QString UsualCut(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width, qsizetype toldAbove)
+{
     // A start the parent tells gives way like one the siblings share: a bill alone in its month
     // keeps its kind in sight ("…差旅费报销") rather than the year it shares with the month above.
     // Two characters of the name stay its own.
@@ -158,6 +296,8 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
         return unmarked;
     return metrics.elidedText(name, Qt::ElideMiddle, width);
 }
+
+}  // namespace
 
 void ElideNamesApart(QTreeView* tree, StartToldAbove toldAbove)
 {

@@ -539,6 +539,42 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheDrawnFaceShowsItLargeEnoughToRead)
     enlarged->close();
 }
 
+// A taxi receipt's long face opened smaller than the dialog drew it (543 x 1563 -> 481 x 1389 at
+// 2880 x 1800 and 150 %, fitted whole into the window): the enlarged face is larger than the one
+// a person clicked, its top in view.
+TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanTheDialogDrewIt)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    InvoiceInfo taxi;
+    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
+        if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
+            taxi = invoice;
+    ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
+    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+    face.SetInvoiceInfo(taxi);
+    dialog.Tabs()->setCurrentWidget(&face);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+    // The face as the dialog draws it: its paper fitted whole into the tab.
+    const QSize drawn = face.PaperPicture().size().scaled(face.size(), Qt::KeepAspectRatio);
+    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+    EnlargedPictureWindow* enlarged = nullptr;
+    testsupport::WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
+        return enlarged != nullptr;
+    });
+    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    const QRect shown = enlarged->Page().GetImageRect();
+    const int room = enlarged->Page().ClientRect().width();
+    EXPECT_GE(shown.width(), std::min(room, static_cast<int>(drawn.width() * 1.4)))
+        << shown.width() << "x" << shown.height() << " against the dialog's " << drawn.width() << "x" << drawn.height();
+    EXPECT_GT(shown.width(), drawn.width() * 1.2);
+    // Its top in view: the page shows the picture from its first line.
+    EXPECT_LE(shown.top(), 0);
+    EXPECT_GE(shown.bottom(), 0);
+    enlarged->close();
+}
+
 // The enlarged roll invoice read 主宿服务 for 住宿服务: its face was drawn to the picture's very
 // edge and the viewer's frame, three pixels deep round the picture it shows, lay over the first
 // strokes of every line. On every face kind, the text and lines inside that frame keep a clear

@@ -11,6 +11,7 @@
 #include "invoiceface/InvoiceListedText.h"
 #include "reimburse/CDlgReimbursePrint.h"
 #include "standin/MinimalPdf.h"
+#include "support/CaptionContrast.h"
 #include "support/DrawnFace.h"
 #include "support/JpegBytes.h"
 #include "support/TextFit.h"
@@ -23,6 +24,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace reimbtest;
@@ -258,6 +261,21 @@ TEST_F(PrintChoiceTest, EmptyCategoriesAreDisabledAndTheVoucherBoxFollowsTheSett
             EXPECT_FALSE(box(category)->isEnabled()) << category;
         EXPECT_EQ(box(CDlgReimbursePrint::Voucher)->isHidden(), returnVoucher == 0);
         EXPECT_FALSE(box(CDlgReimbursePrint::Annex)->isHidden());
+    }
+    // Greyed, their words still read: they stood about 1.6:1 off the dialog's ground.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    for (const auto category : {CDlgReimbursePrint::Annex, CDlgReimbursePrint::EInvoice}) {
+        QCheckBox* greyed = box(category);
+        QStyleOptionButton option;
+        option.initFrom(greyed);
+        option.text = greyed->text();
+        const QRect words = greyed->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, greyed);
+        QImage shown;
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            shown = testsupport::ShownPixels(*greyed);
+            return testsupport::InkContrast(shown, words, 0) > 0;
+        })) << category;
+        EXPECT_GE(testsupport::InkContrast(shown, words, 0), 4.5) << category;
     }
 }
 

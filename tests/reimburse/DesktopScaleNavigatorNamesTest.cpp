@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include <map>
+
 using namespace reimbtest;
 
 namespace {
@@ -141,6 +143,54 @@ TEST_F(DesktopScaleNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheEdgeSta
     ASSERT_EQ(edges.size(), 3u);
     for (const auto& [what, edge] : edges)
         EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;
+}
+
+// At 1366 x 768 and 150 % the navigator's edge stood at 536 px over a month's list of bills and at
+// 355 beside a bill (473 and 389 at 1920 x 1080), and beside a bill the company pane's 175 px
+// drew three companies "导入…公司" and two "武汉…公司", and a month's two 费用报销 bills "费…报销"
+// beside "报…2)": the edge stays where it is between the month's list and its bills, and every
+// company and bill is drawn apart from its siblings.
+TEST_F(DesktopScaleNavigatorNames, CompaniesAndBillsReadApartBesideABillAndTheEdgeStaysWithTheMonthsList)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"成都锦程物流有限公司"},{"orgId":14,"orgName":"杭州青禾贸易有限公司"},)"
+                 R"({"orgId":15,"orgName":"苏州明远科技有限公司"},{"orgId":16,"orgName":"导入测试甲有限公司"},)"
+                 R"({"orgId":17,"orgName":"导入测试乙有限公司"},{"orgId":18,"orgName":"导入样本丙有限公司"},)"
+                 R"({"orgId":19,"orgName":"武汉长江印务有限公司"}])");
+    setMonths("2026-4#2026-3", R"({"2026-4":{"val":1},"2026-3":{"val":1}})");
+    setBills("2026-4", "[" + BillJson(31, "2026年4月差旅费报销", 1, 13, 1) + "," + BillJson(32, "2026年4月费用报销", 1) + "," +
+                           BillJson(33, "2026年4月费用报销（2）", 1) + "]");
+    open(PageSize());
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    const auto edge = [&] { return nav()->x() + nav()->width(); };
+    const auto showMonthsList = [&] {
+        Click(nav()->m_treeBill, month(QStringLiteral("2026-4")));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
+        // The trees measure their names on a zero timer and then ask for a new layout.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    showMonthsList();
+    const int monthsEdge = edge();
+    for (const int bill : {0, 1, 2}) {
+        openBillOf(QStringLiteral("2026-4"), bill);
+        SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(nav()->width()) + " wide");
+        EXPECT_NEAR(edge(), monthsEdge, 1) << "the edge over the month's list of bills";
+        EXPECT_EQ(testsupport::ExpectNamesApart(*nav()->m_treeBill, 1, testsupport::MonthStartOfBill), 3);
+        QTreeWidget& companies = *nav()->m_treeCompany;
+        std::map<QString, QString> drawn;
+        for (int row = 0; row < companies.topLevelItemCount(); ++row) {
+            const QModelIndex index = companies.model()->index(row, 0);
+            companies.scrollTo(index);
+            const QString shown = testsupport::DrawnItemText(companies, index);
+            const auto [alike, first] = drawn.emplace(shown, index.data().toString());
+            EXPECT_TRUE(first) << index.data().toString().toStdString() << " drawn as " << shown.toStdString() << " like "
+                               << alike->second.toStdString() << " in a tree " << companies.width() << " wide";
+        }
+    }
+    showMonthsList();
+    EXPECT_NEAR(edge(), monthsEdge, 1) << "the edge over the month's list of bills, again";
 }
 
 // At 1366 x 768 and 150 % the travel form of 南京嘉木 and 成都锦程 scrolled sideways ("报销日期: 2026-"

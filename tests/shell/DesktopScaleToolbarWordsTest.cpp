@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,21 @@ TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProporti
         EXPECT_GE(itemInk, nameInk - 0.5);
         // Room round its words: the item is half a line higher than they are.
         EXPECT_GE(menu->actionGeometry(item).height(), itemInk * 1.25);
+    }
+    // One item's words stand clear of the next one's by more than half their height: at a sixth
+    // of a line round them the items' words all but touched.
+    const QImage shown = menu->grab().toImage();
+    const qreal menuRatio = menu->devicePixelRatioF();
+    std::vector<QRect> inks;
+    for (QAction* item : items) {
+        const QRect part = menu->actionGeometry(item);
+        inks.push_back(testsupport::InkBox(shown, testsupport::DarkInk, int(part.left() * menuRatio), int((part.right() + 1) * menuRatio),
+                                           int(part.top() * menuRatio), int((part.bottom() + 1) * menuRatio)));
+    }
+    for (size_t i = 1; i < inks.size(); ++i) {
+        ASSERT_FALSE(inks[i - 1].isEmpty() || inks[i].isEmpty());
+        EXPECT_GE(inks[i].top() - inks[i - 1].bottom() - 1, inks[i].height() * 0.6)
+            << "between " << items[int(i) - 1]->text().toStdString() << " and " << items[int(i)]->text().toStdString();
     }
     menu->close();
 }

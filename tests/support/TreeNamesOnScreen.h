@@ -188,6 +188,17 @@ inline int ExpectNamesApart(QTreeView& tree, int depth, const StartToldAbove& to
                 const QString& last = pieces.back();
                 const QString& start = pieces[pieces.size() - 2];
                 ownInSight = !last.isEmpty() && own.endsWith(last) && !start.isEmpty() && own.startsWith(start);
+                // Or, where the start the siblings share holds a bill's kind, the kind's beginning
+                // and the name's own end (its number) kept: the start shown begins inside the
+                // shared start.
+                const auto startsInShared = [&] {
+                    for (qsizetype at = 0; at <= shared; ++at)
+                        if (name.mid(at).startsWith(start))
+                            return true;
+                    return false;
+                };
+                if (!ownInSight && shared > 0)
+                    ownInSight = !last.isEmpty() && own.endsWith(last) && !start.isEmpty() && startsInShared();
             }
             EXPECT_TRUE(ownInSight) << "its own part " << own.toStdString() << " is not in sight";
         }

@@ -114,3 +114,50 @@ TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereR
         EXPECT_TRUE(alone.contains(QStringLiteral("差")) && alone.contains(QLatin1Char('2'))) << alone.toStdString();
     }
 }
+
+// With a bill open at 1366 x 768 and 150 % three companies read "导入…公司" and two of 武汉 alike,
+// and a month's two 费用报销 bills read "费…报销" beside "报…2)", the kind lost with the "（":
+// names whose usual cut reads as a sibling's keep what tells them apart, a bill its kind's first
+// character and its number in its brackets.
+TEST(NamesApart, NamesAlikeInTheirUsualCutKeepWhatTellsThemApart)
+{
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const auto drawnApart = [&](const QStringList& names, qsizetype told, int from, const auto& check) {
+        int longest = 0;
+        for (const QString& name : names)
+            longest = std::max(longest, metrics.horizontalAdvance(name));
+        for (int width = from; width < longest; width += 2) {
+            SCOPED_TRACE("room " + std::to_string(width));
+            QStringList drawn;
+            for (const QString& name : names) {
+                const QString cut = uikit::ElideApart(name, names, metrics, width, told);
+                EXPECT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
+                check(name, cut);
+                drawn << cut;
+            }
+            EXPECT_EQ(drawn.removeDuplicates(), 0) << drawn.join(QLatin1Char(' ')).toStdString();
+        }
+    };
+    const QStringList companies{QStringLiteral("导入测试甲有限公司"), QStringLiteral("导入测试乙有限公司"), QStringLiteral("导入样本丙有限公司"),
+                                QStringLiteral("武汉楚天建材有限公司"), QStringLiteral("武汉长江印务有限公司"), QStringLiteral("南京嘉木餐饮管理有限公司"),
+                                QStringLiteral("C公司")};
+    drawnApart(companies, 0, metrics.horizontalAdvance(QStringLiteral("导入…公司")), [](const QString& name, const QString& cut) {
+        EXPECT_TRUE(cut == name || cut.startsWith(name.front())) << cut.toStdString();
+    });
+    const qsizetype month = QStringLiteral("2026年4月").size();
+    const auto keepsKindAndNumber = [&](const QString& name, const QString& cut) {
+        const QString own = name.mid(month);
+        const QString shown = cut.startsWith(kEllipsis) ? cut.mid(1) : cut;
+        EXPECT_TRUE(shown.startsWith(own.front()) || shown.startsWith(name.left(month)) || cut.endsWith(own)) << cut.toStdString();
+        if (name.endsWith(QStringLiteral("（2）"))) {
+            EXPECT_TRUE(cut.endsWith(QStringLiteral("（2）"))) << cut.toStdString();
+        }
+    };
+    const int least = metrics.horizontalAdvance(QStringLiteral("费…（2）"));
+    drawnApart({QStringLiteral("2026年4月差旅费报销"), QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月费用报销（2）")}, month, least,
+               keepsKindAndNumber);
+    // Two bills of one kind share the kind as their start: it still shows.
+    drawnApart({QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月费用报销（2）")}, month, least, keepsKindAndNumber);
+}

@@ -144,7 +144,12 @@ struct __attribute__((packed)) LandlockBeneath {
 
 inline bool ReadOnlyBeneath(Readable readable)
 {
-#if defined(__NR_landlock_create_ruleset)
+#if defined(TALVORIUM_HELPER_SANITIZED)
+    // A sanitizer reads its process's /proc entries and writes its reports where it is told, at
+    // the end: a sanitizer's helper runs without the sandbox, as without the filter.
+    (void)readable;
+    return true;
+#elif defined(__NR_landlock_create_ruleset)
     const long version = ::syscall(__NR_landlock_create_ruleset, nullptr, 0, 1U /* LANDLOCK_CREATE_RULESET_VERSION */);
     if (version < 1)
         return true;

@@ -119,9 +119,11 @@ using Readable = const char* const*;
 namespace detail {
 
 // The kernel's file-system sandbox (Landlock): reading only beneath the readable folders, writing,
-// creating, removing, renaming and linking nowhere, connecting and binding no TCP port, and no
-// signal to a process outside this one's own sandbox, as far as the running kernel knows each
-// of them. A kernel without Landlock leaves the rest of the seal to do the work: true then.
+// creating, removing, renaming and linking nowhere, connecting and binding no TCP port, reaching
+// no abstract socket (a desktop's X server) and signalling no process outside this one's own
+// sandbox, as far as the running kernel knows each of them; Landlock also closes ptrace and the
+// /proc entries of every process outside the sandbox to it. A kernel without Landlock leaves the
+// rest of the seal to do the work: true then.
 constexpr unsigned long long kLandlockTruncate = 1ULL << 14;   // known from its version 3
 constexpr unsigned long long kLandlockIoctlDevice = 1ULL << 15;  // from version 5
 constexpr unsigned long long kLandlockNetBindTcp = 1ULL << 0;   // from version 4
@@ -142,7 +144,12 @@ struct __attribute__((packed)) LandlockBeneath {
 
 inline bool ReadOnlyBeneath(Readable readable)
 {
-#if defined(__NR_landlock_create_ruleset)
+#if defined(TALVORIUM_HELPER_SANITIZED)
+    // A sanitizer reads its process's /proc entries and writes its reports where it is told, at
+    // the end: a sanitizer's helper runs without the sandbox, as without the filter.
+    (void)readable;
+    return true;
+#elif defined(__NR_landlock_create_ruleset)
     const long version = ::syscall(__NR_landlock_create_ruleset, nullptr, 0, 1U /* LANDLOCK_CREATE_RULESET_VERSION */);
     if (version < 1)
         return true;

@@ -31,6 +31,7 @@
 #include <QLibraryInfo>
 
 #include <GlobalParams.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -181,6 +182,7 @@ public:
         }
         for (const char* list : {"FONTCONFIG_PATH", "QT_PLUGIN_PATH", "LD_LIBRARY_PATH"})
             AddList(Variable(list));
+        AddFontconfigPlaces();
         std::erase_if(m_places, [](const std::string& place) { return place.empty() || place.front() != '/'; });
         for (const std::string& place : m_places)
             m_pointers.push_back(place.c_str());
@@ -194,6 +196,22 @@ private:
     {
         const char* value = std::getenv(name);
         return value ? std::string(value) : std::string();
+    }
+    // The font folders and caches fontconfig's settings name (a user's own font folder anywhere
+    // included), read from the settings before the seal as fontconfig reads them.
+    void AddFontconfigPlaces()
+    {
+        FcConfig* config = FcInitLoadConfig();
+        if (!config)
+            return;
+        for (FcStrList* places : {FcConfigGetFontDirs(config), FcConfigGetCacheDirs(config), FcConfigGetConfigFiles(config)}) {
+            if (!places)
+                continue;
+            while (const FcChar8* place = FcStrListNext(places))
+                m_places.emplace_back(reinterpret_cast<const char*>(place));
+            FcStrListDone(places);
+        }
+        FcConfigDestroy(config);
     }
     void AddList(const std::string& list)
     {

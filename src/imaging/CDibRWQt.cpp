@@ -283,6 +283,45 @@ int CDibRWQt::Write(const CDib& image, const QString& path, quint32 option)
     return WriteImage(image.ImageView(), path, option, image.GetXDpi(), image.GetYDpi());
 }
 
+namespace {
+
+// A picture made ready for a writer: Qt's JPEG writer takes RGB rows as they are but reads other
+// colour layouts pixel by pixel (one conversion pass is several times faster), and the
+// resolution as the file will carry it (whole dots per metre). Setting that on a picture shared
+// with the caller or lent from a CDib would copy every pixel, so only Qt's own writers, which
+// read it from the picture, get it that way (WriteWithQt).
+struct WriterInput {
+    QImage view;
+    int dotsPerMetreX;
+    int dotsPerMetreY;
+};
+
+WriterInput ReadyForWriter(QImage view, const WriterChoice& choice, int xDpi, int yDpi)
+{
+    if (choice.format == "jpeg" && view.format() == QImage::Format_BGR888)
+        view = view.convertToFormat(QImage::Format_RGB888);
+    const int dotsPerMetreX = xDpi > 0 ? int(std::lround(xDpi / kMetresPerInch)) : view.dotsPerMeterX();
+    const int dotsPerMetreY = yDpi > 0 ? int(std::lround(yDpi / kMetresPerInch)) : view.dotsPerMeterY();
+    return {std::move(view), dotsPerMetreX, dotsPerMetreY};
+}
+
+// Written by Qt's writer of the chosen format to device; false when it failed.
+bool WriteWithQt(WriterInput input, const WriterChoice& choice, int xDpi, int yDpi, QIODevice& device)
+{
+    if (xDpi > 0)
+        input.view.setDotsPerMeterX(input.dotsPerMetreX);
+    if (yDpi > 0)
+        input.view.setDotsPerMeterY(input.dotsPerMetreY);
+    QImageWriter writer(&device, choice.format);
+    if (choice.quality >= 0)
+        writer.setQuality(choice.quality);
+    if (choice.compression >= 0)
+        writer.setCompression(choice.compression);
+    return writer.write(input.view);
+}
+
+}  // namespace
+
 int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int xDpi, int yDpi)
 {
     if (view.isNull())
@@ -297,15 +336,19 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
             return 0;
         return CGifWriter::Write(copy, path) ? 1 : 0;
     }
+    WriterInput input = ReadyForWriter(std::move(view), choice, xDpi, yDpi);
     OutputFile file(path);
     if (!file.open())
         return 0;
-    QByteArray encoded;
-    if (!EncodeImage(std::move(view), path, option, xDpi, yDpi, encoded)) {
+    if (choice.format == "jpeg" && CJpegRowWriter::Supports(input.view)) {
+        return KeepEncoded(file, CJpegRowWriter::Encode(input.view, choice.quality, DpiOf(input.dotsPerMetreX), DpiOf(input.dotsPerMetreY)));
+    }
+    // Written to the file as it is coded: a large picture is never held twice.
+    if (!WriteWithQt(std::move(input), choice, xDpi, yDpi, *file.device())) {
         file.cancelWriting();
         return 0;
     }
-    return KeepEncoded(file, encoded);
+    return file.commit() ? 1 : 0;
 }
 
 int CDibRWQt::EncodeImage(QImage view, const QString& path, quint32 option, int xDpi, int yDpi, QByteArray& encoded)
@@ -317,31 +360,13 @@ int CDibRWQt::EncodeImage(QImage view, const QString& path, quint32 option, int 
     const WriterChoice choice = ChooseWriter(path, depth, option);
     if (choice.format.isEmpty() || choice.gif)
         return 0;
-    // Qt's JPEG writer takes RGB rows as they are but reads other colour layouts pixel by
-    // pixel; one conversion pass is several times faster.
-    if (choice.format == "jpeg" && view.format() == QImage::Format_BGR888)
-        view = view.convertToFormat(QImage::Format_RGB888);
-    // The resolution as the file will carry it (whole dots per metre). Setting it on a picture
-    // shared with the caller or lent from a CDib would copy every pixel, so only Qt's own
-    // writers, which read it from the picture, get it that way.
-    const int dotsPerMetreX = xDpi > 0 ? int(std::lround(xDpi / kMetresPerInch)) : view.dotsPerMeterX();
-    const int dotsPerMetreY = yDpi > 0 ? int(std::lround(yDpi / kMetresPerInch)) : view.dotsPerMeterY();
-    if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
-        encoded = CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY));
+    WriterInput input = ReadyForWriter(std::move(view), choice, xDpi, yDpi);
+    if (choice.format == "jpeg" && CJpegRowWriter::Supports(input.view)) {
+        encoded = CJpegRowWriter::Encode(input.view, choice.quality, DpiOf(input.dotsPerMetreX), DpiOf(input.dotsPerMetreY));
         return encoded.isEmpty() ? 0 : 1;
     }
-    if (xDpi > 0)
-        view.setDotsPerMeterX(dotsPerMetreX);
-    if (yDpi > 0)
-        view.setDotsPerMeterY(dotsPerMetreY);
     QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, choice.format);
-    if (choice.quality >= 0)
-        writer.setQuality(choice.quality);
-    if (choice.compression >= 0)
-        writer.setCompression(choice.compression);
-    if (!writer.write(view)) {
+    if (!buffer.open(QIODevice::WriteOnly) || !WriteWithQt(std::move(input), choice, xDpi, yDpi, buffer)) {
         encoded.clear();
         return 0;
     }

@@ -11,8 +11,11 @@
 // A helper starts sealed off from the program: it holds no descriptor but its own socket and
 // errors pipe (none of the program's files, listening sockets or connections), runs with the
 // default signal mask and handlers, and sees a small fixed environment (HelperEnvironment), not
-// the user's whole one; its process limits it sets itself before it reads any input
-// (app/HelperProcessStart.h). Its errors come to this object through a pipe of their own: read
+// the user's whole one; its process limits and its seal (an allowlist of system calls, reads
+// only where its work needs them, no writes) it sets itself before it reads any input
+// (app/HelperProcessStart.h). It is handed the files it reads as open descriptors (Write), so
+// it needs no path of the user's; the program, undumpable (CloseProgramToHelpers), is closed to
+// it through /proc and ptrace. Its errors come to this object through a pipe of their own: read
 // while it is waited on, the first kKeptErrorBytes kept and the rest only counted, and handed
 // once to the log function when the helper ends. A helper stopped from outside (SIGSTOP, a
 // debugger) makes no progress: a wait ends at once with Halted.

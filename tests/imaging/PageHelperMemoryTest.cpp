@@ -9,6 +9,7 @@
 #include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/OpenEndedPdfPages.h"
+#include "support/SanitizedBuild.h"
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
 
@@ -18,14 +19,6 @@
 #include <QPdfWriter>
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TALVORIUM_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TALVORIUM_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -69,7 +69,8 @@ TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
 }
 
 // The memory limit holds on its own: with CPU time and a deadline the page never reaches, the
-// clip page that grows past gigabytes is refused once its helper runs out of address space.
+// clip page that grows past gigabytes is refused, as larger than the helper's memory draws, once
+// its helper runs out of address space.
 TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -85,7 +86,7 @@ TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
     });
     ASSERT_EQ(drawn.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
         << "the helper ran past its memory";
-    EXPECT_EQ(drawn.get(), CPdfPageRenderer::Outcome::TooComplex);
+    EXPECT_EQ(drawn.get(), CPdfPageRenderer::Outcome::TooLarge);
 }
 
 // Closing the picture of a page that draws for many minutes kills its drawing: the fetcher's end

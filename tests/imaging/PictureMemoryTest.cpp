@@ -4,20 +4,13 @@
 
 #include "imaging/DocumentFileCheck.h"
 #include "support/HeldAddressSpace.h"
+#include "support/SanitizedBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TALVORIUM_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TALVORIUM_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -3,6 +3,7 @@
 // once: it waited at its end, for ever, for the pooled work handed to threads that never came.
 
 #include "shell/SingleInstanceLock.h"
+#include "support/SanitizedBuild.h"
 #include "support/TestPaths.h"
 #include "support/Waits.h"
 
@@ -13,14 +14,6 @@
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TALVORIUM_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TALVORIUM_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -131,10 +131,12 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
             read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate && taken
                                            && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
                                            && shown.text != platform::NumberValueOf(cell).text;
-            // Its shown text would lose the digits ("13701.00万"): it goes back as the number in
-            // its format, to be refused again for the same reason.
-            if (read.formattedNumber[column])
-                read.written.emplace(column, platform::NumberAsWritten(cell));
+            // A number goes back as the number in its format: its shown text would lose what the
+            // user saw ("13701.00万" its digits), and one so shown is refused again for the same reason.
+            if (taken) {
+                if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(cell))
+                    read.written.emplace(column, std::move(*number));
+            }
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
             if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;

@@ -5,7 +5,7 @@
 // (bench/excel_input_openpyxl.py, Debian's python3-openpyxl). Each round is a fresh process on
 // every side, timed whole from its start to its end (ours: this bench started again with
 // --round), all cold alike after one untimed round each. Nine rounds a side, taking turns; medians.
-// Goals: at least 1.5x as fast as xlsx2csv, at least 3x as fast as openpyxl (reference time /
+// Goals: at least 1.5x as fast as xlsx2csv, at least 5x as fast as openpyxl (reference time /
 // our time).
 #include "BenchRatios.h"
 #include "foundation/SaveSpreadsheetFile.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Xlsx2Csv", "OursExcelInput", "at least 1.5");
-    reporter.PrintRatio("Openpyxl", "OursExcelInput", "at least 3");
+    reporter.PrintRatio("Openpyxl", "OursExcelInput", "at least 5");
     benchmark::Shutdown();
     return 0;
 }

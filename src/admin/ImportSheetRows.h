@@ -5,6 +5,7 @@
 #include "platform/SpreadsheetShownValue.h"
 
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct ImportSheetRow {
     platform::ShownCellValue problem;
     // Whether that cell is a formula without its result that goes back as its text.
     bool problemAsText = false;
-    // By column: a number cell whose format shows it with more than digits (a currency sign,
-    // thousands separators, an accounting layout: "¥13,800,138,000").
-    QList<bool> formattedNumber;
+    // By column (bit 1 << column): a number cell whose format shows it with more than digits (a
+    // currency sign, thousands separators, an accounting layout: "¥13,800,138,000"). Bits, not a
+    // list: a workbook of many rows keeps one of these per row.
+    std::uint32_t formattedNumbers = 0;
+    bool formattedNumber(int column) const { return column >= 0 && column < 32 && (formattedNumbers >> column & 1u); }
     // The cells that cannot be taken as other than text go back to the failed-rows workbook as
     // written here (platform::CellAsWrittenOf), a number shown with more than digits as that
     // number in its format, and why one that went back as text could not go back as its user

@@ -127,8 +127,8 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
                 read.problemAsText = read.problemAsText || problemAsText;
                 if (written.kind != platform::CellAsWritten::Kind::Text)
                     read.written.emplace(column, std::move(written));
-                if (!problemAsText)
-                    read.writtenNotes += note;
+                if (!problemAsText && !note.isEmpty())
+                    read.refused().writtenNotes += note;
             }
             const bool formatted = cell.kind == platform::CellKind::Number && !cell.isDate && taken
                                    && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
@@ -144,7 +144,7 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
             if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;
-                read.problem = std::move(shown);
+                read.refused().problem = std::move(shown);
             }
         }
         if (!blank)

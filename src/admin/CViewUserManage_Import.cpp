@@ -5,6 +5,7 @@
 #include "admin/CompanyWorkbookImport.h"
 #include "admin/ConfiguredCompanies.h"
 #include "admin/FailedRowsWorkbook.h"
+#include "admin/ImportInParts.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "admin/StaffWorkbookImport.h"
 #include "foundation/AnswerFailureText.h"
@@ -14,7 +15,10 @@
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/ProgressJobRunner.h"
 #include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
 
 using AccountDialogKit::CallService;
 
@@ -47,6 +51,67 @@ void ShowUnreadableWorkbook(const QString& error)
 void ShowRequestFailure(int code, const QString& message)
 {
     platform::ShowMessage(AnswerFailureText(code, message), platform::MsgIconError);
+}
+
+// Sends the rows in parts (ImportInParts) on a worker while a progress dialog, which the user may
+// cancel, shows how many were sent; the exchange under way ends with a cancel.
+template <class Record>
+ImportInParts::Outcome<Record> SendInParts(QWidget* page, const QString& title, const std::vector<Record>& rows,
+                                           const std::function<ImportInParts::PartAnswer<Record>(std::vector<Record>)>& send)
+{
+    CDlgProgress dialog(page);
+    ProgressJobRunner runner(dialog);
+    ImportInParts::Outcome<Record> outcome;
+    runner.Run([&](std::stop_token stop, CDlgProgress& progress) {
+        const webservice::TransferStopScope lent(stop);
+        progress.ShowProgress(true);
+        progress.SetTitleText(title);
+        outcome = ImportInParts::Send<Record>(rows, send, stop, [&progress](std::size_t sent, std::size_t total) {
+            progress.SetRange(0, int(total));
+            progress.SetPos(int(sent));
+            progress.SetDetailText(QStringLiteral("已发送 %1/%2 条").arg(sent).arg(total));
+        });
+        return JobOutcome::Completed;
+    });
+    return outcome;
+}
+
+// Takes what became of the sent rows into the import's failed rows: the rows the service refused
+// with its reasons; the rows sent without an answer, whose outcome is unknown, and the rows not
+// sent, each with a reason saying so. Where the service did not answer, the user learns which rows
+// were sent and that whether they were added is not known. `what` names the records ("公司").
+template <class Record>
+void TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Record>& outcome, const QString& what)
+{
+    for (std::size_t i = 0; i < outcome.refused.size(); ++i)
+        rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]));
+    const std::size_t sent = outcome.answered + outcome.unknown;
+    const std::vector<int> unknownRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(outcome.answered),
+                                       rows.toSendSheetRows.begin() + std::ptrdiff_t(sent));
+    const std::vector<int> unsentRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(sent), rows.toSendSheetRows.end());
+    // Rows of a part refused as a whole (among the answered ones) are not given back: the
+    // service's message says why.
+    for (std::size_t i = outcome.answered; i < sent; ++i)
+        rows.fail(rows.toSend[i], QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入"));
+    for (std::size_t i = sent; i < rows.toSend.size(); ++i)
+        rows.fail(rows.toSend[i], QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入"));
+    if (unknownRows.empty() && unsentRows.empty())
+        return;
+    QString message;
+    if (!unknownRows.empty()) {
+        message = QStringLiteral("导入结果未知：工作表第%1行的%2条%3已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。")
+                      .arg(ImportInParts::SheetRowsText(unknownRows))
+                      .arg(unknownRows.size())
+                      .arg(what);
+    }
+    if (!unsentRows.empty()) {
+        message += QStringLiteral("工作表第%1行的%2条%3没有发送。")
+                       .arg(ImportInParts::SheetRowsText(unsentRows))
+                       .arg(unsentRows.size())
+                       .arg(what);
+    }
+    message += QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
+    platform::ShowMessage(message, platform::MsgIconWarning);
 }
 
 }  // namespace
@@ -102,25 +167,18 @@ int CViewUserManage::ImportCompanies(const QString& path)
     }
     std::optional<ImportRows<CompanyInfo>>& rows = read.rows;
     if (!rows->toSend.empty()) {
-        struct Answer
-        {
-            int code = -1;
-            QString message;
-            std::vector<CompanyInfo> refused;
-            std::vector<QString> reasons;
-        };
-        const Answer answer = CallService<Answer>(this, [uid = theCurrentUser.uid, companies = rows->toSend] {
-            Answer result;
-            result.code = theWebClient.AddOrg(uid, companies, &result.refused, &result.reasons, &result.message);
-            return result;
-        });
-        for (size_t i = 0; i < answer.refused.size() && i < answer.reasons.size(); ++i)
-            rows->fail(answer.refused[i], answer.reasons[i]);
-        if (answer.code != 0)
-            ShowRequestFailure(answer.code, answer.message);
-        else
-            // Staff imports and the user list look companies up in the configuration's list.
+        ImportInParts::Outcome<CompanyInfo> outcome = SendInParts<CompanyInfo>(
+            this, QStringLiteral("正在导入公司:"), rows->toSend, [uid = theCurrentUser.uid](std::vector<CompanyInfo> part) {
+                ImportInParts::PartAnswer<CompanyInfo> answer;
+                answer.code = theWebClient.AddOrg(uid, std::move(part), &answer.refused, &answer.reasons, &answer.message);
+                return answer;
+            });
+        if (outcome.refusedCode != 0)
+            ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
+        // Staff imports and the user list look companies up in the configuration's list.
+        if (outcome.taken > 0 || outcome.unknown > 0)
             ConfiguredCompanies::ReloadCompanyList(this);
+        TakeOutcome(*rows, outcome, QStringLiteral("公司"));
     }
     const QString target = AskForFailedRowsPath(QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));
@@ -144,28 +202,25 @@ int CViewUserManage::ImportUsers(const QString& path)
     }
     std::optional<ImportRows<UserInfo>>& rows = read.rows;
     if (!rows->toSend.empty()) {
-        struct Answer
-        {
-            int code = -1;
-            QString message;
-            AddUserResult result;
-        };
-        const Answer answer = CallService<Answer>(this, [users = rows->toSend] {
-            Answer added;
-            added.code = theWebClient.AddUser(users, &added.result, &added.message);
-            return added;
-        });
-        if (answer.code == 0) {
+        ImportInParts::Outcome<UserInfo> outcome = SendInParts<UserInfo>(
+            this, QStringLiteral("正在导入员工:"), rows->toSend, [](std::vector<UserInfo> part) {
+                ImportInParts::PartAnswer<UserInfo> answer;
+                AddUserResult result;
+                answer.code = theWebClient.AddUser(std::move(part), &result, &answer.message);
+                if (result.errorSize > 0) {
+                    const std::size_t paired = std::min(result.errorInfo.size(), result.users.size());
+                    answer.refused.assign(result.users.begin(), result.users.begin() + std::ptrdiff_t(paired));
+                    answer.reasons.assign(result.errorInfo.begin(), result.errorInfo.begin() + std::ptrdiff_t(paired));
+                }
+                return answer;
+            });
+        if (outcome.taken > 0 || outcome.unknown > 0) {
             ConfiguredCompanies::RebuildDepartmentLists(this);
             LoadUsers();
-        } else {
-            ShowRequestFailure(answer.code, answer.message);
         }
-        if (answer.result.errorSize > 0) {
-            const size_t paired = std::min(answer.result.errorInfo.size(), answer.result.users.size());
-            for (size_t i = 0; i < paired; ++i)
-                rows->fail(answer.result.users[i], answer.result.errorInfo[i]);
-        }
+        if (outcome.refusedCode != 0)
+            ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
+        TakeOutcome(*rows, outcome, QStringLiteral("员工"));
     }
     const QString target = AskForFailedRowsPath(QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?"),
                                                 static_cast<int>(rows->failed.size()));

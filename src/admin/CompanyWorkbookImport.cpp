@@ -43,11 +43,11 @@ CompanyInfo RowCompany(const QStringList& texts)
 
 std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
 {
-    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, CompanyTitles(), error);
+    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, CompanyTitles(), error);
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;
-    for (const ImportSheetRow& read : *sheet) {
+    for (ImportSheetRow& read : *sheet) {
         CompanyInfo company = RowCompany(read.texts);
         QString name = CompanyTitles().value(read.problemColumn);
         name.remove(QLatin1Char('*'));
@@ -60,7 +60,7 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
             if (const QString formatted = read.formattedDigitsReason(kAccountNo, account); !formatted.isEmpty())
                 reason = formatted;
         }
-        rows.add(std::move(company), std::move(reason), read.written, read.sheetRow);
+        rows.add(std::move(company), std::move(reason), std::move(read.written), read.sheetRow);
     }
     return rows;
 }

@@ -11,6 +11,8 @@ template <class Record>
 struct ImportRows
 {
     std::vector<Record> toSend;
+    // The sheet row (from 0) each row to send was read from (same order).
+    std::vector<int> toSendSheetRows;
     std::vector<Record> failed;
     std::vector<QString> reasons;
     // The cells of each failed row that go back to the failed-rows workbook as other than their
@@ -30,9 +32,10 @@ struct ImportRows
     // Sends the record when the reason is empty, else fails it.
     void add(Record record, QString reason, platform::CellsAsWritten cells = {}, int sheetRow = -1)
     {
-        if (reason.isEmpty())
+        if (reason.isEmpty()) {
             toSend.push_back(std::move(record));
-        else
+            toSendSheetRows.push_back(sheetRow);
+        } else
             fail(std::move(record), std::move(reason), std::move(cells), sheetRow);
     }
 };

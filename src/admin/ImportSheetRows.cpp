@@ -43,7 +43,7 @@ private:
 
 QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnName) const
 {
-    if (!formattedNumber.value(column))
+    if (!formattedNumber(column))
         return QString();
     const QString shown = texts.value(column);
     // The advice names what the format adds to the digits, and asks for the whole number where
@@ -99,11 +99,13 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     const int firstRow = titleRow >= 0 ? titleRow + 1 : ImportWorkbookLayout::kFirstDataRow;
     const int firstColumn = std::max(0, sheet.firstColumn());
     const int lastColumn = std::min(sheet.lastColumn(), columns - 1);
+    // Room for every row at once: a list grown row by row holds its old and new room together,
+    // over half again the rows' own memory, as a big workbook's last rows arrive.
+    rows.reserve(std::size_t(std::max(0, std::min(sheet.lastRow() - firstRow + 1, int(sheet.cellCount())))));
     LineBreakFreeTexts lineBreakFree;
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         ImportSheetRow read;
         read.texts.resize(columns);
-        read.formattedNumber.fill(false, columns);
         read.sheetRow = row;
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -125,20 +127,24 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
                 read.problemAsText = read.problemAsText || problemAsText;
                 if (written.kind != platform::CellAsWritten::Kind::Text)
                     read.written.emplace(column, std::move(written));
-                if (!problemAsText)
-                    read.writtenNotes += note;
+                if (!problemAsText && !note.isEmpty())
+                    read.refused().writtenNotes += note;
             }
-            read.formattedNumber[column] = cell.kind == platform::CellKind::Number && !cell.isDate && taken
-                                           && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
-                                           && shown.text != platform::NumberValueOf(cell).text;
-            // Its shown text would lose the digits ("13701.00万"): it goes back as the number in
-            // its format, to be refused again for the same reason.
-            if (read.formattedNumber[column])
-                read.written.emplace(column, platform::NumberAsWritten(cell));
+            const bool formatted = cell.kind == platform::CellKind::Number && !cell.isDate && taken
+                                   && std::any_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) { return !c.isDigit(); })
+                                   && shown.text != platform::NumberValueOf(cell).text;
+            if (formatted && column < 32)
+                read.formattedNumbers |= 1u << column;
+            // A number goes back as the number in its format: its shown text would lose what the
+            // user saw ("13701.00万" its digits), and one so shown is refused again for the same reason.
+            if (taken) {
+                if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(cell))
+                    read.written.emplace(column, std::move(*number));
+            }
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
             if (!taken && read.problemColumn < 0) {
                 read.problemColumn = column;
-                read.problem = std::move(shown);
+                read.refused().problem = std::move(shown);
             }
         }
         if (!blank)

@@ -5,6 +5,8 @@
 #include "platform/SpreadsheetShownValue.h"
 
 #include <QStringList>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,28 +18,42 @@ struct ImportSheetRow {
     // result, an error, a Boolean, a number past exact digits or in a format that cannot be
     // shown exactly), and what it shows; -1 for none.
     int problemColumn = -1;
-    platform::ShownCellValue problem;
     // Whether that cell is a formula without its result that goes back as its text.
     bool problemAsText = false;
-    // By column: a number cell whose format shows it with more than digits (a currency sign,
-    // thousands separators, an accounting layout: "¥13,800,138,000").
-    QList<bool> formattedNumber;
+    // By column (bit 1 << column): a number cell whose format shows it with more than digits (a
+    // currency sign, thousands separators, an accounting layout: "¥13,800,138,000"). Bits, not a
+    // list: a workbook of many rows keeps one of these per row.
+    std::uint32_t formattedNumbers = 0;
+    bool formattedNumber(int column) const { return column >= 0 && column < 32 && (formattedNumbers >> column & 1u); }
     // The cells that cannot be taken as other than text go back to the failed-rows workbook as
     // written here (platform::CellAsWrittenOf), a number shown with more than digits as that
     // number in its format, and why one that went back as text could not go back as its user
     // wrote it.
     platform::CellsAsWritten written;
-    QString writtenNotes;
+    // What the problem cell shows, and why a cell that went back as text could not go back as its
+    // user wrote it: made only for a row that has a cell that cannot be taken, as a workbook of
+    // many rows keeps a row of these for each of its rows.
+    struct Refusal {
+        platform::ShownCellValue problem;
+        QString writtenNotes;
+    };
+    std::unique_ptr<Refusal> refusal;
+    Refusal& refused()
+    {
+        if (!refusal)
+            refusal = std::make_unique<Refusal>();
+        return *refusal;
+    }
 
     // The reason the row fails for that cell, the column named by columnName, with the notes;
     // empty for none.
     QString problemReason(const QString& columnName) const
     {
-        if (problemColumn < 0)
+        if (problemColumn < 0 || !refusal)
             return QString();
         return (problemAsText ? platform::UncomputedFormulaAsTextReason(columnName, sheetRow, problemColumn)
-                              : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn))
-               + writtenNotes;
+                              : platform::ShownValueProblemReason(refusal->problem, columnName, sheetRow, problemColumn))
+               + refusal->writtenNotes;
     }
 
     // For a field that takes digits only (an account number, a mobile number): the reason the row

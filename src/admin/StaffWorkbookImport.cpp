@@ -54,12 +54,12 @@ QString RowChecker::Check(UserInfo& user)
 
 std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error)
 {
-    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, StaffTitles(), error);
+    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, StaffTitles(), error);
     if (!sheet)
         return std::nullopt;
     RowChecker checker(std::move(companies));
     ImportRows<UserInfo> rows;
-    for (const ImportSheetRow& read : *sheet) {
+    for (ImportSheetRow& read : *sheet) {
         UserInfo user = checker.RowUser(read.texts);
         const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
         QString reason = problem.isEmpty() ? checker.Check(user) : problem;
@@ -68,7 +68,7 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
             if (const QString formatted = read.formattedDigitsReason(kMobile, StaffTitles().value(kMobile)); !formatted.isEmpty())
                 reason = formatted;
         }
-        rows.add(std::move(user), std::move(reason), read.written, read.sheetRow);
+        rows.add(std::move(user), std::move(reason), std::move(read.written), read.sheetRow);
     }
     return rows;
 }

@@ -171,9 +171,14 @@ void ExportWorkbook::AddLeftOutSheet(const std::vector<TemplateLeftOut>& leftOut
         m_failures.Add(kLeftOutSheet, QStringLiteral("工作表未能添加"));
         return;
     }
-    bool written = m_writer.writeTextRow(0, {QStringLiteral("发票"), QStringLiteral("原因")});
-    for (size_t i = 0; i < leftOut.size() && written; ++i)
-        written = m_writer.writeTextRow(static_cast<int>(i) + 1, {leftOut[i].name, leftOut[i].why});
+    std::vector<QStringList> rows{{QStringLiteral("发票"), QStringLiteral("原因")}};
+    rows.reserve(leftOut.size() + 1);
+    for (const TemplateLeftOut& invoice : leftOut)
+        rows.push_back({invoice.name, invoice.why});
+    // Each column as wide as its longest text, so that every name and reason reads whole.
+    bool written = m_writer.widenColumnsToShow(rows);
+    for (size_t i = 0; i < rows.size() && written; ++i)
+        written = m_writer.writeTextRow(static_cast<int>(i), rows[i]);
     if (!written)
         m_failures.Add(kLeftOutSheet, QStringLiteral("未能写全: %1").arg(m_writer.takeRefusal()));
 }

@@ -4,6 +4,7 @@
 #include "foundation/InvoiceKindCodes.h"
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
+#include "platform/CellAsWritten.h"
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
@@ -17,6 +18,8 @@
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -140,6 +143,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     // as the template lays it out.
     const int headingRow = platform::FindTitleRow(sheet, ExcelImportLayout::ImportHeadings());
     const int firstDataRow = headingRow >= 0 ? headingRow + 1 : sheet.firstRow() + ExcelImportLayout::kRowsBeforeData;
+    const int currentYear = platform::Now().date().year();
     for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // Only columns inside the used area are read, and of those only A to E, each as its cell
         // shows (a date and time as its day: an invoice is dated by the day). A row without a
@@ -148,6 +152,8 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         // Boolean, a number past exact digits or in a format that cannot be shown exactly) fails
         // its row, naming the cell.
         QString cells[kImportColumns];
+        // The number cells taken as text, which a refused row gives back as numbers.
+        std::optional<platform::SpreadsheetCell> takenNumbers[kImportColumns];
         platform::CellsAsWritten writtenCells;
         QString writtenNotes;
         QString problem;
@@ -187,6 +193,8 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
             // refused again.
             if (taken) {
                 cells[column] = std::move(shown.text);
+                if (cell.kind == platform::CellKind::Number)
+                    takenNumbers[column] = cell;
             } else if (moreThanCents) {
                 cells[column] = std::move(shown.text);
                 writtenCells.emplace(column, platform::NumberAsWritten(cell));
@@ -212,7 +220,15 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem + writtenNotes;
+        row.errorInfo = problem.isEmpty() ? CheckRow(row, currentYear) : problem + writtenNotes;
+        if (!row.errorInfo.isEmpty()) {
+            for (int column = 0; column < kImportColumns; ++column) {
+                if (!takenNumbers[column])
+                    continue;
+                if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(*takenNumbers[column]))
+                    writtenCells.emplace(column, std::move(*number));
+            }
+        }
         row.writtenCells = std::move(writtenCells);
         row.sheetRow = sheetRow;
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
@@ -220,7 +236,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     return rows;
 }
 
-QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
+QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row, int currentYear)
 {
     if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
@@ -230,7 +246,7 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
         return QStringLiteral("[发票号码] 格式不正确！");
     if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
-    const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode);
+    const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode, currentYear);
     if (NeedsCheckCode(invoiceType) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     if (NeedsAmount(invoiceType) && row.totalAmount.isEmpty())
@@ -247,11 +263,16 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
 //   anything else                                                   -1
 int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code)
 {
+    return GetInvoiceTypeByCode(code, platform::Now().date().year());
+}
+
+int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code, int currentYear)
+{
     const bool tenDigits = code.size() == 10;
     if ((!tenDigits && code.size() != 12) || !MatchesWhole(code, "[0-9]*"))
         return -1;
     const int yearDigits = code.mid(tenDigits ? 4 : 5, 2).toInt();
-    if (yearDigits == 0 || yearDigits > platform::Now().date().year() % 100)
+    if (yearDigits == 0 || yearDigits > currentYear % 100)
         return -1;
     const QChar seventh = code.at(7);
     if (tenDigits) {

@@ -28,6 +28,8 @@ public:
     int ReadExcelFile(const QString& path);
     // The invoice type an invoice code stands for, or -1 (see the table in the .cpp).
     static int GetInvoiceTypeByCode(const QString& code);
+    // The same, with the current year given (a workbook's rows read the clock once).
+    static int GetInvoiceTypeByCode(const QString& code, int currentYear);
 
     const std::vector<InvoiceRowInfo>& acceptedRows() const { return m_vecAcceptedRows; }
     const std::vector<InvoiceRowInfo>& failedRows() const { return m_vecFailedRows; }
@@ -42,7 +44,7 @@ private:
     // Reads and checks every data row; touches no member, so it may run off the GUI thread.
     static WorkbookRows ReadWorkbookRows(const QString& path);
     // The reason a row fails, or an empty text when it passes.
-    static QString CheckRow(const InvoiceRowInfo& row);
+    static QString CheckRow(const InvoiceRowInfo& row, int currentYear);
     int StoreRows(const WorkbookRows& rows);
 
     CGdipButton* m_btnDownloadTemplate = nullptr;

@@ -244,7 +244,8 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
     return true;
 }
 
-bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error)
+bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
+                                        const QString& errorResult, QString& error)
 {
     const std::optional<quint16> xf = codeXf(formatCode, error);
     if (!xf)
@@ -261,6 +262,8 @@ bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFor
     cell.kind = CellKind::Formula;
     cell.xf = *xf;
     cell.stringIndex = quint32(m_formulas.size());
+    if (const std::optional<quint8> code = SpreadsheetFormula::ErrorCodeOf(errorResult))
+        cell.errorResult = short(*code);
     m_formulas.push_back(*tokens);
     m_sheets.back().cells.push_back(cell);
     return true;
@@ -385,8 +388,11 @@ QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, c
             AppendRecord(sheet, kBoolErr, data.u8(cell.number != 0 ? 1 : 0).u8(0).bytes());
         } else if (cell.kind == CellKind::Formula) {
             // No result: an empty text, as writers that leave results to the opening program
-            // store it, and computed whenever the workbook is.
-            data.u8(3).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
+            // store it, and computed whenever the workbook is; or the error value it gave.
+            if (cell.errorResult >= 0)
+                data.u8(2).u8(0).u8(quint8(cell.errorResult)).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
+            else
+                data.u8(3).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
             const QByteArray& tokens = m_formulas[cell.stringIndex];
             QByteArray record = data.u16(quint16(tokens.size())).bytes();
             record.append(tokens);

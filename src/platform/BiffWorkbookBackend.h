@@ -24,7 +24,8 @@ public:
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
-    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error) override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
+                              const QString& errorResult, QString& error) override;
     bool setColumnWidth(int column, double width, QString& error) override;
     bool writeBoolean(int row, int column, bool value, QString& error) override;
     // A number record holds the double's own eight bytes.
@@ -43,6 +44,8 @@ private:
         quint16 xf = 15;          // the default cell format, or one of m_numberFormats'
         quint32 stringIndex = 0;  // a Text's into m_strings, a Formula's into m_formulas
         double number = 0;
+        // A Formula's stored result: the BIFF8 code of its error value, or none (-1).
+        short errorResult = -1;
     };
     struct Sheet {
         QString name;

@@ -23,6 +23,13 @@ CellAsWritten NumberAsWritten(const SpreadsheetCell& cell)
     return written;
 }
 
+std::optional<CellAsWritten> TakenNumberAsWritten(const SpreadsheetCell& cell)
+{
+    if (cell.kind != CellKind::Number || cell.isDate)
+        return std::nullopt;
+    return NumberAsWritten(cell);
+}
+
 QString UncomputedFormulaAsTextReason(const QString& columnName, int row, int column)
 {
     return QStringLiteral("%1（单元格%2）是没有计算结果的公式，它读取了本行以外的单元格、其他工作表或名称，无法写回为公式，"
@@ -42,6 +49,8 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
                 written.text = cell.formula;
                 written.row = row;
                 written.formatCode = NumberFormatCodeOf(cell);
+                if (cell.kind == CellKind::Error && IsErrorCode(cell.text.trimmed()))
+                    written.errorResult = cell.text.trimmed();
                 return written;
             }
             written.text = QLatin1Char('=') + cell.formula;
@@ -56,6 +65,7 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
         if (cell.kind == CellKind::Error && IsErrorCode(shown.text)) {
             written.kind = CellAsWritten::Kind::Formula;
             written.row = row;
+            written.errorResult = shown.text;
         } else if (cell.kind == CellKind::Boolean) {
             written.kind = CellAsWritten::Kind::Boolean;
             written.number = cell.number != 0 ? 1 : 0;
@@ -75,6 +85,7 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
         if (IsErrorCode(cell.text.trimmed())) {
             written.kind = CellAsWritten::Kind::Formula;
             written.text = cell.text.trimmed();
+            written.errorResult = written.text;
             written.row = row;
             return written;
         }

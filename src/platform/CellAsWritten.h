@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ struct CellAsWritten {
     QString formatCode{};  // Number, Formula: the code of the number format it is shown in; empty for General
     int row = 0;        // Formula: the row (from 0) it was written in; it reads only that row's cells
     bool formulaAsText = false;  // Text: a formula's text with "=", as it could not go back as a formula
+    // Formula: the error value it gave where its user's workbook kept one ("#DIV/0!"), written as
+    // its stored result so that it reads back as that error; empty when not known.
+    QString errorResult{};
 };
 
 // The cells of a row that go back as something other than their text, by column.
@@ -32,6 +36,12 @@ QString NumberFormatCodeOf(const SpreadsheetCell& cell);
 
 // A number cell as its user wrote it: its number in its number format.
 CellAsWritten NumberAsWritten(const SpreadsheetCell& cell);
+
+// How a number cell an import took (no date) goes back in a row the import refused for another
+// cell: as that number in its number format, so that the workbook given back shows it as its user
+// wrote it (100 a number, ¥1,234.50 the number 1234.5 in its currency format) rather than as the
+// text the import made of it. Nothing for any other cell, which goes back as its text.
+std::optional<CellAsWritten> TakenNumberAsWritten(const SpreadsheetCell& cell);
 
 // How a cell an import refused goes back, the cell at row (from 0) of a sheet whose rows are
 // given back in the columns below columnCount:

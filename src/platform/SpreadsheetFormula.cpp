@@ -40,6 +40,19 @@ struct ErrorCode {
 constexpr ErrorCode kErrors[] = {{"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
                                  {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A}};
 
+}  // namespace
+
+std::optional<quint8> SpreadsheetFormula::ErrorCodeOf(QStringView text)
+{
+    for (const ErrorCode& error : kErrors) {
+        if (text == QLatin1String(error.text))
+            return error.code;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 bool IsNameCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'\\';

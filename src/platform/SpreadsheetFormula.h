@@ -36,6 +36,8 @@ public:
 
     // The formula's text, without "=".
     QString text() const;
+    // The BIFF8 code of an error value's text ("#DIV/0!" → 0x07); nothing for another text.
+    static std::optional<quint8> ErrorCodeOf(QStringView text);
     // Its BIFF8 tokens (the rgce of a FORMULA record); nothing when it is not portable or a part
     // lies beyond what BIFF8 holds (a text of over 255 characters, a row past 65,536, a column past IV).
     std::optional<QByteArray> biffTokens() const;

@@ -256,14 +256,17 @@ SpreadsheetCell SpreadsheetSheet::cellOf(const StoredCell& stored, int row) cons
 
 SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
 {
-    if (!m_merges.empty()) {
-        if (const Merge* merge = mergeCovering(row, column)) {
-            const StoredCell* first = storedAt(merge->firstRow, merge->firstColumn);
-            SpreadsheetCell cell = first ? cellOf(*first, merge->firstRow) : SpreadsheetCell();
-            cell.column = column;
-            cell.merged = true;
-            return cell;
-        }
+    return cellUnder(row, column, m_merges.empty() ? nullptr : mergeCovering(row, column));
+}
+
+SpreadsheetCell SpreadsheetSheet::cellUnder(int row, int column, const Merge* merge) const
+{
+    if (merge) {
+        const StoredCell* first = storedAt(merge->firstRow, merge->firstColumn);
+        SpreadsheetCell cell = first ? cellOf(*first, merge->firstRow) : SpreadsheetCell();
+        cell.column = column;
+        cell.merged = true;
+        return cell;
     }
     const StoredCell* stored = storedAt(row, column);
     return stored ? cellOf(*stored, row) : SpreadsheetCell();
@@ -271,15 +274,15 @@ SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
 
 SpreadsheetCell SpreadsheetSheet::fieldCell(int row, int column) const
 {
-    if (!m_merges.empty()) {
-        if (const Merge* merge = mergeCovering(row, column); merge && merge->firstColumn != column) {
-            SpreadsheetCell covered;
-            covered.column = column;
-            covered.merged = true;
-            return covered;
-        }
+    // One lookup among the merged areas serves both questions.
+    const Merge* merge = m_merges.empty() ? nullptr : mergeCovering(row, column);
+    if (merge && merge->firstColumn != column) {
+        SpreadsheetCell covered;
+        covered.column = column;
+        covered.merged = true;
+        return covered;
     }
-    return cell(row, column);
+    return cellUnder(row, column, merge);
 }
 
 }  // namespace platform

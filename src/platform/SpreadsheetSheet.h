@@ -109,6 +109,9 @@ private:
     };
     // The merge covering row and column other than at its first cell, or null.
     const Merge* mergeCovering(int row, int column) const;
+    // The cell at row and column, merge the merged area covering it (other than at its first
+    // cell) or null.
+    SpreadsheetCell cellUnder(int row, int column, const Merge* merge) const;
     // Builds the merges' index: a tree over rows whose every node holds the merges crossing its
     // middle row, by first column (each merge once), so a lookup visits one node per level and
     // one merge per node, however many merges the sheet holds.

@@ -203,6 +203,20 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         at = p;
         return m_sink.uncomputed(place, std::move(written), error) ? Step::Decoded : Step::Failed;
     }
+    case xlsrecords::kErrorFormula: {
+        std::uint8_t code = 0;
+        if (!Take(p, end, column) || !Take(p, end, code))
+            return Step::NeedMore;
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
+            return Step::Failed;
+        if (!place.formula)
+            return malformed();
+        at = p;
+        return m_sink.errorFormula(place, code, QString::fromUtf8(text, qsizetype(textSize)), error) ? Step::Decoded : Step::Failed;
+    }
     case xlsrecords::kMerge: {
         std::uint32_t firstRow = 0;
         std::uint32_t lastRow = 0;

@@ -41,6 +41,12 @@ public:
     virtual bool boolean(const XlsCellPlace& place, bool value, QString& error) = 0;
     // An error value by the workbook's code (0x07 for #DIV/0! ...).
     virtual bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) = 0;
+    // A formula whose result is an error value, and the formula as its user wrote it (without "=").
+    virtual bool errorFormula(const XlsCellPlace& place, std::uint8_t code, QString formula, QString& error)
+    {
+        (void)formula;
+        return errorValue(place, code, error);
+    }
     // A formula whose result the workbook does not hold, and the formula as its user wrote it
     // (without "="), where the reader could rebuild it.
     virtual bool uncomputed(const XlsCellPlace& place, QString formula, QString& error) = 0;

@@ -16,6 +16,8 @@
 //   error        column, the workbook's error code (8 bit: 0x07 for #DIV/0! ...)
 //   uncomputed   column: a formula whose result the workbook does not hold
 //   written      column, text: the same, with the formula as its user wrote it (without "=")
+//   error formula  column, the error code (8 bit), text: a formula whose result is that error,
+//                as its user wrote it (without "="); a formula not rebuilt comes as an error
 //   merge        first row, last row (32 bit), first column, last column (16 bit): a merged
 //                area, after the row records of the sheet's cells
 //   end          after the last cell
@@ -46,6 +48,7 @@ enum Tag : unsigned char {
     kUncomputed = 15,
     kMerge = 16,
     kWrittenFormula = 17,
+    kErrorFormula = 18,
 };
 
 // What kind of failure ended the read, so the program can tell the user in his words.

@@ -106,6 +106,16 @@ public:
         m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
+    bool errorFormula(const XlsCellPlace& place, std::uint8_t code, QString formula, QString& error) override
+    {
+        SpreadsheetCell cell = cellAt(place, CellKind::Error);
+        cell.text = ErrorText(code);
+        cell.formula = std::move(formula);
+        if (!m_text.take(cell.text.size() + cell.formula.size(), error))
+            return false;
+        m_sheet.addCell(place.row, std::move(cell));
+        return true;
+    }
     bool uncomputed(const XlsCellPlace& place, QString formula, QString& error) override
     {
         if (!m_text.take(formula.size(), error))

@@ -163,6 +163,7 @@ bool XlsxSheetData::add(int row, int column, Kind kind, std::string_view utf8, d
     cell.kind = kind;
     cell.number = number;
     cell.text.assign(utf8);
+    cell.errorResult.clear();
     takeIn(row, column);
     return true;
 }
@@ -177,9 +178,14 @@ bool XlsxSheetData::addNumber(int row, int column, double value, lxw_format* for
     return add(row, column, Kind::Number, {}, value, format, error);
 }
 
-bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, lxw_format* format, QString& error)
+bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, lxw_format* format,
+                               std::string_view errorResult, QString& error)
 {
-    return add(row, column, Kind::Formula, utf8, 0, format, error);
+    if (!add(row, column, Kind::Formula, utf8, 0, format, error))
+        return false;
+    Row* const cells = this->row(row, error);
+    cells->at(column).errorResult.assign(errorResult);
+    return true;
 }
 
 bool XlsxSheetData::addBoolean(int row, int column, bool value, QString& error)
@@ -244,6 +250,12 @@ void XlsxSheetData::render(int index, Row& row)
             out.append(keepSpaces ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
             AppendEscaped(out, cell.text);
             out.append("</t></is></c>");
+        } else if (cell.kind == Kind::Formula && !cell.errorResult.empty()) {
+            out.append(" t=\"e\"><f>");
+            AppendEscaped(out, cell.text);
+            out.append("</f><v>");
+            AppendEscaped(out, cell.errorResult);
+            out.append("</v></c>");
         } else if (cell.kind == Kind::Formula) {
             out.append("><f>");
             AppendEscaped(out, cell.text);

@@ -32,10 +32,11 @@ public:
     // or for a row above the one under way when rows come in order.
     bool addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
     bool addNumber(int row, int column, double value, lxw_format* format, QString& error);
-    // A formula without a stored result (utf8 without its "="), for the program that opens the
-    // workbook to compute, its result shown in format; the library marks every workbook to be
-    // computed when opened.
-    bool addFormula(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
+    // A formula (utf8 without its "="), for the program that opens the workbook to compute, its
+    // result shown in format; stored without a result, or with the error value errorResult
+    // ("#DIV/0!") where one is given. The library marks every workbook to be computed when opened.
+    bool addFormula(int row, int column, std::string_view utf8, lxw_format* format, std::string_view errorResult,
+                    QString& error);
     bool addBoolean(int row, int column, bool value, QString& error);
     // Height in points; 0 hides the row.
     bool setRowHeight(int row, double height, QString& error);
@@ -64,6 +65,7 @@ private:
         Kind kind = Kind::Number;
         double number = 0;  // a Number's; a Boolean's 1 or 0
         std::string text;   // a Text's or a Formula's
+        std::string errorResult;  // a Formula's stored error value ("#DIV/0!"); empty for none
     };
     bool add(int row, int column, Kind kind, std::string_view utf8, double number, lxw_format* format, QString& error);
     // A row's cells, their texts' buffers kept from row to row.

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -278,12 +279,13 @@ bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, Q
             }
         }
     }
-    // The sheet a spreadsheet program opens on: the active tab, unless it is hidden; then the
-    // first visible sheet.
+    // The sheet a spreadsheet program opens on: the active tab, unless it is hidden or no
+    // worksheet (a chart sheet holds no cells); then the first visible worksheet.
     struct SheetEntry {
         QString id;
         QString name;
         bool visible = true;
+        bool worksheet = false;
     };
     std::vector<SheetEntry> sheets;
     int activeTab = 0;
@@ -305,24 +307,35 @@ bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, Q
     }, error);
     if (!workbookRead)
         return false;
-    if (sheets.empty()) {
-        error = u"workbook has no sheet"_s;
-        return false;
-    }
-    const SheetEntry* chosen = activeTab < int(sheets.size()) && sheets[std::size_t(activeTab)].visible
-                                   ? &sheets[std::size_t(activeTab)]
-                                   : nullptr;
-    for (const SheetEntry& entry : sheets) {
-        if (!chosen && entry.visible)
-            chosen = &entry;
-    }
-    if (!chosen)
-        chosen = &sheets.front();  // every sheet hidden: the program would show the first when unhidden
-    const QString firstSheetId = chosen->id;
-    const QString firstSheetName = chosen->name;
     std::vector<Relationship> workbookRelationships;
     if (!ReadRelationships(zip, RelationshipsOf(workbook), workbookRelationships, error))
         return false;
+    // A sheet whose part is of another kind (a chart sheet, a dialog sheet) holds no cells; one
+    // whose part is missing is still the one to read, and its absence said below.
+    for (SheetEntry& entry : sheets) {
+        const auto relationship = std::find_if(workbookRelationships.begin(), workbookRelationships.end(),
+                                               [&entry](const Relationship& r) { return r.id == entry.id; });
+        entry.worksheet = relationship == workbookRelationships.end() || relationship->type.endsWith("/worksheet"_L1);
+    }
+    const SheetEntry* chosen = activeTab < int(sheets.size()) && sheets[std::size_t(activeTab)].visible
+                                       && sheets[std::size_t(activeTab)].worksheet
+                                   ? &sheets[std::size_t(activeTab)]
+                                   : nullptr;
+    for (const SheetEntry& entry : sheets) {
+        if (!chosen && entry.visible && entry.worksheet)
+            chosen = &entry;
+    }
+    // Every worksheet hidden: the program would show the first when unhidden.
+    for (const SheetEntry& entry : sheets) {
+        if (!chosen && entry.worksheet)
+            chosen = &entry;
+    }
+    if (!chosen) {
+        error = u"workbook has no sheet"_s;
+        return false;
+    }
+    const QString firstSheetId = chosen->id;
+    const QString firstSheetName = chosen->name;
     for (const Relationship& relationship : workbookRelationships) {
         if (relationship.id == firstSheetId)
             parts.worksheet = relationship.target;
@@ -434,8 +447,10 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
     };
     auto finishCell = [&](auto& xml) -> bool {
         // A formula's stored result is what a spreadsheet program computed, unless the workbook
-        // asks to be computed when opened: then it is a placeholder (XlsxWriter stores 0).
-        if (cell.isFormula && parts.calculateOnOpening) {
+        // asks to be computed when opened: then it is a placeholder (XlsxWriter stores 0). An
+        // error is no placeholder: a writer stores one only where the formula gave it (the
+        // failed-rows workbooks give a refused formula back with its error).
+        if (cell.isFormula && parts.calculateOnOpening && cellType != CellType::Error) {
             cellType = CellType::Number;
             value.resize(0);
         }

@@ -323,12 +323,16 @@ lxw_format* XlsxWorkbookBackend::codeFormat(const QString& formatCode)
     return format;
 }
 
-bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error)
+bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
+                                        const QString& errorResult, QString& error)
 {
     if (!writable(error))
         return false;
     XmlSafeText(formula.text(), m_utf8);
-    return m_sheets.back()->addFormula(row, column, m_utf8, codeFormat(formatCode), error);
+    // Only an error value's code is stored as its result.
+    const QByteArray result = SpreadsheetFormula::ErrorCodeOf(errorResult) ? errorResult.toLatin1() : QByteArray();
+    return m_sheets.back()->addFormula(row, column, m_utf8, codeFormat(formatCode),
+                                       std::string_view(result.constData(), std::size_t(result.size())), error);
 }
 
 bool XlsxWorkbookBackend::setColumnWidth(int column, double width, QString& error)

@@ -38,7 +38,8 @@ public:
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool holdsNumber(double value) const override;
     bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
-    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode, QString& error) override;
+    bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
+                              const QString& errorResult, QString& error) override;
     bool setColumnWidth(int column, double width, QString& error) override;
     bool writeBoolean(int row, int column, bool value, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;

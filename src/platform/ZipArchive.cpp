@@ -206,11 +206,15 @@ bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXm
         if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
             bytes.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::clamp<qint64>(m_budget, 0, kPlainBytes)))) + 1);
         for (;;) {
+            // Each piece is read into the room left, which grows only once it is full (a member
+            // larger than the archive says): growing it before, whenever less than a piece was
+            // left, gave every member twice the room its bytes take.
             const qsizetype had = bytes.size();
-            if (bytes.capacity() - had < kChunkBytes)
-                bytes.reserve(std::max<qsizetype>(bytes.capacity() * 2, had + kChunkBytes));
-            bytes.resize(had + kChunkBytes);
-            const zip_int64_t read = zip_fread(file.get(), bytes.data() + had, zip_uint64_t(kChunkBytes));
+            if (bytes.capacity() <= had)
+                bytes.reserve(std::max<qsizetype>(had * 2, had + kChunkBytes));
+            const qsizetype room = std::min<qsizetype>(kChunkBytes, bytes.capacity() - had);
+            bytes.resize(had + room);
+            const zip_int64_t read = zip_fread(file.get(), bytes.data() + had, zip_uint64_t(room));
             bytes.resize(had + std::max<qsizetype>(qsizetype(read), 0));
             if (read < 0)
                 return fullReader();

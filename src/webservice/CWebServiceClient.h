@@ -95,6 +95,10 @@ public:
     int HttpPostToFile(const QString& url, QString body, const QString& filePath, int receiveTimeoutMs);
     // Form-poster variant used by the endpoint pattern: ServiceUrl(path), 5000 ms.
     std::string PostForm(const char* path, const QString& body) { return HttpPost(ServiceUrl(path), body, 5000); }
+    // PostForm for a request of rows whose answer comes once the service handled them all: the
+    // answer is waited for in proportion to their count (TransferLimits::rowsAnswerWait and
+    // rowsAnswerPerRow), for its silence and for the whole exchange.
+    std::string PostFormOfRows(const char* path, const QString& body, std::size_t rows);
 
     // ---- downloads ---------------------------------------------------------------------------
     // One stored file by its server path. 0 when the service answered 200 with a body that was

@@ -80,8 +80,9 @@ QString CWebServiceClient::CompanyListText(const std::vector<CompanyInfo>& compa
 int CWebServiceClient::AddOrg(int uid, std::vector<CompanyInfo> companies, std::vector<CompanyInfo>* refused,
                               std::vector<QString>* reasons, QString* msg)
 {
-    const EndpointAnswer answer(PostForm(
-        "/agent/org/addOrg", FormBody({{"uid", CodedValue(uid)}, {"obj", CodedValue(CompanyListText(companies))}})));
+    const EndpointAnswer answer(PostFormOfRows(
+        "/agent/org/addOrg", FormBody({{"uid", CodedValue(uid)}, {"obj", CodedValue(CompanyListText(companies))}}),
+        companies.size()));
     answer.messageAlways(msg);
     if (!answer.parsed()) return -1;
     // Refusals come whatever the code says: a partly refused import still names its rows.

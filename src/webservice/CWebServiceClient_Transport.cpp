@@ -66,6 +66,22 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
     return decoded;
 }
 
+std::string CWebServiceClient::PostFormOfRows(const char* path, const QString& body, std::size_t rows)
+{
+    if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    const auto forRows = limits.rowsAnswerPerRow * static_cast<std::int64_t>(rows);
+    webservice::HttpRequestSpec spec = FormRequest(ServiceUrl(path), body, 0, FormHeaderLines());
+    spec.inactivityTimeout = limits.rowsAnswerWait + forRows;
+    spec.totalTimeout = limits.postTotal + forRows;
+    std::string received;
+    const auto outcome = webservice::CurlExchange::Perform(spec, received);
+    if (!outcome.completed) return {};
+    std::string decoded = webservice::DecodeAnswerUtf8(received);
+    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
+    return decoded;
+}
+
 std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
 {
     std::string received;

@@ -102,7 +102,8 @@ int CWebServiceClient::GetUserInfo(int uid, UserInfo* user)
 int CWebServiceClient::AddUser(std::vector<UserInfo> users, AddUserResult* result, QString* msg)
 {
     if (users.empty()) return -1;  // the request names the company of its first user
-    const EndpointAnswer answer(PostForm("/users/addUser", FormBody({{"obj", CodedValue(UserListText(users))}})));
+    const EndpointAnswer answer(
+        PostFormOfRows("/users/addUser", FormBody({{"obj", CodedValue(UserListText(users))}}), users.size()));
     answer.messageOnFailure(msg);
     if (!answer.succeeded() || !result) return answer.result();
 

@@ -20,6 +20,11 @@ struct TransferLimits {
     std::chrono::seconds slowDownloadTime{30};
     // The setup program may exceed its announced size by this share before its download stops.
     int setupMarginPercent = 10;
+    // A request of many rows (an import's companies or users) is answered once the service has
+    // handled every row: its answer is waited for rowsAnswerWait, and rowsAnswerPerRow longer for
+    // each row sent, both for the silence before it and on top of the post's whole-exchange limit.
+    std::chrono::milliseconds rowsAnswerWait{std::chrono::seconds(5)};
+    std::chrono::milliseconds rowsAnswerPerRow{5};
     // Whole-exchange limits, from the first connect to the last byte.
     std::chrono::milliseconds postTotal{std::chrono::seconds(60)};  // every form post and the version query
     std::chrono::milliseconds downloadTotal{std::chrono::minutes(10)};

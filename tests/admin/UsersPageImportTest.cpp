@@ -15,11 +15,14 @@
 #include "support/LibreOfficeShown.h"
 #include "support/TestEnvironment.h"
 #include "support/LibreOfficeConvert.h"
+#include "support/OpenpyxlCells.h"
 #include "support/TestPaths.h"
 #include "support/WorkbookFile.h"
 #include "support/ColumnsShowTexts.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
+#include "webservice/TransferLimits.h"
+#include "standin/model/ServiceModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +101,9 @@ protected:
     void importRefusedCells(const char* writer, const char* extension);
     // Numbers a format shows as other than their digits, refused and given back.
     void importFormattedNumbers(const char* writer, const char* extension);
+    // Companies of a workbook make-error-results.py made with LibreOffice or Gnumeric, refused for
+    // formulas whose results are errors: given back as those formulas, and refused again alike.
+    void importErrorResults(const char* writer);
     // Imports the companies of path, answering Yes to the offer of a failed-rows workbook saved
     // as failedPath: the companies sent (name, telephone, bank, remarks) and the failed rows.
     std::pair<std::vector<QStringList>, std::vector<QStringList>> importCompanies(CViewUserManage& page, const QString& path,
@@ -254,13 +260,9 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
     // tokens beside the result: a refused cell goes back as written, an error alone as a formula
     // of that error, read as the error again.
     const bool gnumeric = QByteArray(writer) == "gnumeric";
-    const QString divided = gnumeric && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
-    const auto lostFormula = [&](const char* cell) {
-        return gnumeric && QByteArray(extension) == "xls" ? QStringLiteral("（单元格%1的公式无法读出，已写成它显示的值）").arg(cell)
-                                                          : QString();
-    };
+    const QString divided = gnumeric ? QStringLiteral("=1/0") : QStringLiteral("=#DIV/0!");
     std::vector<QStringList> failed{
-        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入" + lostFormula("B8")},
+        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
         {"己公司", "91110000100000005X", "地址六", "", "TRUE", "", "", "开户行（单元格E9）是逻辑值TRUE，请填写文字、数字或日期"},
         {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
@@ -293,7 +295,7 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         << what;
     const QString agency = QStringLiteral("演示代理记账有限公司");
     std::vector<QStringList> failedUsers{
-        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入" + lostFormula("E6")},
+        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
         {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com",
          "手机号（单元格D8）是显示为“137-0013-7003”的数字：手机号只能填写数字，请将单元格设为文本格式，不带分隔符填写后重新导入"}};
@@ -1092,4 +1094,129 @@ TEST_F(UsersPageImportTest, OpenpyxlFormattedNumbersGoBackInTheirFormatsAndAreRe
 TEST_F(UsersPageImportTest, XlwtFormattedNumbersGoBackInTheirFormatsAndAreRefusedAgainAlike)
 {
     importFormattedNumbers("xlwt", "xls");
+}
+
+// Companies of LibreOffice's and Gnumeric's .xls (make-error-results.py) refused for a formula
+// whose result is an error go back to the failed-rows workbook as that formula, as openpyxl reads
+// it, its references where its row now stands; imported again, each is refused again for its
+// error, with no advice to open and save a workbook, which cannot help.
+void UsersPageImportTest::importErrorResults(const char* writer)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QStringList errors{"#DIV/0!", "#N/A", "#N/A", "#VALUE!"};
+    const QStringList formulas{"=1/0", "=NA()", "=VLOOKUP(\"x\",A5:B5,2,FALSE)", "=DATEVALUE(\"x\")"};
+    const QString source = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-errors-companies.xls").arg(writer);
+    const QString failedPath = folder + QStringLiteral("errors-%1.xlsx").arg(writer);
+    const auto [sent, failed] = importCompanies(*page, source, failedPath);
+    EXPECT_EQ(sent, (std::vector<QStringList>{{"戊公司", "", "工商银行", "备注"}}));
+    ASSERT_EQ(failed.size(), 4u) << (failed.empty() ? std::string() : failed.back().join(u'|').toStdString());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(failed[std::size_t(i)][7].contains(QStringLiteral("是错误值") + errors[i])) << failed[std::size_t(i)][7].toStdString();
+    QString error;
+    const auto cells = testsupport::OpenpyxlCells(failedPath, &error);
+    ASSERT_EQ(cells.size(), 6u) << error.toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<testsupport::OpenpyxlCell>& row = cells[std::size_t(kFirstDataRow + i)];
+        ASSERT_GE(row.size(), 7u);
+        EXPECT_EQ(row[6].type, QStringLiteral("f")) << i;
+        // Gnumeric writes the Boolean of VLOOKUP as the function FALSE().
+        EXPECT_EQ(QString(row[6].value).replace(QStringLiteral("FALSE()"), QStringLiteral("FALSE")), formulas[i]) << i;
+    }
+
+    const auto [sentAgain, failedAgain] = importCompanies(*page, failedPath, folder + QStringLiteral("errors-%1-again.xlsx").arg(writer));
+    EXPECT_TRUE(sentAgain.empty());
+    ASSERT_EQ(failedAgain.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(failedAgain[std::size_t(i)][7].contains(QStringLiteral("是错误值") + errors[i]))
+            << failedAgain[std::size_t(i)][7].toStdString();
+        EXPECT_FALSE(failedAgain[std::size_t(i)][7].contains(QStringLiteral("打开并保存"))) << failedAgain[std::size_t(i)][7].toStdString();
+    }
+}
+
+TEST_F(UsersPageImportTest, ErrorResultFormulasOfLibreOfficeXlsGoBackAsFormulas)
+{
+    importErrorResults("libreoffice");
+}
+
+TEST_F(UsersPageImportTest, ErrorResultFormulasOfGnumericXlsGoBackAsFormulas)
+{
+    importErrorResults("gnumeric");
+}
+
+// A workbook whose first sheet, the one it opens on, is a chart sheet is read from the worksheet
+// after it, as a hidden first sheet is passed over.
+TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOver)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const auto [sent, failed] = importCompanies(
+        *page, testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/openpyxl-chartsheet-companies.xlsx"),
+        folder + QStringLiteral("chartsheet-failed.xlsx"));
+    EXPECT_EQ(sent, (std::vector<QStringList>{{"甲公司", "", "工商银行", ""}}));
+    EXPECT_TRUE(failed.empty());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// A big import goes in parts. When the service holds the answer to a part past its bound (the
+// part was taken: its companies are added), the user reads that the outcome of those rows is
+// unknown, naming them, and that the rows after them were not sent; both come back in the
+// failed-rows workbook, each with its reason, beside the rows refused before sending. The parts
+// before it were answered and count as sent.
+TEST_F(UsersPageImportTest, AnAnswerOutlastingItsBoundLeavesItsRowsUnknownAndGivesThemBack)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    limits.rowsAnswerWait = std::chrono::seconds(1);
+    limits.rowsAnswerPerRow = std::chrono::milliseconds(0);
+    const webservice::TransferLimits before = webservice::SetTransferLimits(limits);
+    struct Restore {
+        webservice::TransferLimits limits;
+        ~Restore() { webservice::SetTransferLimits(limits); }
+    } restore{before};
+
+    // The second part is handled, its answer held far beyond the bound.
+    const standin::Handler handle = server.handler("/agent/org/addOrg");
+    auto parts = std::make_shared<std::atomic<int>>(0);
+    server.addHandler("/agent/org/addOrg", [handle, parts](const standin::RecordedRequest& request, standin::ServiceContext& context) {
+        standin::Reply reply = handle(request, context);
+        if (++*parts == 2)
+            reply.delay = std::chrono::minutes(10);
+        return reply;
+    });
+    constexpr int kRows = 1001;
+    admintest::WorkbookRows rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({QStringLiteral("分批公司%1").arg(i), QStringLiteral("91330100MB%1").arg(i, 8, 10, QLatin1Char('0'))});
+    rows.insert(rows.begin() + 1, QVariantList{QStringLiteral("坏公司"), QStringLiteral("x")});
+    const QString path = fixture(QStringLiteral("parts.xlsx"), rows);
+    const QString failedPath = folder + QStringLiteral("parts-failed.xlsx");
+    messages.queueAnswer(platform::AnswerOk);
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page->ImportCompanies(path), 0);
+
+    // Sheet rows: headings in rows 1-2, the first company in row 3, the refused one in row 4.
+    EXPECT_EQ(server.requestsFor("/agent/org/addOrg").size(), 2u);
+    ASSERT_EQ(messages.texts().size(), 2) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts()[0],
+              QStringLiteral("导入结果未知：工作表第504-1003行的500条公司已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。"
+                             "工作表第1004行的1条公司没有发送。导出的失败数据中包含这些行，错误原因列注明了结果。"));
+    EXPECT_EQ(messages.requests()[0].flags & platform::MsgIconMask, platform::MsgIconWarning);
+    EXPECT_EQ(messages.texts()[1], QStringLiteral("公司录入失败502条,失败数据是否导出Excel?"));
+    const std::vector<QStringList> failed = FailedRows(failedPath, 8);
+    ASSERT_EQ(failed.size(), 502u);
+    EXPECT_EQ(failed[0][0], QStringLiteral("坏公司"));
+    EXPECT_EQ(failed[1][0], QStringLiteral("分批公司500"));
+    EXPECT_EQ(failed[1][7], QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入"));
+    EXPECT_EQ(failed[500][0], QStringLiteral("分批公司999"));
+    EXPECT_EQ(failed[501][0], QStringLiteral("分批公司1000"));
+    EXPECT_EQ(failed[501][7], QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入"));
+    // The service added the held part as well: that is why its outcome is called unknown.
+    server.context().model.read([](const standin::model::ModelData& data) {
+        EXPECT_NE(data.companies.findByDutyNo("91330100MB00000999"), nullptr);
+        EXPECT_EQ(data.companies.findByDutyNo("91330100MB00001000"), nullptr);
+        return 0;
+    });
 }

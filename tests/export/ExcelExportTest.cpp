@@ -9,7 +9,10 @@
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+#include "support/ColumnsShowTexts.h"
 #include "support/XlsxSheetLayout.h"
+#include "export/ExportTemplateFilter.h"
+#include "export/ExportWorkbook.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
@@ -199,6 +202,34 @@ TEST(ExcelExport, FormatSheetAndOpeningFollowThePathAndTemplate)
         EXPECT_EQ(Text(reader.sheet(), 1, 0), "001");
         EXPECT_EQ(result.opened, c.open ? QStringList{path} : QStringList{});
     }
+}
+
+// The sheet naming the invoices a template left out is as wide as its names and reasons, so that
+// a spreadsheet program shows each of them whole ("第 5 张 (99" no more).
+TEST(ExcelExport, LeftOutSheetShowsItsNamesAndReasonsWhole)
+{
+    const QString path = Path(QStringLiteral("left-out.xlsx"));
+    FailureReporter failures;
+    const std::vector<TemplateLeftOut> leftOut{
+        {QStringLiteral("第 5 张 (99012345678901234567)"), QStringLiteral("货物名称不含“办公”，开票日期不在所选月份之内")},
+        {QStringLiteral("第 12 张 (N2)"), QStringLiteral("发票类型不在模板所选的类型之中")}};
+    {
+        ExportWorkbook book(path, false, failures);
+        ASSERT_TRUE(book.IsCreated());
+        book.EndHeader();
+        book.AddLeftOutSheet(leftOut);
+        ASSERT_TRUE(book.Save(path));
+    }
+    EXPECT_TRUE(failures.Items().isEmpty()) << failures.Items().join(u'\n').toStdString();
+    std::vector<QStringList> rows{{QStringLiteral("发票"), QStringLiteral("原因")}};
+    for (const TemplateLeftOut& invoice : leftOut)
+        rows.push_back({invoice.name, invoice.why});
+    const testsupport::XlsxSheetLayout layout =
+        testsupport::XlsxSheetLayout::Read(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    QFont font(QStringLiteral("Calibri"));
+    font.setPointSizeF(11);
+    EXPECT_EQ(testsupport::TextsCutOff(layout, rows, font), QStringList());
 }
 
 TEST(ExcelExport, EmptyExportSavesTheCaptionRowAndTheDialogEndsItself)

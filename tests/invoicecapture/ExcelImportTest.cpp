@@ -13,6 +13,7 @@
 #include "support/ColumnsShowTexts.h"
 #include "support/HandMadeXlsx.h"
 #include "support/LibreOfficeConvert.h"
+#include "support/OpenpyxlCells.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -400,16 +401,13 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         QList<QStringList> failed;
         for (const InvoiceRowInfo& row : dialog.failedRows())
             failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
-        // Gnumeric computes its error from =1/0, which its .xlsx spells out; the other workbooks
-        // keep the error alone, which goes back as a formula of that error, read as the error again.
-        const bool spelledOut = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx";
+        // Gnumeric computes its error from =1/0, which its .xlsx spells out and its .xls keeps as
+        // tokens beside the result: the formula goes back. The other workbooks keep the error
+        // alone, which goes back as a formula of that error, read as the error again.
+        const bool spelledOut = QByteArray(w.file).startsWith("gnumeric-invoices-cases.");
         const QString divided = spelledOut ? QStringLiteral("=1/0") : QStringLiteral("#DIV/0!");
-        // Gnumeric's .xls keeps the formula as tokens beside its result: that result goes back.
-        const QString lostFormula = QByteArray(w.file) == "gnumeric-invoices-cases.xls"
-                                        ? QStringLiteral("（单元格D6的公式无法读出，已写成它显示的值）")
-                                        : QString();
         QList<QStringList> expected{
-            {code, "10000003", day, divided, "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入" + lostFormula},
+            {code, "10000003", day, divided, "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入"},
             {code, "10000004", day, "20", "TRUE", "[校验码后六位]（单元格E7）是逻辑值TRUE，请填写文字、数字或日期"},
             {"31001911301234570", "10000005", day, "10", "", "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}};
         // A refused formula comes back as written.
@@ -577,4 +575,79 @@ TEST(ExcelImportWriters, RefusedAmountsGoBackInTheirFormatsNamingTheirNewCells)
         }
     }
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// Refused rows of LibreOffice's and Gnumeric's .xls (make-error-results.py) go back to the
+// failed-rows workbook as their users wrote them, as openpyxl reads it (the .xls one as LibreOffice
+// saved it): a formula whose result is an error as that formula, its references where its row now
+// stands, and the row's other numbers as numbers in their own formats. Imported again, each row is
+// refused again for its error, with no advice to open and save a workbook, which cannot help.
+TEST(ExcelImportWriters, ErrorResultsAndOtherNumbersOfRefusedRowsGoBackAsWritten)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    testsupport::ScopedMessageResponder boxes;
+    const QStringList errors{"#DIV/0!", "#N/A", "#N/A", "#VALUE!"};
+    const QStringList formulas{"=1/0", "=NA()", "=VLOOKUP(\"x\",A5:B5,2,FALSE)", "=DATEVALUE(\"x\")"};
+    const QStringList amounts{"100", "1234.5", "1200", "1300", "1234.5"};
+    for (const char* file : {"libreoffice-errors-invoices.xls", "gnumeric-errors-invoices.xls"}) {
+        SCOPED_TRACE(file);
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
+        EXPECT_EQ(Codes(dialog.acceptedRows()), QStringList{QStringLiteral("3100191130")});
+        const QStringList reasons = Reasons(dialog.failedRows());
+        ASSERT_EQ(reasons.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(reasons[i].contains(QStringLiteral("是错误值") + errors[i])) << reasons[i].toStdString();
+        EXPECT_EQ(reasons[4], kBadNumber);
+
+        for (const char* extension : {"xls", "xlsx"}) {
+            SCOPED_TRACE(extension);
+            const QString path = testsupport::FreshFolder(QStringLiteral("errors-failed")) + QStringLiteral("/failed.") + extension;
+            ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
+            QString error;
+            const QString xlsx = QLatin1String(extension) == QLatin1String("xlsx") ? path : testsupport::SavedByLibreOffice(path, &error);
+            ASSERT_FALSE(xlsx.isEmpty()) << error.toStdString();
+            const auto cells = testsupport::OpenpyxlCells(xlsx, &error);
+            ASSERT_EQ(cells.size(), 7u) << error.toStdString();
+            for (int i = 0; i < 5; ++i) {
+                const std::vector<testsupport::OpenpyxlCell>& row = cells[std::size_t(ExcelImportLayout::kRowsBeforeData + i)];
+                ASSERT_GE(row.size(), 5u);
+                if (i < 4) {
+                    EXPECT_EQ(row[4].type, QStringLiteral("f")) << i;
+                    // Gnumeric writes the Boolean of VLOOKUP as the function FALSE().
+                    EXPECT_EQ(QString(row[4].value).replace(QStringLiteral("FALSE()"), QStringLiteral("FALSE")), formulas[i]) << i;
+                }
+                EXPECT_EQ(row[3].type, QStringLiteral("n")) << i;
+                EXPECT_EQ(row[3].value, amounts[i]) << i;
+                if (amounts[i] == QStringLiteral("1234.5"))
+                    EXPECT_TRUE(row[3].format.contains(QStringLiteral("#,##0.00")) && row[3].format.contains(u'¥'))
+                        << i << " " << row[3].format.toStdString();
+                else
+                    EXPECT_EQ(row[3].format, QStringLiteral("General")) << i;
+            }
+
+            CDlgBillInput_ExcelInput again;
+            ASSERT_EQ(again.ReadExcelFile(path), 0);
+            EXPECT_TRUE(again.acceptedRows().empty());
+            const QStringList againReasons = Reasons(again.failedRows());
+            ASSERT_EQ(againReasons.size(), 5);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(againReasons[i].contains(QStringLiteral("是错误值") + errors[i])) << againReasons[i].toStdString();
+                EXPECT_FALSE(againReasons[i].contains(QStringLiteral("打开并保存"))) << againReasons[i].toStdString();
+            }
+            EXPECT_EQ(againReasons[4], kBadNumber);
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A workbook whose first sheet, the one it opens on, is a chart sheet is read from the worksheet
+// after it, as a hidden first sheet is passed over.
+TEST(ExcelImportWriters, AChartSheetFirstIsPassedOver)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/openpyxl-chartsheet-invoices.xlsx")), 0);
+    EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{QStringLiteral("3100191130"), QStringLiteral("3100191130")}));
+    EXPECT_TRUE(dialog.failedRows().empty());
 }

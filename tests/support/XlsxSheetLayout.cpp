@@ -11,6 +11,11 @@ constexpr qint64 kBudget = 64 * 1024 * 1024;
 
 XlsxSheetLayout XlsxSheetLayout::Read(const QString& path)
 {
+    return Read(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+}
+
+XlsxSheetLayout XlsxSheetLayout::Read(const QString& path, const QString& member)
+{
     XlsxSheetLayout layout;
     platform::ZipArchive zip(kBudget);
     if (!zip.open(path, layout.error))
@@ -36,7 +41,7 @@ XlsxSheetLayout XlsxSheetLayout::Read(const QString& path)
         return layout;
 
     QString cell;
-    zip.streamXml(QStringLiteral("xl/worksheets/sheet1.xml"), [&](QXmlStreamReader& xml) {
+    zip.streamXml(member, [&](QXmlStreamReader& xml) {
         if (xml.isStartElement() && xml.name() == u"v" && !cell.isEmpty()) {
             layout.storedValues.insert(cell, xml.readElementText());
             return true;

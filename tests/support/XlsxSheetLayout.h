@@ -19,6 +19,8 @@ struct XlsxSheetLayout {
     QString error;                  // empty when read
 
     static XlsxSheetLayout Read(const QString& path);
+    // The same of the worksheet stored as member (such as "xl/worksheets/sheet2.xml").
+    static XlsxSheetLayout Read(const QString& path, const QString& member);
 };
 
 }  // namespace testsupport

@@ -108,6 +108,25 @@ public:
         m_out->put(column);
         m_out->put(code);
     }
+    // A formula whose cached result is an error value, sent with the formula as its user wrote it
+    // where its tokens can be turned back into it, so that it can be given back as a formula
+    // rather than as its error.
+    void errorFormula(std::uint16_t row, std::uint16_t column, std::uint8_t code, const unsigned char* formula,
+                      std::uint16_t size)
+    {
+        if (!m_out)
+            return error(row, column, code, true);
+        const std::uint16_t tokens = size >= 22 ? ReadU16(formula + 20) : 0;
+        if (tokens == 0 || tokens > size - 22 || !m_book.m_formulaText.rebuild(formula + 22, tokens)
+            || m_book.m_formulaText.size() == 0)
+            return error(row, column, code, true);
+        if (!start(row, column, true))
+            return;
+        m_out->put(xlsrecords::kErrorFormula);
+        m_out->put(column);
+        m_out->put(code);
+        m_out->putText(m_book.m_formulaText.data(), m_book.m_formulaText.size());
+    }
     // A formula whose cached result is an empty text: the empty text a formula such as
     // =IF(A1="","",A1) computes, in a workbook a spreadsheet program computed. A writer without
     // a calculation engine (xlwt) stores this result for every formula, leaving the results to
@@ -632,7 +651,7 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
                 pass.boolean(row, column, value[2] != 0, true);
                 break;
             case 2:
-                pass.error(row, column, value[2], true);
+                pass.errorFormula(row, column, value[2], data, size);
                 break;
             case 3:
                 pass.emptyTextFormula(row, column, data, size);

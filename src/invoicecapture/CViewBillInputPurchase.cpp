@@ -69,6 +69,9 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
     m_secondLookTimer = new RequestPoller(this);
     m_progressTimer = new QTimer(this);
     m_previewFetcher = new ImageFetcher(this);
+    m_previewBusyDelay = new QTimer(this);
+    m_previewBusyDelay->setSingleShot(true);
+    m_previewBusyDelay->setInterval(kPreviewBusyAfterMs);
     ConnectControls();
     if (m_document)
         m_document->AddView(this);
@@ -189,6 +192,10 @@ void CViewBillInputPurchase::ConnectControls()
     connect(m_previewFetcher, &ImageFetcher::fetched, this, [this](quint64 request, const ImageFetcher::Result& result) {
         if (request == m_previewRequest)
             OnPreviewReady(result);
+    });
+    connect(m_previewBusyDelay, &QTimer::timeout, this, [this] {
+        if (m_pageImage)
+            m_pageImage->ShowBusy(true);
     });
 }
 

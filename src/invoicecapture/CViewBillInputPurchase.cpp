@@ -1,5 +1,6 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "invoicecapture/BarCodeEdit.h"
@@ -237,8 +238,8 @@ void CViewBillInputPurchase::OnInitialUpdate()
     m_nPageSize = m_listInvoice->GetVisibleRowCount();
 
     PurchasePageRead::Answer answer = ReadCurrentPage();
-    if (answer.code == -1)
-        return;  // an unreadable answer: no rows, no picture tabs, no keys
+    if (answer.code == -1 || answer.code == kNoTimelyAnswerCode)
+        return;  // an unreadable answer or none in time: no rows, no picture tabs, no keys
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);

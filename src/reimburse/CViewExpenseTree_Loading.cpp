@@ -732,6 +732,7 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     if (const ReimbBillInfo* stored = BillRecord(bid); stored && fresh.invoices.empty())
         fresh.invoices = stored->invoices;
     MergeBills({fresh});
+    FollowMonthMark(monthItem, {fresh});
     if (billItem) {
         billItem->setText(0, fresh.billName);
         SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);

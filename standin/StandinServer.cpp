@@ -4,6 +4,7 @@
 #include "standin/HandlerFamily.h"
 #include "standin/RequestBodyParser.h"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
@@ -56,6 +57,8 @@ public:
     // Sends a chunked 200 answer that never ends, until the client goes or the server stops.
     template <class Stream> void sendWithoutEnd(Stream& stream, const Reply& reply);
     Reply answer(const RecordedRequest& request);
+    // The path's handler answers the request (the scripted answers had none for it).
+    Reply handled(const std::string& path, const RecordedRequest& request);
     struct HandlerRun {
         Reply reply;
         bool failed;  // it threw: the reply is a 500 naming why
@@ -328,6 +331,7 @@ bool StandinServer::Impl::waitOrStop(std::chrono::milliseconds delay)
 Reply StandinServer::Impl::answer(const RecordedRequest& request)
 {
     const std::string path = NormalisedPath(request.path);
+    std::chrono::milliseconds heldBack{0};
     {
         std::lock_guard lock(mutex);
         records.push_back(request);
@@ -339,10 +343,22 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
             queued->second.pop_front();
             if (!scripted.passThrough) return Reply::FromScript(scripted);
             passedThrough = true;
+            heldBack = scripted.delay;
         }
         auto standing = standingAnswers.find(path);
-        if (!passedThrough && standing != standingAnswers.end()) return Reply::FromScript(standing->second);
+        if (!passedThrough && standing != standingAnswers.end()) {
+            if (!standing->second.passThrough) return Reply::FromScript(standing->second);
+            heldBack = standing->second.delay;
+        }
     }
+    // A pass-through answer with a delay holds the handler's answer back that long (a slow service).
+    Reply reply = handled(path, request);
+    reply.delay = std::max(reply.delay, heldBack);
+    return reply;
+}
+
+Reply StandinServer::Impl::handled(const std::string& path, const RecordedRequest& request)
+{
     Handler handler;
     {
         std::lock_guard lock(routerMutex);

@@ -53,7 +53,8 @@ public:
     // The answer for every request of the path until cleared.
     void setAnswer(const std::string& path, ScriptedAnswer answer);
     // Answers for the next requests of the path, used before any setAnswer answer. A
-    // ScriptedAnswer::PassThrough() entry hands its request to the path's handler.
+    // ScriptedAnswer::PassThrough() entry, queued or standing, hands its request to the path's
+    // handler, whose answer then leaves after the entry's delay (a slow service).
     void queueAnswer(const std::string& path, ScriptedAnswer answer);
     void clearAnswers();
     // The standing and queued answers of one path cleared: its handler answers it again.

@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
@@ -34,6 +35,8 @@ constexpr CodeText kCollectionFilter[] = {
 
 constexpr CodeText kErrorMessages[] = {
     {-1, "连接失败:请检查您的网络连接！"},
+    // The connection was taken, but the answer did not come within the request's bounds.
+    {kNoTimelyAnswerCode, "服务没有及时应答，请稍后再试。"},
     {-10001, "验证码错误"},
     {-10002, "该手机号已被注册"},
     {-10003, "该用户不存在，请联系管理员"},

@@ -1,5 +1,6 @@
 #include "imaging/ImageFetcher.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/ImagingLog.h"
@@ -11,7 +12,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -101,12 +105,17 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
         }
         return {drawn, true};
     }
+    const auto downloadFailed = [&failed](int code) {
+        Result result = failed;
+        result.unanswered = code == -1 || code == kNoTimelyAnswerCode;
+        return result;
+    };
     const QString name = RequestedName(serverPath, rule);
     if (!IsPdfName(name)) {
         const QString picture = NewWorkFile(QStringLiteral("jpg"));
-        if (theWebClient.DownloadImg(picture, name, true, stop) != 0) {
+        if (const int code = theWebClient.DownloadImg(picture, name, true, stop); code != 0) {
             QFile::remove(picture);
-            return failed;
+            return downloadFailed(code);
         }
         return {picture, true};
     }
@@ -114,9 +123,9 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
     const QString pdf = NewWorkFile(QStringLiteral("pdf"));
     const QString picture = QFileInfo(pdf).path() + QLatin1Char('/') + QFileInfo(pdf).completeBaseName() +
                             QStringLiteral(".jpg");
-    if (theWebClient.DownloadImg(pdf, name, true, stop) != 0) {
+    if (const int code = theWebClient.DownloadImg(pdf, name, true, stop); code != 0) {
         QFile::remove(pdf);
-        return failed;
+        return downloadFailed(code);
     }
     int pageCount = 0;
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
@@ -144,48 +153,76 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
         m_spareHelper.Prepare();
     const quint64 generation = ++m_generation;
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, serverPath, rule, generation, ended,
-                         draw = std::move(drawWithoutPath)](std::stop_token stop) {
-        // A fetch that fails by an exception (no memory, a drawer that throws) gives the failure
-        // picture, as any failed fetch does: it never ends the program.
-        Result result;
-        try {
-            result = Result{FailurePicture(), false};
-            result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
-        } catch (...) {
-            // The words need memory too, which may be what ran out: the failure stands without them.
+    auto pausing = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([this, serverPath, rule, generation, ended, pausing, firstPause = m_firstRetryPauseMs,
+                         longestPause = m_longestRetryPauseMs, draw = std::move(drawWithoutPath)](std::stop_token stop) {
+        int pauseMs = firstPause;
+        for (;;) {
+            // A fetch that fails by an exception (no memory, a drawer that throws) gives the
+            // failure picture, as any failed fetch does: it never ends the program.
+            Result result;
             try {
+                result = Result{FailurePicture(), false};
+                result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
+            } catch (...) {
+                // The words need memory too, which may be what ran out: the failure stands without them.
                 try {
-                    throw;
-                } catch (const std::exception& e) {
-                    imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
+                    try {
+                        throw;
+                    } catch (const std::exception& e) {
+                        imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
+                    }
+                } catch (...) {
                 }
-            } catch (...) {
             }
-        }
-        // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
-        // destructor waits for this worker first), and the dropped call removes the fetched file.
-        try {
-            auto pending = std::make_shared<UndeliveredResult>(result);
-            platform::PostQueued(this, [this, generation, pending] {
-                const Result delivered = pending->Take();
-                if (generation != m_generation) {
-                    Discard(delivered);
-                    return;
-                }
-                emit fetched(generation, delivered);
-            });
-        } catch (...) {
-            try {
-                Discard(result);
-                imaging::LogLine(QStringLiteral("picture fetch of %1: its result could not be delivered").arg(serverPath));
-            } catch (...) {
-            }
+            Deliver(generation, result, serverPath);
+            if (result.ok || !result.unanswered || stop.stop_requested())
+                break;
+            // The failure is shown meanwhile; the service is asked again once the pause is over.
+            std::mutex pauseMutex;
+            std::condition_variable_any pause;
+            std::unique_lock lock(pauseMutex);
+            pausing->store(true);
+            const bool stopped =
+                pause.wait_for(lock, stop, std::chrono::milliseconds(pauseMs), [] { return false; }) || stop.stop_requested();
+            pausing->store(false);
+            if (stopped)
+                break;
+            pauseMs = std::min(pauseMs * 2, longestPause);
         }
         ended->store(true);
     });
-    m_workers.push_back({std::move(ended), std::move(thread)});
+    m_workers.push_back({std::move(ended), std::move(pausing), std::move(thread)});
     return generation;
+}
+
+void ImageFetcher::Deliver(quint64 generation, const Result& result, const QString& serverPath)
+{
+    // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
+    // destructor waits for this worker first), and the dropped call removes the fetched file.
+    try {
+        auto pending = std::make_shared<UndeliveredResult>(result);
+        platform::PostQueued(this, [this, generation, pending] {
+            const Result delivered = pending->Take();
+            if (generation != m_generation) {
+                Discard(delivered);
+                return;
+            }
+            emit fetched(generation, delivered);
+        });
+    } catch (...) {
+        try {
+            Discard(result);
+            imaging::LogLine(QStringLiteral("picture fetch of %1: its result could not be delivered").arg(serverPath));
+        } catch (...) {
+        }
+    }
+}
+
+void ImageFetcher::SetRetryPauses(int firstMs, int longestMs)
+{
+    m_firstRetryPauseMs = firstMs;
+    m_longestRetryPauseMs = longestMs;
 }
 
 void ImageFetcher::Cancel()
@@ -198,7 +235,7 @@ int ImageFetcher::RunningWorkers() const
 {
     int running = 0;
     for (const Worker& worker : m_workers)
-        if (!worker.ended->load()) ++running;
+        if (!worker.ended->load() && !worker.pausing->load()) ++running;
     return running;
 }
 

@@ -46,7 +46,15 @@ public:
         // ... because its drawing failed without a word of the page (its helper crashed or was
         // killed from outside).
         bool notDrawn = false;
+        // The service could not be reached or did not answer in time: asking again may bring
+        // the picture (a file the service refused to give is not asked for again).
+        bool unanswered = false;
     };
+    // The pauses before a request whose service did not answer asks again, the last one
+    // repeated; a test may shorten them.
+    static constexpr int kFirstRetryPauseMs = 2000;
+    static constexpr int kLongestRetryPauseMs = 30000;
+    void SetRetryPauses(int firstMs, int longestMs);
 
     explicit ImageFetcher(QObject* parent = nullptr);
     // Stops the running workers and waits for them.
@@ -72,10 +80,14 @@ public:
 
     // Starts a fetch on a worker, stops the previous one and returns the request's number.
     // Only the newest request's result reaches fetched(); files of superseded ones are removed.
+    // A fetch the service did not answer delivers its failure and asks again after a pause,
+    // longer each time, until the picture comes (delivered too, under the same number), the
+    // service answers without it, or the request is superseded or cancelled.
     quint64 Request(const QString& serverPath, NameRule rule, Drawer drawWithoutPath = {});
     // Stops every running request; none of them delivers.
     void Cancel();
-    // Number of workers that have not yet ended.
+    // Number of workers fetching now: a worker that delivered a failure and waits to ask again
+    // counts only once it asks.
     int RunningWorkers() const;
 
 signals:
@@ -84,6 +96,7 @@ signals:
 private:
     struct Worker {
         std::shared_ptr<std::atomic<bool>> ended;
+        std::shared_ptr<std::atomic<bool>> pausing;
         std::jthread thread;
     };
     void ReapEndedWorkers();
@@ -91,9 +104,14 @@ private:
     static Result FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop, const Drawer& drawWithoutPath,
                                SparePageHelper* spares);
 
+    // Delivers a result to fetched() on the fetcher's thread when its request is still the newest.
+    void Deliver(quint64 generation, const Result& result, const QString& serverPath);
+
     SparePageHelper m_spareHelper;
     std::vector<Worker> m_workers;
     quint64 m_generation = 0;
+    int m_firstRetryPauseMs = kFirstRetryPauseMs;
+    int m_longestRetryPauseMs = kLongestRetryPauseMs;
 };
 
 Q_DECLARE_METATYPE(ImageFetcher::Result)

@@ -1,5 +1,6 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "invoicecapture/BarCodeEdit.h"
@@ -69,6 +70,9 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
     m_secondLookTimer = new RequestPoller(this);
     m_progressTimer = new QTimer(this);
     m_previewFetcher = new ImageFetcher(this);
+    m_previewBusyDelay = new QTimer(this);
+    m_previewBusyDelay->setSingleShot(true);
+    m_previewBusyDelay->setInterval(kPreviewBusyAfterMs);
     ConnectControls();
     if (m_document)
         m_document->AddView(this);
@@ -190,6 +194,10 @@ void CViewBillInputPurchase::ConnectControls()
         if (request == m_previewRequest)
             OnPreviewReady(result);
     });
+    connect(m_previewBusyDelay, &QTimer::timeout, this, [this] {
+        if (m_pageImage)
+            m_pageImage->ShowBusy(true);
+    });
 }
 
 void CViewBillInputPurchase::InstallKeys()
@@ -230,8 +238,8 @@ void CViewBillInputPurchase::OnInitialUpdate()
     m_nPageSize = m_listInvoice->GetVisibleRowCount();
 
     PurchasePageRead::Answer answer = ReadCurrentPage();
-    if (answer.code == -1)
-        return;  // an unreadable answer: no rows, no picture tabs, no keys
+    if (answer.code == -1 || answer.code == kNoTimelyAnswerCode)
+        return;  // an unreadable answer or none in time: no rows, no picture tabs, no keys
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);

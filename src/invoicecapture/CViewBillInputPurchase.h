@@ -284,4 +284,7 @@ private:
     QTimer* m_progressTimer = nullptr;           // timer 4 of the image road
     ImageFetcher* m_previewFetcher = nullptr;
     quint64 m_previewRequest = 0;
+    // A preview still on its way when it fires shows the picture page's busy sign.
+    QTimer* m_previewBusyDelay = nullptr;
+    static constexpr int kPreviewBusyAfterMs = 500;
 };

@@ -3,8 +3,10 @@
 // the shown page while the service still checks one of its invoices.
 #include "invoicecapture/CViewBillInputPurchase.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "invoicecapture/CaptureController.h"
+#include "shell/CMainFrame.h"
 #include "shell/RequestPoller.h"
 #include "shell/PageRequestWait.h"
 #include "uikit/AllPagesSelection.h"
@@ -111,6 +113,14 @@ PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
 
 void CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
 {
+    // No answer came: nothing says the page is empty now. The rows shown stay with their records,
+    // and the status line says why they were not read again.
+    if (NoAnswerCame(answer.code)) {
+        if (auto* frame = qobject_cast<CMainFrame*>(window()))
+            frame->SetPageStatusText(QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。")
+                                         .arg(AnswerFailureText(answer.code, answer.message)));
+        return;
+    }
     m_listInvoice->DeleteAllItems();
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     for (const InvoiceInfo& invoice : PageInvoices())

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -58,12 +59,23 @@ void CViewBillInputPurchase::OnLvnItemchangedList(int row)
 
 void CViewBillInputPurchase::StartPreview()
 {
+    // The picture up is the previous invoice's: it goes at once, and the page shows its busy sign
+    // while the chosen one is long on its way. The face is drawn from the chosen one's fields.
+    if (m_pageImage && m_pageVirtual) {
+        m_pageImage->ClearPicture();
+        m_pageVirtual->SetInvoiceInfo(m_curInvoice);
+        if (!m_previewBusyDelay->isActive() && !m_pageImage->IsShowingBusy())
+            m_previewBusyDelay->start();
+    }
     // Each request stops the one before; only the newest one's picture is shown.
     m_previewRequest = m_previewFetcher->Request(m_curInvoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
 }
 
 void CViewBillInputPurchase::OnPreviewReady(const ImageFetcher::Result& result)
 {
+    m_previewBusyDelay->stop();
+    if (m_pageImage)
+        m_pageImage->ShowBusy(false);
     m_nDownloadResult = result.ok ? 0 : 1;
     m_strImagePath = result.path;
     if (!m_pageImage || !m_pageVirtual) {

@@ -17,6 +17,7 @@
 #include "uikit/ReadableSelection.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/ScreenFit.h"
 #include "uikit/WhiteReportPage.h"
 #include "uikit/WholeNamesTree.h"
@@ -60,6 +61,7 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
 {
     setObjectName(QStringLiteral("CViewBillManage"));
     uikit::ApplyWhiteReportPage(*this);
+    m_readSign = new SlowReadSign(*this);
     CreateControls();
     CreateWaitDialogs();
     m_progressJobs = new ProgressJobRunner(ProgressDialog(), this);
@@ -342,6 +344,7 @@ bool CViewBillManage::eventFilter(QObject* watched, QEvent* event)
 
 void CViewBillManage::CallService(const std::function<void()>& request)
 {
+    const SlowReadSign::Scope busy(*m_readSign);
     RunWhilePageWaits(*this, request);
 }
 

@@ -43,6 +43,7 @@ class QScrollArea;
 class QLineEdit;
 class QTreeWidget;
 class QTimer;
+class SlowReadSign;
 class QTreeWidgetItem;
 class RequestPoller;
 class Restrict_Edit;
@@ -216,6 +217,12 @@ private:
     // Runs a blocking request on a worker while the page waits disabled but painting; the
     // request writes its results into the caller's variables.
     void CallService(const std::function<void()>& request);
+    // Whether a query's code says the page could not be read (nothing found is no failure).
+    static bool ReadFailed(int code);
+    // The status line says the invoice list could not be read and why; the list keeps its page.
+    void TellReadFailure(int code);
+    // Takes that word off the status line once a read succeeded.
+    void ForgetReadFailure();
     QLabel* addLabel(int id, const QString& text);
     Restrict_Edit* addEdit(Control id);
     CGdipButton* addButton(Control id, const QString& caption);
@@ -341,5 +348,7 @@ private:
     RequestPoller* m_reloadPoller = nullptr;
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;
     QTimer* m_deleteRightTimer = nullptr;
+    bool m_bReadFailureShown = false;
+    SlowReadSign* m_readSign = nullptr;  // the busy sign of the page's reads
     std::unique_ptr<ExportQuestions> m_exportQuestions;
 };

@@ -2,9 +2,11 @@
 // and sorting. The shown page's invoices and the selection live in the page only.
 #include "invoicemanage/CViewBillManage.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "invoicemanage/InvoiceTypeFilter.h"
+#include "shell/CMainFrame.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CListCtrlCl.h"
@@ -14,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace {
 
@@ -89,22 +93,47 @@ InvoicePageAnswer CViewBillManage::ShownPageFigures() const
 
 int CViewBillManage::RequeryPage(const QString& page, int how)
 {
-    ClearPageInvoices();
     InvoicePageAnswer answer = QueryInvoices(CurrentQueryFields(page));
+    const int code = answer.code;
+    // A failed read says nothing of the invoices: the list keeps the page it shows, and says why.
+    if (ReadFailed(code)) {
+        TellReadFailure(code);
+        return code;
+    }
+    ForgetReadFailure();
+    ClearPageInvoices();
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     if (!(how & KeepCurrentPage))
         SetCurrentPage(answer.page);
-    const int code = answer.code;
-    if (code != 0) {
-        ClearListRows();
-        return code;
-    }
     if (how & DropSelection)
         ClearSelection();
     FillInvoiceList();
     UpdatePageText();
     SyncCheckedInvoices();
     return code;
+}
+
+bool CViewBillManage::ReadFailed(int code)
+{
+    // The service answers a query that finds nothing with its own code, and the web object
+    // gives an empty page for it: that is a read, not a failure.
+    constexpr int kNothingFound = -90003;
+    return code != 0 && code != kNothingFound;
+}
+
+void CViewBillManage::TellReadFailure(int code)
+{
+    m_bReadFailureShown = true;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。").arg(AnswerFailureText(code, QString())));
+}
+
+void CViewBillManage::ForgetReadFailure()
+{
+    if (!std::exchange(m_bReadFailureShown, false))
+        return;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->ClearPageStatusText();
 }
 
 void CViewBillManage::ReadFiltersFromControls()
@@ -129,15 +158,16 @@ void CViewBillManage::ReadFiltersFromControls()
 void CViewBillManage::OnBnClickedQuery()
 {
     ReadFiltersFromControls();
+    InvoicePageAnswer answer = QueryInvoices(CurrentQueryFields(QString()));
+    if (ReadFailed(answer.code)) {
+        TellReadFailure(answer.code);
+        return;
+    }
+    ForgetReadFailure();
     ClearPageInvoices();
     ClearSelection();
-    InvoicePageAnswer answer = QueryInvoices(CurrentQueryFields(QString()));
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     SetCurrentPage(answer.page);
-    if (answer.code != 0) {
-        ClearListRows();
-        ClearPageInvoices();
-    }
     FillInvoiceList();
     UpdatePageText();
     SyncCheckedInvoices();

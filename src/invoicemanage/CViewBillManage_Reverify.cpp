@@ -132,14 +132,11 @@ void CViewBillManage::StartReloadTimer()
 
 void CViewBillManage::OnReloadTimer(InvoicePageAnswer answer)
 {
+    // A failed read leaves the rows shown as they are; the timer keeps trying.
+    if (ReadFailed(answer.code))
+        return;
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     SetCurrentPage(answer.page);
-    if (answer.code != 0) {
-        // The timer keeps trying.
-        ClearListRows();
-        ClearPageInvoices();
-        return;
-    }
     FillInvoiceList();
     UpdatePageText();
     const bool stillChecking = std::any_of(PageInvoices().begin(), PageInvoices().end(),

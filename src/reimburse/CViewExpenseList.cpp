@@ -75,6 +75,9 @@ CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* paren
     m_readPoller = new RequestPoller(this);
     m_bindPoller = new RequestPoller(this);
     m_preview = new ImageFetcher(this);
+    m_previewBusyDelay = new QTimer(this);
+    m_previewBusyDelay->setSingleShot(true);
+    m_previewBusyDelay->setInterval(kPreviewBusyAfterMs);
     CreateControls();
     ConnectControls();
     OnInitialUpdate();
@@ -188,6 +191,7 @@ void CViewExpenseList::ConnectControls()
     connect(&m_progressTimer, &QTimer::timeout, this, &CViewExpenseList::OnProgressTimer);
     connect(m_preview, &ImageFetcher::fetched, this,
             [this](quint64 request, const ImageFetcher::Result& result) { OnPreviewFetched(request, result.path, result.ok); });
+    connect(m_previewBusyDelay, &QTimer::timeout, this, [this] { ShowPreviewBusy(true); });
 }
 
 void CViewExpenseList::LoadButtonImages()
@@ -445,8 +449,17 @@ void CViewExpenseList::ChooseRow(int row)
 void CViewExpenseList::ClearPreviewImage()
 {
     m_preview->Cancel();
+    ShowPreviewBusy(false);
     if (m_formView && m_formView->m_pageImage)
         m_formView->m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
+}
+
+void CViewExpenseList::ShowPreviewBusy(bool busy)
+{
+    if (!busy)
+        m_previewBusyDelay->stop();
+    if (m_formView && m_formView->m_pageImage)
+        m_formView->m_pageImage->ShowBusy(busy);
 }
 
 void CViewExpenseList::RefreshFormView()

@@ -392,4 +392,8 @@ private:
 
     ImageFetcher* m_preview = nullptr;
     quint64 m_nPreviewRequest = 0;
+    // A preview still on its way when it fires shows the picture page's busy sign.
+    QTimer* m_previewBusyDelay = nullptr;
+    static constexpr int kPreviewBusyAfterMs = 500;
+    void ShowPreviewBusy(bool busy);
 };

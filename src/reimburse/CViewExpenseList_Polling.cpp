@@ -303,6 +303,13 @@ void CViewExpenseList::OnSelectedItemChanged(int row)
     if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size() || m_bClosing)
         return;
     m_invSelected = m_bill.invoices[static_cast<size_t>(row)];
+    // The picture up is the previous invoice's: it goes at once, and the page shows its busy sign
+    // while the chosen one is long on its way.
+    if (m_formView && m_formView->m_pageImage) {
+        m_formView->m_pageImage->ClearPicture();
+        if (!m_previewBusyDelay->isActive() && !m_formView->m_pageImage->IsShowingBusy())
+            m_previewBusyDelay->start();
+    }
     // Each request stops the one before it: only the newest selection is shown. An invoice
     // entered by hand has no picture: its face is drawn from its fields instead.
     m_nPreviewRequest = m_preview->Request(m_invSelected.imgPath, ImageFetcher::NameRule::CutOfdPair,
@@ -313,6 +320,7 @@ void CViewExpenseList::OnPreviewFetched(quint64 request, const QString& path, bo
 {
     if (request != m_nPreviewRequest)
         return;
+    ShowPreviewBusy(false);
     // The failure picture stands upright as well as the invoice would; a drawn face is upright.
     const int angle = m_invSelected.imgPath.isEmpty() ? 0 : m_invSelected.angle;
     if (m_formView && m_formView->m_pageImage)

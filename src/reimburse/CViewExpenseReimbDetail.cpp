@@ -193,6 +193,13 @@ void CViewExpenseReimbDetail::resizeEvent(QResizeEvent* event)
 void CViewExpenseReimbDetail::SetBills(std::vector<ReimbBillInfo> bills)
 {
     m_vecAllBills = std::move(bills);
+    m_strEmptyWord.clear();
+    OnBnClickedQuery();
+}
+
+void CViewExpenseReimbDetail::SetEmptyWord(const QString& word)
+{
+    m_strEmptyWord = word;
     OnBnClickedQuery();
 }
 
@@ -219,7 +226,10 @@ void CViewExpenseReimbDetail::OnBnClickedQuery()
     if (!m_vecShownBills.empty())
         AutoSizeColumns();
     const bool filtered = !userName.isEmpty() || !billName.isEmpty() || !subject.isEmpty() || !business.isEmpty() || state > 0;
-    m_labelNothingFound->setText(filtered ? QStringLiteral("没有符合查询条件的报销单") : QStringLiteral("没有报销单"));
+    if (!m_strEmptyWord.isEmpty())
+        m_labelNothingFound->setText(m_strEmptyWord);
+    else
+        m_labelNothingFound->setText(filtered ? QStringLiteral("没有符合查询条件的报销单") : QStringLiteral("没有报销单"));
     m_labelNothingFound->setMinimumHeight(3 * m_labelNothingFound->fontMetrics().height());
     m_labelNothingFound->setVisible(m_vecShownBills.empty());
 }

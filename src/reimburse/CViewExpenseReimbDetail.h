@@ -23,6 +23,9 @@ public:
 
     // The bills of the chosen month; they are shown through the filter the fields hold now.
     void SetBills(std::vector<ReimbBillInfo> bills);
+    // What the list says while it shows no bill, in place of its own words, until the next
+    // SetBills: that the bills are being read, or why they could not be.
+    void SetEmptyWord(const QString& word);
 
     // 查询: the shown bills are those whose user, name, project and business line equal the
     // non-empty fields exactly and whose state is the chosen one (全部: any).
@@ -76,4 +79,5 @@ private:
     QLabel* m_labelState = nullptr;
     QComboBox* m_comboState = nullptr;
     QLabel* m_labelNothingFound = nullptr;  // over the list's sight while it shows no bill
+    QString m_strEmptyWord;
 };

@@ -78,6 +78,12 @@ bool AccountDataComplete(const ReimbBillInfo& bill)
            either(bill.payee, theCurrentUser.payee);
 }
 
+// The words of a submission the service did not take at the step of sending the bill itself.
+QString NotSentText(const QString& billName, int code, const QString& message)
+{
+    return QStringLiteral("报销单“%1”未能送交审核，报销单未提交：\n%2").arg(billName, AnswerFailureText(code, message));
+}
+
 struct SubmitAnswer
 {
     int code = 0;
@@ -115,16 +121,28 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
     // The bill is read again whole, as SetBill holds it: every record, attachment records included.
     const int bid = m_bill.bid;
     const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
-    std::vector<InvoiceInfo> all = m_bill.invoices;
-    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, ordering, all]() mutable {
+    struct InvoicesRead
+    {
+        int code = 0;
+        std::vector<InvoiceInfo> all;
+    };
+    InvoicesRead read = RunWithoutFreezing<InvoicesRead>([bid, ordering] {
+        InvoicesRead answer;
         std::vector<InvoiceInfo> shown;
-        theWebClient.GetReim(bid, 0, &shown, &all, &ordering);
-        return all;
+        answer.code = theWebClient.GetReim(bid, 0, &shown, &answer.all, &ordering);
+        return answer;
     });
+    // A failed read says nothing of the bill's invoices: the record keeps those it holds, and a
+    // bill is never submitted on a list that may be out of date.
+    if (read.code == 0)
+        m_bill.invoices = std::move(read.all);
 
     // The form may have been given the bill again while it was read: nothing is submitted from
     // figures still being worked out.
-    if (caption == QStringLiteral("提交") && !m_pageMain->FiguresPending())
+    if (caption == QStringLiteral("提交") && read.code != 0)
+        ShowError(QStringLiteral("报销单“%1”的发票未能重新读取，报销单未提交：\n%2")
+                      .arg(m_bill.billName, AnswerFailureText(read.code, QString())));
+    else if (caption == QStringLiteral("提交") && !m_pageMain->FiguresPending())
         SubmitBill();
     else if (caption == QStringLiteral("编辑"))
         WithdrawBill();
@@ -231,7 +249,7 @@ void CViewExpenseShowTable::SubmitGeneralBill()
         return;
     }
     if (answer.code != 0) {
-        ShowError(AnswerFailureText(answer.code, answer.message));
+        ShowError(NotSentText(bill.billName, answer.code, answer.message));
         return;
     }
     RefreshNavigatorBill();
@@ -257,8 +275,13 @@ void CViewExpenseShowTable::SubmitTravelBill()
                                                  bill.accountNo, bill.payee, bill.otherInfo, submitted.message);
         return submitted;
     });
-    if (answer.code != 0)
-        ShowError(AnswerFailureText(answer.code, answer.message));
+    // A refusal may come of a state changed elsewhere, which the navigator reads again; where no
+    // answer came there is nothing new to read, and the bill stays as page and navigator show it.
+    if (answer.code != 0) {
+        ShowError(NotSentText(m_bill.billName, answer.code, answer.message));
+        if (NoAnswerCame(answer.code))
+            return;
+    }
     RefreshNavigatorBill();
 }
 
@@ -306,17 +329,21 @@ void CViewExpenseShowTable::RefreshNavigatorBill()
     const QString billName = nav->BillSearchEdit()->text();
     struct Months
     {
+        int code = 0;
         QString timeNodes;
         std::map<QString, int> states;
     };
     Months read = RunWithoutFreezing<Months>([orgId, state, billName] {
         Months answer;
         QString message;
-        theWebClient.GetBillTimeNode(orgId, state, QString(), billName, answer.timeNodes, answer.states, message);
+        answer.code = theWebClient.GetBillTimeNode(orgId, state, QString(), billName, answer.timeNodes, answer.states, message);
         return answer;
     });
-    nav->m_strTimeNodes = std::move(read.timeNodes);
-    nav->m_mapMonthState = std::move(read.states);
+    // A failed read says nothing of the months: they keep what they were read with.
+    if (read.code == 0) {
+        nav->m_strTimeNodes = std::move(read.timeNodes);
+        nav->m_mapMonthState = std::move(read.states);
+    }
     // The month item is found again: the tree may have changed while the request ran.
     for (int i = 0; i < nav->m_treeBill->topLevelItemCount(); ++i) {
         if (nav->m_treeBill->topLevelItem(i)->text(0) == monthText)

@@ -2,17 +2,20 @@
 #include "reimburse/CViewExpenseTree.h"
 
 #include "export/NavigatorInvoiceExport.h"
+#include "foundation/AnswerFailureText.h"
 #include "foundation/BillStates.h"
 #include "platform/Clock.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/BillPanesRule.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CViewExpenseShowTable.h"
+#include "shell/CMainFrame.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
 #include "uikit/ReadableSelection.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/WholeNamesTree.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -61,6 +64,7 @@ CViewExpenseTree::CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* paren
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     setFont(font);
+    m_readSign = new SlowReadSign(*this);
     CreateControls();
 }
 
@@ -183,10 +187,10 @@ int CViewExpenseTree::LoaderStateFilter() const
     return StateFilterCode();
 }
 
-void CViewExpenseTree::ReadCompanyMarks(std::map<int, int>& counts)
+int CViewExpenseTree::ReadCompanyMarks(std::map<int, int>& counts)
 {
     QString message;
-    theWebClient.HasNoPass(counts, message);
+    return theWebClient.HasNoPass(counts, message);
 }
 
 void CViewExpenseTree::InitImageList()
@@ -428,10 +432,13 @@ QString CViewExpenseTree::SelectedCompanyText() const
 void CViewExpenseTree::CallService(const std::function<void()>& request)
 {
     ++m_nServiceDepth;
-    RunWithoutFreezing<bool>([&request] {
-        request();
-        return true;
-    });
+    {
+        const SlowReadSign::Scope busy(*m_readSign);
+        RunWithoutFreezing<bool>([&request] {
+            request();
+            return true;
+        });
+    }
     if (--m_nServiceDepth > 0)
         return;
     // What arrived while the navigator waited runs now, in the order it came.
@@ -457,12 +464,23 @@ void CViewExpenseTree::ReloadCompanies(int keepOrgId, bool keepListed)
     const int state = StateFilterCode();
     std::map<int, int> marks;
     std::vector<CompanyInfo> companies;
+    int marksCode = 0;
+    int code = 0;
+    QString message;
     CallService([&] {
-        ReadCompanyMarks(marks);
-        QString message;
+        marksCode = ReadCompanyMarks(marks);
         int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
-        theWebClient.GetBillCompany(state, review, billName, noSubmit, wait, rejected, pass, companies, message);
+        code = theWebClient.GetBillCompany(state, review, billName, noSubmit, wait, rejected, pass, companies, message);
     });
+    // A failed read says nothing of the companies: the tree keeps those it lists, marks included.
+    if (marksCode != 0)
+        marks = m_mapNoPass;
+    if (code != 0) {
+        TellReadFailure(QStringLiteral("公司列表"), code, message);
+        m_mapNoPass = std::move(marks);
+        FillCompanyTree(m_vecCompanies, keepOrgId >= 0 ? keepOrgId : SelectedOrgId());
+        return;
+    }
     const auto listed = [&companies](int orgId) {
         return std::any_of(companies.begin(), companies.end(),
                            [orgId](const CompanyInfo& company) { return company.orgId == orgId; });
@@ -478,24 +496,50 @@ void CViewExpenseTree::ReloadCompanies(int keepOrgId, bool keepListed)
     FillCompanyTree(m_vecCompanies, keepOrgId);
 }
 
-void CViewExpenseTree::LoadTimeNodes(int reimbursementState)
+bool CViewExpenseTree::LoadTimeNodes(int reimbursementState)
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
     QString timeNodes;
     std::map<QString, int> monthStates;
+    int code = 0;
+    QString message;
     CallService([&] {
-        QString message;
-        theWebClient.GetBillTimeNode(orgId, reimbursementState, review, billName, timeNodes, monthStates, message);
+        code = theWebClient.GetBillTimeNode(orgId, reimbursementState, review, billName, timeNodes, monthStates, message);
     });
+    if (code != 0) {
+        TellReadFailure(QStringLiteral("月份列表"), code, message);
+        // The months kept are those of the company they were read for; another company's months
+        // would stand under the wrong name.
+        if (orgId != m_nMonthsOrgId) {
+            m_strTimeNodes.clear();
+            m_mapMonthState.clear();
+            m_nMonthsOrgId = orgId;
+        }
+        return false;
+    }
     m_strTimeNodes = std::move(timeNodes);
     m_mapMonthState = std::move(monthStates);
+    m_nMonthsOrgId = orgId;
+    return true;
+}
+
+void CViewExpenseTree::TellReadFailure(const QString& what, int code, const QString& message)
+{
+    const QString why = QStringLiteral("%1未能读取：%2").arg(what, AnswerFailureText(code, message));
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(why + QStringLiteral(" 仍显示此前读取的内容。"));
+    ShowQueryWord(why);
 }
 
 void CViewExpenseTree::ReloadMonths(int reimbursementState, const QString& monthToSelect)
 {
-    LoadTimeNodes(reimbursementState);
+    const int orgId = SelectedOrgId();
+    const bool sameCompany = orgId == m_nMonthsOrgId;
+    // Months that could not be read again stay as the tree lists them, with their bills.
+    if (!LoadTimeNodes(reimbursementState) && sameCompany && m_treeBill->topLevelItemCount() > 0)
+        return;
     FillMonthTree(m_strTimeNodes, monthToSelect);
     LoadSelection(true);
 }
@@ -515,7 +559,9 @@ void CViewExpenseTree::RefreshKeepingChoice()
         ReloadMonths(state, MonthToSelect());
         return;
     }
-    LoadTimeNodes(state);
+    const bool sameCompany = SelectedOrgId() == m_nMonthsOrgId;
+    if (!LoadTimeNodes(state) && sameCompany && m_treeBill->topLevelItemCount() > 0)
+        return;  // the months and the panes keep what they show; the status line says why
     const std::vector<QString> months = SplitBillMonths(m_strTimeNodes);
     const bool listed = std::find(months.begin(), months.end(), chosen.month) != months.end();
     // The month's load chooses the bill again when its bills arrive and it is among them; until

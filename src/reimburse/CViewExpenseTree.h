@@ -17,6 +17,7 @@
 #include "export/ExportJob.h"
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -43,6 +44,7 @@ class QMenu;
 class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SlowReadSign;
 
 class CViewExpenseTree : public QWidget
 {
@@ -210,6 +212,8 @@ public:
     void StopMonthLoads();
     // Month workers still running (tests).
     int RunningMonthLoads() const;
+    // The busy sign of the navigator's reads (months, companies and bills).
+    const SlowReadSign& ReadSign() const { return *m_readSign; }
 
     QLineEdit* CompanySearchEdit() const { return m_editCompanySearch; }
     QLineEdit* BillSearchEdit() const { return m_editBillSearch; }
@@ -238,6 +242,8 @@ public:
     std::vector<InvoiceInfo> m_vecExportInvoices;
 
     static const QString kLoadingText;
+    // What the query list says while the month's bills are read.
+    static const QString kReadingBillsText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -253,7 +259,8 @@ protected:
     // The month state whose months carry the mark.
     virtual int MarkedMonthState() const { return billstate::kRejectedState; }
     // Per company, the bills that mark it (worker thread: reads nothing of the navigator).
-    virtual void ReadCompanyMarks(std::map<int, int>& counts);
+    // Returns the answer's code (0: read).
+    virtual int ReadCompanyMarks(std::map<int, int>& counts);
     // The month chosen after the months were read again; empty: the first.
     virtual QString MonthToSelect() const { return CurrentMonthText(); }
     // The state a month worker asks its bills in.
@@ -264,6 +271,8 @@ protected:
     virtual void SetQueryTitle(const QString& title);
     // The bills of the chosen month (none to empty it) for the query list.
     virtual void ShowQueryBills(std::vector<ReimbBillInfo> bills);
+    // What the query list says while it lists no bill (empty: its own words).
+    virtual void ShowQueryWord(const QString& word);
     // Shows the bill of a bill item in the bill layout; false when its invoices could not be
     // read (the user was told), and the panes keep what they showed.
     virtual bool LoadBill(QTreeWidgetItem* item);
@@ -275,8 +284,13 @@ protected:
 
     // The months of the selected company for a state, the month to select, the loader.
     void ReloadMonths(int reimbursementState, const QString& monthToSelect);
-    // The months of the selected company (orgId -1 without one) into m_strTimeNodes.
-    void LoadTimeNodes(int reimbursementState);
+    // The months of the selected company (orgId -1 without one) into m_strTimeNodes; false when
+    // they could not be read (the user is told), the months read before staying where they are
+    // the same company's.
+    bool LoadTimeNodes(int reimbursementState);
+    // The status line says what could not be read and why, and that the page shows what it read
+    // before; the query list says it while it lists no bill.
+    void TellReadFailure(const QString& what, int code, const QString& message);
     static QString CurrentMonthText();
     int SelectedOrgId() const;
     // Takes the bill m_nSelectBillId names for the next month load (-1 none) and forgets it.
@@ -359,11 +373,23 @@ private:
     };
     // The load running for a month: the one that set its flag, and the bill it chooses when
     // its bills arrive (-1 none).
+    // The bill items a month had when its bills were asked for again: put back when the read
+    // fails, so a failed read never looks like an empty month; deleted with the last holder.
+    struct KeptBillItems
+    {
+        QList<QTreeWidgetItem*> items;
+        KeptBillItems() = default;
+        KeptBillItems(const KeptBillItems&) = delete;
+        KeptBillItems& operator=(const KeptBillItems&) = delete;
+        ~KeptBillItems();
+    };
     struct RunningMonthLoad
     {
         int serial = 0;
         int billToSelect = -1;
         bool monthWithoutBill = false;  // the panes show the month when the bill is gone
+        bool dropWhenEmpty = false;     // the month's last bill was deleted: an empty month goes
+        std::shared_ptr<KeptBillItems> kept;
     };
     struct MonthLoad
     {
@@ -379,7 +405,8 @@ private:
     int ReadMonthBills(const QString& year, const QString& month, int state, std::vector<ReimbBillInfo>& bills);
     // keepBid: a bill of the month the panes showed, whose state the filter no longer admits; it
     // stays listed, marked, when the month's bills leave it out.
-    void StartMonthLoad(QTreeWidgetItem* month, int keepBid);
+    // kept: the month's bill items as they were, put back when the read fails.
+    void StartMonthLoad(QTreeWidgetItem* month, int keepBid, std::shared_ptr<KeptBillItems> kept);
     // The bill of the month that the panes show and the month still lists while the filter no
     // longer admits its state (a decision taken elsewhere and read at a click); -1 when none.
     int ShownBillOutsideFilter(const QTreeWidgetItem* month) const;
@@ -397,12 +424,23 @@ private:
     bool FilterTipBillInView() const;
     // Chooses the node of the bill tree the panes show (after a bill that could not be shown).
     void ChooseShownNode();
+    // The records of the bill items of a month, in their order.
+    std::vector<ReimbBillInfo> ListedBills(const QTreeWidgetItem* month) const;
     // The query layout with a month's bills; the panes then show the month.
     void ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
     // Whether the month or anything under it is the chosen node.
     bool IsMonthChosen(const QTreeWidgetItem* month) const;
-    // The worker's result on the GUI thread; stopped: it ended before it read anything.
-    void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped);
+    // The worker's result on the GUI thread; stopped: it ended before it read anything; a failure
+    // code other than 0: the service did not give the bills (the month keeps what it listed).
+    void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped,
+                         int failureCode = 0, const QString& failureMessage = QString());
+    // A month's bills could not be read: its items are back, the panes showing the month list
+    // them, and the status line says the read failed and why.
+    void KeepMonthAfterFailedRead(QTreeWidgetItem* month, const RunningMonthLoad& load, int code, const QString& message);
+    // The month is marked as it is on load once a bill under it is seen in the marked state.
+    void FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills);
+    // The month lost its last bill: its node goes, the month after it (else before it) is chosen.
+    void DropEmptyMonth(QTreeWidgetItem* month);
     // Clears the month's flag when this load set it and returns what the load was to do (nothing
     // for a load that no longer owns the flag).
     RunningMonthLoad EndMonthLoading(const MonthLoadTicket& ticket);
@@ -429,6 +467,10 @@ private:
     // Whether the next month load shows the month when the bill it chooses is no longer listed
     // (the page shown again); elsewhere the panes keep a bill that left the tree's filter.
     bool m_bMonthWithoutBill = false;
+    // Whether the next month load drops its month when it reads no bill (its last was deleted).
+    bool m_bDropMonthIfEmpty = false;
+    int m_nMonthsOrgId = -2;  // the company whose months m_strTimeNodes holds
+    SlowReadSign* m_readSign = nullptr;  // the busy sign of the navigator's reads
 
     int m_nMonthGeneration = 0;  // grows whenever the month items are rebuilt
     int m_nLoadSerial = 0;

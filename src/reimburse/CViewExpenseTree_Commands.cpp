@@ -184,10 +184,21 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
         platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);
         return;
     }
-    // The month's bills are read again, so the deleted one goes.
-    if (QTreeWidgetItem* month = m_treeBill->currentItem() ? m_treeBill->currentItem()->parent() : nullptr)
+    // The month's bills are read again, so the deleted one goes; a month left without bills goes
+    // with it, as the months read again would no longer list it.
+    // The deleted bill's item and record go now: a read of the month that fails keeps the others.
+    QTreeWidgetItem* deleted = m_treeBill->currentItem();
+    if (QTreeWidgetItem* month = deleted ? deleted->parent() : nullptr) {
         m_treeBill->setCurrentItem(month);
+        if (deleted->data(0, kItemDataRole).toInt() == bid)
+            delete deleted;
+    }
+    m_vecReimbBills.erase(std::remove_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                         [bid](const ReimbBillInfo& bill) { return bill.bid == bid; }),
+                          m_vecReimbBills.end());
+    m_bDropMonthIfEmpty = true;
     LoadSelection(true);
+    m_bDropMonthIfEmpty = false;
 }
 
 void CViewExpenseTree::OnNMRClickBillTree(const QPoint& point)

@@ -13,6 +13,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "shell/CMainFrame.h"
+#include "uikit/SlowReadSign.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/InvoiceSortRules.h"
@@ -28,25 +29,36 @@
 #include <utility>
 
 const QString CViewExpenseTree::kLoadingText = QStringLiteral("加载中...");
+const QString CViewExpenseTree::kReadingBillsText = QStringLiteral("正在读取报销单…");
 
 namespace {
 
-// The worker's body: the month's bills in the answer's order; empty when the request failed.
-std::vector<ReimbBillInfo> LoadMonthBillsThread(int orgId, const QString& year, const QString& month, int state,
-                                                const QString& review, const QString& billName, std::stop_token stop)
+// What a month worker read: the month's bills in the answer's order, or the answer's code and
+// message when the service did not give them.
+struct MonthBillsRead
+{
+    std::vector<ReimbBillInfo> bills;
+    int code = 0;
+    QString message;
+};
+
+MonthBillsRead LoadMonthBillsThread(int orgId, const QString& year, const QString& month, int state, const QString& review,
+                                    const QString& billName, std::stop_token stop)
 {
     const webservice::TransferStopScope lent(stop);
-    std::vector<ReimbBillInfo> bills;
-    try {
-        QString message;
-        theWebClient.GetBill(orgId, year, month, state, review, billName, bills, message);
-    } catch (...) {
-        bills.clear();
-    }
-    return bills;
+    MonthBillsRead read;
+    read.code = theWebClient.GetBill(orgId, year, month, state, review, billName, read.bills, read.message);
+    if (read.code != 0)
+        read.bills.clear();
+    return read;
 }
 
 }  // namespace
+
+CViewExpenseTree::KeptBillItems::~KeptBillItems()
+{
+    qDeleteAll(items);
+}
 
 void CViewExpenseTree::ShowNoBill(const QString& title)
 {
@@ -76,6 +88,12 @@ void CViewExpenseTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
 {
     if (CViewExpenseReimbDetail* queryList = m_workArea ? m_workArea->QueryList() : nullptr)
         queryList->SetBills(std::move(bills));
+}
+
+void CViewExpenseTree::ShowQueryWord(const QString& word)
+{
+    if (CViewExpenseReimbDetail* queryList = m_workArea ? m_workArea->QueryList() : nullptr)
+        queryList->SetEmptyWord(word);
 }
 
 InvoiceSortRules& CViewExpenseTree::SortRules() const
@@ -150,7 +168,9 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         m_hCurMonth = item;
         const int keepBid = ShownBillOutsideFilter(item);
         m_treeBill->setUpdatesEnabled(false);
-        DeleteChildItems(item);
+        // The month's bills stay aside until the new ones are in: a read that fails puts them back.
+        auto kept = std::make_shared<KeptBillItems>();
+        kept->items = item->takeChildren();
         auto* placeholder = new QTreeWidgetItem(item, QStringList{kLoadingText});
         placeholder->setData(0, kItemDataRole, 0);
         SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
@@ -161,11 +181,12 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         // empty until the month's one read is in: the load that fills the tree fills it too.
         if (bLoadQueryList) {
             m_shown = MeaningOf(item);
-            if (!ShowQueryLayout())
-                return;
-            ShowQueryBills({});
+            if (ShowQueryLayout()) {
+                ShowQueryBills({});
+                ShowQueryWord(kReadingBillsText);
+            }
         }
-        StartMonthLoad(item, keepBid);
+        StartMonthLoad(item, keepBid, std::move(kept));
         return;
     }
     if (level == 2) {
@@ -278,7 +299,7 @@ bool CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
     return true;
 }
 
-void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
+void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid, std::shared_ptr<KeptBillItems> kept)
 {
     MonthLoadTicket ticket;
     ticket.keepBid = keepBid;
@@ -287,7 +308,8 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
     ticket.month = month;
     ticket.monthText = month->text(0);
     m_mapRunningLoads[ticket.monthText] =
-        RunningMonthLoad{ticket.serial, TakeBillToSelect(), std::exchange(m_bMonthWithoutBill, false)};
+        RunningMonthLoad{ticket.serial, TakeBillToSelect(), std::exchange(m_bMonthWithoutBill, false),
+                         std::exchange(m_bDropMonthIfEmpty, false), std::move(kept)};
 
     // What the worker needs is read here; a load that cannot start ends at once.
     const QTreeWidgetItem* company = m_treeCompany->currentItem();
@@ -304,23 +326,27 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
     m_monthLoads.remove_if([](const MonthLoad& load) { return load.done->load(); });
     MonthLoad& load = m_monthLoads.emplace_back();
     load.done = std::make_shared<std::atomic_bool>(false);
+    m_readSign->Begin();
     load.worker = std::jthread([this, ticket, done = load.done](std::stop_token stop) {
         // A load that fails by an exception ends as a stopped one: nothing read, the month can be
         // opened again.
-        std::optional<std::vector<ReimbBillInfo>> bills = CatchWorkerFailure(
+        std::optional<MonthBillsRead> read = CatchWorkerFailure(
             QStringLiteral("bill list of a month"),
             [&] {
                 return std::optional(LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
                                                           ticket.billName, stop));
             },
-            [](const QString&) { return std::optional<std::vector<ReimbBillInfo>>(); });
+            [](const QString&) { return std::optional<MonthBillsRead>(); });
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
-            const bool read = bills.has_value();
             ReportCaught(QStringLiteral("bill list of a month's report"), [&] {
-                platform::PostQueued(this, [this, ticket, read, bills = read ? std::move(*bills) : std::vector<ReimbBillInfo>()]() mutable {
-                    WhenIdle([this, ticket, read, bills = std::move(bills)]() mutable {
-                        FinishMonthLoad(ticket, std::move(bills), !read);
+                platform::PostQueued(this, [this, ticket, read = std::move(read)]() mutable {
+                    m_readSign->End();
+                    WhenIdle([this, ticket, read = std::move(read)]() mutable {
+                        if (!read)
+                            FinishMonthLoad(ticket, {}, true);
+                        else
+                            FinishMonthLoad(ticket, std::move(read->bills), false, read->code, read->message);
                     });
                 });
             });
@@ -344,7 +370,8 @@ CViewExpenseTree::RunningMonthLoad CViewExpenseTree::EndMonthLoading(const Month
     return load;
 }
 
-void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped)
+void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped,
+                                       int failureCode, const QString& failureMessage)
 {
     // The month item is still there only while the months were not rebuilt; the bills belong to
     // it only while its company is the selected one.
@@ -354,13 +381,16 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
     if (!monthThere || !companyThere)
         return;
     QTreeWidgetItem* month = ticket.month;
-    if (stopped) {
-        // Nothing was read: the placeholder goes and the month can be loaded again.
-        m_treeBill->setUpdatesEnabled(false);
-        DeleteChildItems(month);
-        m_treeBill->setUpdatesEnabled(true);
+    if (stopped || failureCode != 0) {
+        // Nothing was read: the month lists what it listed before and can be loaded again.
+        KeepMonthAfterFailedRead(month, load, failureCode, failureMessage);
         return;
     }
+    if (load.dropWhenEmpty && bills.empty() && ticket.keepBid <= 0) {
+        DropEmptyMonth(month);
+        return;
+    }
+    FollowMonthMark(month, bills);
 
     MergeBills(bills);
     std::vector<ReimbBillInfo> inTreeOrder = bills;
@@ -413,6 +443,85 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         // show the month, as the tree does, with the bills the load read for the same filter.
         ShowMonth(month, std::move(bills));
     }
+}
+
+void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const RunningMonthLoad& load, int code,
+                                                const QString& message)
+{
+    const bool placeholderChosen = m_treeBill->currentItem() && m_treeBill->currentItem()->parent() == month;
+    m_treeBill->setUpdatesEnabled(false);
+    DeleteChildItems(month);
+    if (load.kept) {
+        month->addChildren(load.kept->items);
+        load.kept->items.clear();
+    }
+    if (placeholderChosen) {
+        const QSignalBlocker quiet(m_treeBill);
+        m_treeBill->setCurrentItem(month);
+    }
+    m_treeBill->setUpdatesEnabled(true);
+    if (m_hCurMonth == month)
+        m_hCurMonth = nullptr;
+    if (code == 0)
+        return;  // stopped, or a worker that failed without an answer: it said so in the log
+    const QString why = QStringLiteral("%1的报销单未能读取：%2").arg(month->text(0), AnswerFailureText(code, message));
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(why + QStringLiteral(" 仍显示此前读取的内容。"));
+    // The panes showing the month list the bills the tree lists, and say why nothing newer came.
+    if (m_treeBill->currentItem() == month && IsShown(month)) {
+        ShowQueryBills(ListedBills(month));
+        ShowQueryWord(why);
+    }
+}
+
+std::vector<ReimbBillInfo> CViewExpenseTree::ListedBills(const QTreeWidgetItem* month) const
+{
+    std::vector<ReimbBillInfo> listed;
+    for (int i = 0; i < month->childCount(); ++i) {
+        const int bid = month->child(i)->data(0, kItemDataRole).toInt();
+        const auto record = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                         [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
+        if (bid > 0 && record != m_vecReimbBills.end())
+            listed.push_back(*record);
+    }
+    return listed;
+}
+
+void CViewExpenseTree::FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills)
+{
+    const int marked = MarkedMonthState();
+    if (!std::any_of(bills.begin(), bills.end(), [marked](const ReimbBillInfo& bill) { return bill.reimbursementStateCode == marked; }))
+        return;
+    int& state = m_mapMonthState[month->text(0)];
+    if (state == marked)
+        return;
+    state = marked;
+    RefreshMonthIcons(month);
+}
+
+void CViewExpenseTree::DropEmptyMonth(QTreeWidgetItem* month)
+{
+    const int index = m_treeBill->indexOfTopLevelItem(month);
+    if (index < 0)
+        return;
+    const QString monthText = month->text(0);
+    const bool chosen = IsMonthChosen(month);
+    QStringList months = m_strTimeNodes.split(QLatin1Char('#'), Qt::SkipEmptyParts);
+    months.removeAll(monthText);
+    m_strTimeNodes = months.join(QLatin1Char('#'));
+    m_mapMonthState.erase(monthText);
+    m_mapLoadingMonth.erase(monthText);
+    QTreeWidgetItem* next = m_treeBill->topLevelItem(index + 1);
+    if (!next && index > 0)
+        next = m_treeBill->topLevelItem(index - 1);
+    {
+        const QSignalBlocker quiet(m_treeBill);
+        if (chosen)
+            m_treeBill->setCurrentItem(next);
+        delete month;
+    }
+    if (chosen)
+        LoadSelection(true);
 }
 
 bool CViewExpenseTree::FilterAdmits(int reimbursementState) const
@@ -623,6 +732,7 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     if (const ReimbBillInfo* stored = BillRecord(bid); stored && fresh.invoices.empty())
         fresh.invoices = stored->invoices;
     MergeBills({fresh});
+    FollowMonthMark(monthItem, {fresh});
     if (billItem) {
         billItem->setText(0, fresh.billName);
         SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);

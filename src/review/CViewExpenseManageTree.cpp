@@ -60,11 +60,11 @@ QString CViewExpenseManageTree::ReviewField() const
     return QStringLiteral("review");
 }
 
-void CViewExpenseManageTree::ReadCompanyMarks(std::map<int, int>& counts)
+int CViewExpenseManageTree::ReadCompanyMarks(std::map<int, int>& counts)
 {
     bool hasWait = false;
     QString message;
-    theWebClient.HasWait(hasWait, counts, message);
+    return theWebClient.HasWait(hasWait, counts, message);
 }
 
 InvoiceSortRules& CViewExpenseManageTree::SortRules() const

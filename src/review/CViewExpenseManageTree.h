@@ -60,7 +60,7 @@ protected:
     void FillStateFilter() override;
     QString ReviewField() const override;
     int MarkedMonthState() const override { return billstate::kWaitingState; }
-    void ReadCompanyMarks(std::map<int, int>& counts) override;
+    int ReadCompanyMarks(std::map<int, int>& counts) override;
     QString MonthToSelect() const override { return QString(); }
     bool ShowQueryLayout() override;
     void SetQueryTitle(const QString& title) override;

@@ -102,12 +102,16 @@ public:
 
     // ---- downloads ---------------------------------------------------------------------------
     // One stored file by its server path. 0 when the service answered 200 with a body that was
-    // written; -1 otherwise: another status or an empty answer leave an existing destination
-    // alone, a failed exchange removes it. With scramble the bytes are unscrambled on the way.
-    // A requested stop ends the transfer at once, leaves the destination alone and gives -1.
+    // written; otherwise -1 when no answer came (the connection failed or broke off),
+    // kNoTimelyAnswerCode when the service did not answer in time (both remove an existing
+    // destination), and kFileNotGiven when it answered without the file (another status or an
+    // empty answer, which leave an existing destination alone). With scramble the bytes are
+    // unscrambled on the way. A requested stop ends the transfer at once, leaves the destination
+    // alone and gives kFileNotGiven.
     // With KeepExisting the destination is a name chosen because it was free: whatever took it
-    // since stays, and the download gives -1. Where the answer arrived but could not be written,
+    // since stays, and the download gives kFileNotGiven. Where the answer arrived but could not be written,
     // writeFailure (when given) gets the file writer's reason; it is left alone otherwise.
+    static constexpr int kFileNotGiven = -3;
     int DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop = {},
                     OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace, QString* writeFailure = nullptr);
     // The invoice import workbook (GET). 0 written; -1 bad URL, failed exchange, status other

@@ -1,6 +1,7 @@
 // Stored files and import workbooks.
 #include "webservice/CWebServiceClient.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/OutputFile.h"
 #include "webservice/CurlExchange.h"
 
@@ -9,11 +10,10 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kImageInactivityLimit{1000};
 // Workbooks come from a slower store; a stall this long means the download failed.
 constexpr std::chrono::milliseconds kTemplateInactivityLimit{30000};
 
-enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed, Stopped };
+enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed, TimedOut, Stopped };
 
 // Streams a 200 answer body into a file that takes the destination's name only when the whole
 // body arrived: replacing what is there, or with KeepExisting (a name found free) failing when
@@ -46,6 +46,7 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
     };
     if (writeFailed) return failedWrite();
     if (outcome.stopped) return FileDownload::Stopped;
+    if (outcome.timedOut()) return FileDownload::TimedOut;
     if (!outcome.completed) return FileDownload::ExchangeFailed;
     if (outcome.status != 200) return FileDownload::BadStatus;
     if (written == 0) return FileDownload::Empty;
@@ -65,21 +66,27 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
     spec.headerLines = {"Accept:", AccessTokenHeaderLine(true), "Content-Type: application/x-www-form-urlencoded;"};
     // Form-encoded, so a server path with "&", "=" or blanks arrives whole.
     spec.body = "fileName=" + QUrl::toPercentEncoding(serverPath, "/").toStdString();
-    spec.inactivityTimeout = kImageInactivityLimit;
     spec.connectRetries = 1;
     spec.boundAsDownload();
+    // A picture the store is slow to give is waited for as every file download is: a stall ends
+    // it only once the download's own slow-transfer bound has passed.
+    spec.inactivityTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(spec.slowTime);
     spec.stopToken = std::move(stop);
-    switch (DownloadToFile(spec, localPath, scramble, atTarget, writeFailure)) {
+    const FileDownload outcome = DownloadToFile(spec, localPath, scramble, atTarget, writeFailure);
+    // Callers take a missing file as the sign of a failed download; a file at a name chosen as
+    // free is not the one this download replaces.
+    if ((outcome == FileDownload::ExchangeFailed || outcome == FileDownload::TimedOut) &&
+        atTarget == OutputFile::AtTarget::Replace)
+        QFile::remove(localPath);
+    switch (outcome) {
     case FileDownload::Written:
         return 0;
     case FileDownload::ExchangeFailed:
-        // Callers take a missing file as the sign of a failed download; a file at a name chosen
-        // as free is not the one this download replaces.
-        if (atTarget == OutputFile::AtTarget::Replace)
-            QFile::remove(localPath);
         return -1;
+    case FileDownload::TimedOut:
+        return kNoTimelyAnswerCode;
     default:
-        return -1;
+        return kFileNotGiven;
     }
 }
 

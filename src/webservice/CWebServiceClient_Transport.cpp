@@ -1,6 +1,7 @@
 // The form posters and their answer decoding.
 #include "webservice/CWebServiceClient.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/Base64.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -26,6 +27,14 @@ webservice::HttpRequestSpec FormRequest(const QString& url, const QString& body,
     spec.inactivityTimeout = std::chrono::milliseconds(receiveTimeoutMs);
     spec.connectRetries = 1;
     return spec;
+}
+
+// What a form post gives when no whole answer came: the answer of a service that did not answer
+// in time, so its callers can say so, or nothing (read as -1, no connection) for any other failure.
+std::string FailedExchangeAnswer(const webservice::HttpOutcome& outcome)
+{
+    if (!outcome.timedOut()) return {};
+    return "{\"msg\":\"\",\"code\":" + std::to_string(kNoTimelyAnswerCode) + "}";
 }
 
 }  // namespace
@@ -60,7 +69,7 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
-    if (!outcome.completed) return {};
+    if (!outcome.completed) return FailedExchangeAnswer(outcome);
     std::string decoded = webservice::DecodeAnswerUtf8(received);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
     return decoded;
@@ -92,7 +101,7 @@ std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
         theCommonTool.WriteLog(theCommonTool.GetLogFilePath(),
                                QStringLiteral("POST出错，错误码：%1\r\n").arg(outcome.status));
     }
-    if (!outcome.completed) return {};
+    if (!outcome.completed) return FailedExchangeAnswer(outcome);
     std::string decoded = webservice::DecodeAnswerUtf8(received);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::RepeatSignOutCodes);
     return decoded;

@@ -74,6 +74,10 @@ struct HttpOutcome {
     std::string errorText;
     bool stopped = false;    // ended by the stop token (curlCode CURLE_ABORTED_BY_CALLBACK)
     bool tooLarge = false;   // the answer outgrew maxAnswerBytes
+
+    // The service did not answer within the bounds (no connection in time, no byte for the
+    // inactivity limit, or the whole exchange too long); a refused connection is no such case.
+    bool timedOut() const { return !completed && !stopped && curlCode == CURLE_OPERATION_TIMEDOUT; }
 };
 
 // Lends a job's stop token to every transfer the calling thread makes while the scope lives,

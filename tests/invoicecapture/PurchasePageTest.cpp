@@ -440,6 +440,47 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+// The preview shows the chosen invoice only: the picture before goes at once, a picture long on its
+// way shows the busy sign and is waited for (not failed after a second or two), and a download the
+// service did not answer is tried again until the service answers.
+TEST_F(PurchasePageTest, ThePreviewShowsOnlyTheChosenInvoiceWaitsForASlowPictureAndTriesAFailedOneAgain)
+{
+    using namespace std::chrono_literals;
+    server.context().files.put("img/first.jpg", testsupport::JpegBytes(60, 40), true);
+    server.context().files.put("img/slow.jpg", testsupport::JpegBytes(30, 30), true);
+    Purchase first = Purchase::InState(2);
+    first.imgPath = "img/first.jpg";
+    Purchase slow = Purchase::InState(2);
+    slow.imgPath = "img/slow.jpg";
+    add(first);
+    add(slow);
+    open();
+    for (ImageFetcher* fetcher : page->findChildren<ImageFetcher*>()) fetcher->SetRetryPauses(300, 300);
+    auto shownWidth = [&] {
+        const CRawImage* image = page->imagePage()->GetImage();
+        return image ? image->GetWidth() : 0;
+    };
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shownWidth() == 60; }));
+
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough().after(2500ms));
+    Peek(*page).list()->SetSelectedItem(1);
+    EXPECT_EQ(shownWidth(), 0) << "the first invoice's picture is gone";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->imagePage()->IsShowingBusy(); }));
+    EXPECT_EQ(shownWidth(), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shownWidth() == 30; }));
+    EXPECT_FALSE(page->imagePage()->IsShowingBusy());
+    EXPECT_NE(page->shownImagePath(), ImageFetcher::FailurePicture());
+
+    // The service drops the connection: the failure shows, and once it answers again the picture comes.
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::BeforeAnswer));
+    Peek(*page).list()->SetSelectedItem(0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->shownImagePath() == ImageFetcher::FailurePicture(); }));
+    server.clearAnswers("/download/downloadImg");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shownWidth() == 60; }));
+    EXPECT_NE(page->shownImagePath(), ImageFetcher::FailurePicture());
+    EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/first.jpg"));
+}
+
 TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoice)
 {
     HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);

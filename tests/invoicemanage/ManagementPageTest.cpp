@@ -4,6 +4,12 @@
 
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "invoicemanage/InvoiceTypeFilter.h"
+#include "foundation/AnswerFailureText.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
+#include "support/ClosedPort.h"
+#include "webservice/TransferLimits.h"
 #include "support/CaptionContrast.h"
 #include "support/ShownPixels.h"
 #include "support/Waits.h"
@@ -249,6 +255,52 @@ TEST_F(ManagementPageTest, TypeNamesWithoutCodeAddNothing)
     EXPECT_EQ(CollectionTypeCode(QStringLiteral("图片录入")), "5");
     EXPECT_EQ(VeragainStateCode(QStringLiteral("疑票")), "2");
     EXPECT_EQ(VeragainStateCode(QStringLiteral("全部")), "");
+}
+
+// A query against a stopped and a hung service keeps the rows and the page the list shows, and the
+// status line says the list could not be read and why; a query slower than a moment shows the busy
+// pointer. "Nothing found" is a read, which empties the list.
+TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
+{
+    using namespace std::chrono_literals;
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    open(5);
+    page->setParent(&frame);
+    page->OnBnClickedQuery();
+    ASSERT_EQ(Peek(*page).list()->GetItemCount(), 5);
+
+    const int port = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(port, 0);
+    qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+    page->OnBnClickedQuery();
+    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    EXPECT_TRUE(frame.statusText().contains(QStringLiteral("连接失败:请检查您的网络连接！"))) << frame.statusText().toStdString();
+
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    webservice::SetTransferLimits(shortPosts);
+    server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s));
+    bool busySeen = false;
+    QTimer::singleShot(900, page.get(), [&] { busySeen = page->cursor().shape() == Qt::BusyCursor; });
+    page->OnBnClickedQuery();
+    webservice::SetTransferLimits(limits);
+    server.clearAnswers("/agent/invoice/getInvoices");
+    EXPECT_TRUE(busySeen);
+    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    EXPECT_TRUE(frame.statusText().contains(AnswerFailureText(kNoTimelyAnswerCode, QString()))) << frame.statusText().toStdString();
+
+    // The service back: the page is read, and the word goes.
+    page->OnBnClickedQuery();
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+    setInvoices(0, -90003);
+    page->OnBnClickedQuery();
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
+    page.reset();
 }
 
 TEST_F(ManagementPageTest, PagingMovesOnlyWhereItCan)

@@ -254,9 +254,11 @@ TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChe
     ASSERT_TRUE(page->reloadPoller()->IsActive());
 
     ASSERT_TRUE(testsupport::WaitUntil([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }));
-    // A failed reading empties the list and the timer tries again.
+    // A failed reading keeps the list and says why, and the timer tries again.
+    const size_t readsBefore = queries();
     setInvoices(3, 1004);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return queries() >= readsBefore + 2; }));
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     EXPECT_TRUE(page->reloadPoller()->IsActive());
     setInvoices(3);
     checking = false;
@@ -274,7 +276,7 @@ TEST_F(ReverifyTest, AFailedReadingAtTheEndOfTheRunStartsNoTimer)
     setInvoices(3, 1004);
     reverify();
     EXPECT_EQ(sentBatches().size(), 1u);
-    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3) << "a failed reading keeps the page shown";
     EXPECT_FALSE(page->reloadPoller()->IsActive());
 }
 

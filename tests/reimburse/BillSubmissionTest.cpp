@@ -10,7 +10,9 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/TravelBillInfoJson.h"
 #include "uikit/CGdipButton.h"
+#include "support/ClosedPort.h"
 #include "support/Waits.h"
+#include "webservice/TransferLimits.h"
 
 #include <QTimer>
 
@@ -259,11 +261,12 @@ TEST_F(BillSubmissionTest, AGeneralBillSavesItsUnapprovedInvoicesThenSendsItsFee
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("general"));
     EXPECT_TRUE(nav()->m_bLoadQueryList);
 
-    // A refusal is told and nothing is reloaded.
+    // A refusal is told, naming the bill, the step and that it was not submitted, and nothing is
+    // reloaded.
     server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"报销单已提交"})"));
     const size_t months = requests("/agent/bill/getBillTimeNode");
     submit(form);
-    EXPECT_EQ(boxes.texts(), QStringList{"报销单已提交"});
+    EXPECT_EQ(boxes.texts(), QStringList{"报销单“general”未能送交审核，报销单未提交：\n报销单已提交"});
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months);
 }
 
@@ -334,7 +337,7 @@ TEST_F(BillSubmissionTest, ATravelBillTakesAtMost64TripInvoicesAndSendsTheFormsF
     server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"报销单已提交"})"));
     const size_t months = requests("/agent/bill/getBillTimeNode");
     submit(form);
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单已提交"));
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“travel”未能送交审核，报销单未提交：\n报销单已提交"));
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months + 1);
 }
 
@@ -432,3 +435,38 @@ TEST(TravelBillInfoJsonTest, MembersInOrderWithSixDecimalRealsBareAmountsAndEsca
 }
 
 }  // namespace
+
+// A travel bill's 提交 against a hung and a stopped service: the box names the bill, the step that
+// failed and that the bill was not submitted, in the words of a service that did not answer in
+// time or of a refused connection; the bill stays in its month and keeps its 提交.
+TEST_F(BillSubmissionTest, ATravelBillsFailedSubmissionNamesTheStepAndKeepsTheBillInItsMonth)
+{
+    using namespace std::chrono_literals;
+    CViewExpenseShowTable* form = show("travel", Invoices({InvoiceJson(5, 2, 1, "异地交通费")}));
+    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    webservice::SetTransferLimits(shortPosts);
+    server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
+    const size_t months = requests("/agent/bill/getBillTimeNode");
+    submit(form);
+    webservice::SetTransferLimits(limits);
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“travel”未能送交审核，报销单未提交：\n") +
+                                        AnswerFailureText(kNoTimelyAnswerCode, QString()));
+    EXPECT_TRUE(ChildTexts(month("2024-6")).contains(QStringLiteral("travel")));
+    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months) << "no answer came: nothing new to read";
+
+    // Stopped: the bill's invoices are read first, and that step fails.
+    const int port = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(port, 0);
+    qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+    submit(form);
+    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“travel”的发票未能重新读取，报销单未提交：\n连接失败:请检查您的网络连接！"));
+    EXPECT_TRUE(ChildTexts(month("2024-6")).contains(QStringLiteral("travel")));
+    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+}

@@ -602,6 +602,35 @@ TEST_F(ExpenseListCommands, TheHeaderMenuGroupsColumnsHidesAndShowsThemAndRebuil
     EXPECT_FALSE(previewShown());
 }
 
+// The bill's preview shows the chosen invoice only: the picture before goes at once, the busy sign
+// shows while the chosen one is long on its way, the slow picture is waited for, and a download
+// the service did not answer comes once the service answers again.
+TEST_F(ExpenseListCommands, ThePreviewShowsOnlyTheChosenInvoiceAndItsPictureOnceTheServiceAnswers)
+{
+    using namespace std::chrono_literals;
+    server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/three.jpg", testsupport::JpegBytes(50, 20), true);
+    answerReim({Listed(1, 2, 1, "", 1, "/img/one.jpg"), Listed(2), Listed(3, 2, 1, "", 1, "/img/three.jpg")});
+    showBill();
+    for (ImageFetcher* fetcher : view->findChildren<ImageFetcher*>()) fetcher->SetRetryPauses(300, 300);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(0, 1).center());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 30; }));
+
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough().after(2500ms));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(2, 1).center());
+    EXPECT_FALSE(previewShown()) << "the first invoice's picture is gone";
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return form->m_pageImage->IsShowingBusy(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 50; }));
+    EXPECT_FALSE(form->m_pageImage->IsShowingBusy());
+
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::BeforeAnswer));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(0, 1).center());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !server.requestsFor("/download/downloadImg").empty() && previewShown() &&
+                                                      form->m_pageImage->GetImage()->GetWidth() != 30; }));
+    server.clearAnswers("/download/downloadImg");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 30; }));
+}
+
 // A column added from the header menu: the rows are built again, and the chosen row, its
 // highlight and the picture stay on the invoice the user chose.
 TEST_F(ExpenseListCommands, AddingAColumnKeepsTheChosenRowOnItsInvoice)

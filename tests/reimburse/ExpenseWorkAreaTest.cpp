@@ -430,7 +430,8 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadThatThrowsLeavesTheMonthLoadable)
     nav()->m_treeBill->setCurrentItem(month("2024-6"));
     nav()->LoadSelection(true);
     waitForMonthLoads();
-    EXPECT_EQ(ChildTexts(month("2024-6")), QStringList());
+    // Nothing was read: the month lists the bills it listed before.
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
 
     nav()->LoadSelection(true);
@@ -450,13 +451,14 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
         EXPECT_EQ(nav()->m_mapLoadingMonth[text], 0);
     };
 
-    // The service fails: no bills under the month, and it can be loaded again.
+    // The service fails: the month keeps what it listed (the blank child of its expander), and it
+    // can be loaded again.
     m_failBills = true;
     nav()->m_treeBill->setCurrentItem(month("2024-5"));
     nav()->LoadSelection(true);
     waitForMonthLoads();
     settled(QStringLiteral("2024-5"));
-    EXPECT_TRUE(ChildTexts(month("2024-5")).isEmpty());
+    EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{QString()});
     m_failBills = false;
 
     // A month text without "-": nothing is asked, nothing stays behind.

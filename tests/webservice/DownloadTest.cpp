@@ -1,7 +1,9 @@
 #include "WebServiceFixture.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
+#include "webservice/TransferLimits.h"
 #include "webservice/TransferScramble.h"
 
 #include <QDir>
@@ -62,10 +64,10 @@ TEST_F(Downloads, StoresPlainAndScrambledImages)
 TEST_F(Downloads, KeepsTheDestinationOnABadStatusAndRemovesItOnABrokenExchange)
 {
     Write(target, "old");
-    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/none.jpg"), false), -1);  // 404
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/none.jpg"), false), CWebServiceClient::kFileNotGiven);  // 404
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
     server.setAnswer("/download/downloadImg", ScriptedAnswer::Raw(""));
-    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/empty.jpg"), false), -1);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/empty.jpg"), false), CWebServiceClient::kFileNotGiven);
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
 
     server.setAnswer("/download/downloadImg", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
@@ -78,10 +80,11 @@ TEST_F(Downloads, KeepsTheDestinationOnABadStatusAndRemovesItOnABrokenExchange)
     stop.request_stop();
     server.clearAnswers();
     server.context().files.put("/img/a.jpg", "new");
-    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, stop.get_token()), -1);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, stop.get_token()), CWebServiceClient::kFileNotGiven);
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
 
-    EXPECT_EQ(theWebClient.DownloadImg(folder + QStringLiteral("/missing/x.jpg"), QStringLiteral("/img/a.jpg"), false), -1);
+    EXPECT_EQ(theWebClient.DownloadImg(folder + QStringLiteral("/missing/x.jpg"), QStringLiteral("/img/a.jpg"), false),
+              CWebServiceClient::kFileNotGiven);
 }
 
 // A save-as names its files where nothing was; whatever took such a name since, a dangling link
@@ -91,7 +94,8 @@ TEST_F(Downloads, ANameChosenAsFreeKeepsWhatTookItSince)
     server.context().files.put("/img/a.jpg", "new");
     const QString elsewhere = folder + QStringLiteral("/elsewhere.jpg");
     ASSERT_TRUE(QFile::link(elsewhere, target));
-    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, {}, OutputFile::AtTarget::KeepExisting), -1);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, {}, OutputFile::AtTarget::KeepExisting),
+              CWebServiceClient::kFileNotGiven);
     EXPECT_EQ(QFileInfo(target).symLinkTarget(), elsewhere);
     EXPECT_FALSE(QFile::exists(elsewhere));
 
@@ -119,4 +123,28 @@ TEST_F(Downloads, FetchesTheInvoiceTemplateWithAGet)
     EXPECT_EQ(request->method, "GET");
     EXPECT_EQ(request->target, "//download/invoiceTemplate");
     EXPECT_EQ(request->headerNames(), (std::vector<std::string>{"Host", "accessToken"}));
+}
+
+// A picture the store is slow to give is waited for within the download bounds the program keeps
+// for every file; past them the download fails as one the service did not answer in time, told
+// apart from a connection that broke.
+TEST_F(Downloads, ASlowPictureIsWaitedForWithinTheDownloadBounds)
+{
+    using namespace std::chrono_literals;
+    server.context().files.put("/img/slow.jpg", "late");
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::PassThrough().after(2500ms));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/slow.jpg"), false), 0);
+    EXPECT_EQ(ReadAll(target), QByteArray("late"));
+
+    webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    limits.slowDownloadTime = 1s;
+    const webservice::TransferLimits before = webservice::SetTransferLimits(limits);
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::PassThrough().after(4000ms));
+    const int late = theWebClient.DownloadImg(target, QStringLiteral("/img/slow.jpg"), false);
+    webservice::SetTransferLimits(before);
+    EXPECT_EQ(late, kNoTimelyAnswerCode);
+    EXPECT_FALSE(QFile::exists(target));
+
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/slow.jpg"), false), -1);
 }

@@ -3,6 +3,9 @@
 
 #include "WebServiceFixture.h"
 
+#include "foundation/AnswerFailureText.h"
+#include "webservice/EndpointAnswer.h"
+
 #include "support/TestEnvironment.h"
 #include "webservice/TransferLimits.h"
 
@@ -119,11 +122,11 @@ protected:
     {
         const QString image = folder + QStringLiteral("/image.jpg");
         return {
-            {"post", "//agent/invoice/getCompany", [] { return theWebClient.PostForm("//agent/invoice/getCompany", {}).empty(); }},
+            // Cut by a bound (too long, too large), the answer counts as none.
+            {"post", "//agent/invoice/getCompany",
+             [] { return NoAnswerCame(webservice::EndpointAnswer(theWebClient.PostForm("//agent/invoice/getCompany", {})).result()); }},
             {"image download", "/download/downloadImg",
-             [image] {
-                 return theWebClient.DownloadImg(image, QStringLiteral("a/b.jpg"), false) == -1 && !QFile::exists(image);
-             }},
+             [image] { return NoAnswerCame(theWebClient.DownloadImg(image, QStringLiteral("a/b.jpg"), false)) && !QFile::exists(image); }},
             {"version query", "/qvd_update/servlet/zorqInvoiceAgenQuery",
              [] { return theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion()).isEmpty(); }},
             {"upload", "/invoicepur/inputInvoicePur",
@@ -170,7 +173,10 @@ TEST_F(TransferBounds, ADownloadThatOnlyTricklesFailsAfterTheSlowTime)
         std::function<bool()> fails;
     } downloads[] = {
         {"image download", "/download/downloadImg",
-         [&] { return theWebClient.DownloadImg(target, QStringLiteral("a/b.jpg"), false) == -1 && !QFile::exists(target); }},
+         [&] {
+             return theWebClient.DownloadImg(target, QStringLiteral("a/b.jpg"), false) == kNoTimelyAnswerCode &&
+                    !QFile::exists(target);
+         }},
         {"template download", "/download/invoiceTemplate",
          [&] { return theWebClient.DownloadInvoiceTemplate(target) == -1 && !QFile::exists(target); }},
         {"workbook download", "/download/excelTemplate",
@@ -233,8 +239,13 @@ TEST_F(TransferBounds, APortThatNeverAnswersIsTriedTwiceForTwoSeconds)
         bool failed = false;
     };
     std::vector<Attempt> attempts = {
-        {"post", [] { return theWebClient.PostForm("//agent/invoice/getCompany", {}).empty(); }},
-        {"image download", [image] { return theWebClient.DownloadImg(image, QStringLiteral("a.jpg"), false) == -1; }},
+        {"post",
+         [] {
+             return webservice::EndpointAnswer(theWebClient.PostForm("//agent/invoice/getCompany", {})).result() ==
+                    kNoTimelyAnswerCode;
+         }},
+        {"image download",
+         [image] { return theWebClient.DownloadImg(image, QStringLiteral("a.jpg"), false) == kNoTimelyAnswerCode; }},
     };
     {
         std::vector<std::jthread> threads;

@@ -1,10 +1,13 @@
 #include "WebServiceFixture.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CJsonParsing.h"
 #include "standin/LoopbackCertificates.h"
 #include "support/TestEnvironment.h"
 #include "webservice/CurlExchange.h"
+#include "webservice/EndpointAnswer.h"
+#include "webservice/TransferLimits.h"
 
 #include <QFile>
 #include <arpa/inet.h>
@@ -176,7 +179,7 @@ TEST_F(Transport, FailuresEndPromptlyAndCleanly)
     server.setAnswer("/gone", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));
 
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(theWebClient.HttpPost(Url(server, "/slow"), {}, 5000), "");
+    EXPECT_EQ(webservice::EndpointAnswer(theWebClient.HttpPost(Url(server, "/slow"), {}, 5000)).result(), kNoTimelyAnswerCode);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 4900ms);
     EXPECT_LT(waited, 60s);  // the 5 s limit ended it, far below the answer's minutes
@@ -195,6 +198,38 @@ TEST_F(Transport, FailuresEndPromptlyAndCleanly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // far below the 10 min the call would wait
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("not a url"), {}, 5000), "");
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("ftp://127.0.0.1/x"), {}, 5000), "");
+}
+
+// A service that took the connection but did not answer within the bounds is told apart from
+// one that refused it: each has its own code and its own words, whatever bound ended the wait.
+TEST_F(Transport, AServiceThatDoesNotAnswerInTimeIsToldApartFromOneThatRefuses)
+{
+    server.setAnswer("/hung", ScriptedAnswer::Json("{}").after(10min));
+    const int closedPort = FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+
+    const int hung = webservice::EndpointAnswer(theWebClient.HttpPost(Url(server, "/hung"), {}, 1000)).result();
+    EXPECT_EQ(hung, kNoTimelyAnswerCode);
+    const webservice::TransferLimits shortWhole = [] {
+        webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+        limits.postTotal = 1500ms;
+        return limits;
+    }();
+    const webservice::TransferLimits before = webservice::SetTransferLimits(shortWhole);
+    const int hungWhole = webservice::EndpointAnswer(theWebClient.HttpPost(Url(server, "/hung"), {}, 600000)).result();
+    webservice::SetTransferLimits(before);
+    EXPECT_EQ(hungWhole, kNoTimelyAnswerCode);
+
+    const int refused = webservice::EndpointAnswer(
+                            theWebClient.HttpPost(QStringLiteral("http://127.0.0.1:%1/agent/bill/getBill").arg(closedPort), {}, 5000))
+                            .result();
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(AnswerFailureText(refused, QString()), QStringLiteral("连接失败:请检查您的网络连接！"));
+    const QString late = AnswerFailureText(hung, QString());
+    EXPECT_TRUE(late.contains(QStringLiteral("没有及时应答"))) << late.toStdString();
+    EXPECT_TRUE(NoAnswerCame(hung) && NoAnswerCame(refused));
+    // The answer's own message still wins where the service gave one.
+    EXPECT_EQ(AnswerFailureText(hung, QStringLiteral("服务繁忙")), QStringLiteral("服务繁忙"));
 }
 
 TEST_F(Transport, AJobsStopEndsItsTransferAtOnceEvenWhileNoByteMoves)

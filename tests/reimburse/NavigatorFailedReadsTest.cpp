@@ -1,0 +1,212 @@
+// The reads of "我的报销单" against a stand-in that is stopped (nothing listens on its port) or hung
+// (it takes the request and answers only after the bounds): a month keeps the bills it listed, its
+// expander included, the navigator keeps its companies and months, the page says which read failed
+// and why, in words that tell a refused connection from a service that did not answer in time, and
+// a read slower than a moment shows the busy sign. Besides: a month turns red once a bill under it
+// is seen rejected, and a month whose last bill is deleted goes.
+
+#include "ExpenseWorkAreaFixture.h"
+#include "MainFrameForArea.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "support/ClosedPort.h"
+#include "uikit/SlowReadSign.h"
+#include "webservice/TransferLimits.h"
+
+#include <QLabel>
+
+using namespace reimbtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kJuneBills = "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "," + BillJson(33, "c", 2) + "]";
+const QString kRefusedWords = QStringLiteral("连接失败:请检查您的网络连接！");
+
+}  // namespace
+
+class NavigatorFailedReadsTest : public ExpenseWorkAreaTest
+{
+protected:
+    void TearDown() override
+    {
+        serviceBack();
+        webservice::SetTransferLimits(m_limits);
+        releaseBills();
+        m_window.reset();  // the page goes before its window
+        ExpenseWorkAreaTest::TearDown();
+    }
+
+    // The page inside the main window, whose status line takes the page's words.
+    void openInWindow()
+    {
+        m_window = std::make_unique<MainFrameForArea>(area);
+        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr, &m_window->frame());
+        area->resize(1600, 900);
+        area->show();
+        ASSERT_TRUE(area->OnCreate());
+        waitForMonthLoads();
+    }
+    QString statusText() const { return m_window->frame().statusText(); }
+    QLabel* queryWord() const { return area->QueryList()->NothingFoundLabel(); }
+
+    // Nothing listens where the program looks for the service.
+    void stopService()
+    {
+        const int port = testsupport::FreePortNobodyListensOn();
+        ASSERT_GT(port, 0);
+        qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+    }
+    void serviceBack() { qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl())); }
+    // Every form post gives up after a second and a half; the path answers only after ten seconds.
+    void hang(const std::string& path)
+    {
+        webservice::TransferLimits limits = m_limits;
+        limits.postTotal = 1500ms;
+        webservice::SetTransferLimits(limits);
+        server.setAnswer(path, standin::ScriptedAnswer::PassThrough().after(10s));
+    }
+    // Chooses the month and reads its bills as a click does, and waits until the read ended.
+    void readMonth(const QString& text)
+    {
+        nav()->m_treeBill->setCurrentItem(month(text));
+        nav()->LoadSelection(true);
+    }
+
+    std::unique_ptr<MainFrameForArea> m_window;
+
+private:
+    webservice::TransferLimits m_limits = webservice::CurrentTransferLimits();
+};
+
+// Stopped: the month read keeps the month's bills and the query list shows them; the status line
+// names the month and says the connection failed.
+TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAStoppedServiceKeepsItsBillsAndSaysTheConnectionFailed)
+{
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    ASSERT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+
+    stopService();
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
+    const QString said = statusText();
+    EXPECT_TRUE(said.contains(QStringLiteral("2024-6")) && said.contains(kRefusedWords)) << said.toStdString();
+    EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
+
+    // A month never opened keeps its expander, and the empty list says why it is empty.
+    readMonth(QStringLiteral("2024-5"));
+    waitForMonthLoads();
+    EXPECT_EQ(month("2024-5")->childCount(), 1);
+    EXPECT_FALSE(queryWord()->isHidden());
+    EXPECT_TRUE(queryWord()->text().contains(kRefusedWords)) << queryWord()->text().toStdString();
+
+    // The service back, the month is read again on the next choice.
+    serviceBack();
+    setBills("2024-5", "[" + BillJson(41, "may", 1) + "]");
+    readMonth(QStringLiteral("2024-5"));
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{"may"});
+}
+
+// Hung: while the answer is late the navigator shows the busy pointer and the query list says it
+// reads; the read then ends with the words of a service that did not answer in time, the month
+// keeping its bills.
+TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAHungServiceShowsTheBusySignThenKeepsTheMonthAndSaysItWasNotAnswered)
+{
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    hang("/agent/bill/getBill");
+    readMonth(QStringLiteral("2024-6"));
+    EXPECT_EQ(queryWord()->text(), CViewExpenseTree::kReadingBillsText);
+    EXPECT_FALSE(nav()->ReadSign().IsShown()) << "no sign within the moment";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return nav()->ReadSign().IsShown(); }));
+    EXPECT_EQ(nav()->cursor().shape(), Qt::BusyCursor);
+
+    waitForMonthLoads();
+    EXPECT_FALSE(nav()->ReadSign().IsShown());
+    EXPECT_NE(nav()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
+    const QString said = statusText();
+    EXPECT_TRUE(said.contains(AnswerFailureText(kNoTimelyAnswerCode, QString()))) << said.toStdString();
+    EXPECT_FALSE(said.contains(kRefusedWords)) << said.toStdString();
+}
+
+// The full reload of the navigator against a stopped and a hung service: companies and months stay
+// as they were listed, the chosen month with its bills, and the status line says why.
+TEST_F(NavigatorFailedReadsTest, TheNavigatorsReloadKeepsCompaniesAndMonthsWhenTheServiceFails)
+{
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    const QStringList companies = TopTexts(nav()->m_treeCompany);
+    const QStringList months = TopTexts(nav()->m_treeBill);
+    ASSERT_FALSE(companies.isEmpty());
+    ASSERT_FALSE(months.isEmpty());
+
+    stopService();
+    nav()->RefreshNavigator();
+    waitForMonthLoads();
+    EXPECT_EQ(TopTexts(nav()->m_treeCompany), companies);
+    EXPECT_EQ(TopTexts(nav()->m_treeBill), months);
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    EXPECT_TRUE(statusText().contains(kRefusedWords)) << statusText().toStdString();
+
+    serviceBack();
+    hang("/agent/bill/getBillTimeNode");
+    nav()->RefreshNavigator();
+    waitForMonthLoads();
+    EXPECT_EQ(TopTexts(nav()->m_treeBill), months);
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    EXPECT_TRUE(statusText().contains(AnswerFailureText(kNoTimelyAnswerCode, QString()))) << statusText().toStdString();
+}
+
+// A month read that finds a bill rejected marks its month red, as the months read on load do.
+TEST_F(NavigatorFailedReadsTest, AMonthTurnsRedOnceABillUnderItIsSeenRejected)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    const auto red = [this] {
+        const int image = Images(month("2024-6")).first;
+        return image == CViewExpenseTree::ImageMonthRejected || image == CViewExpenseTree::ImageMonthRejectedOpen;
+    };
+    ASSERT_FALSE(red());
+    setBills("2024-6", "[" + BillJson(31, "a", 3) + "," + BillJson(32, "b", 1) + "]");
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    EXPECT_TRUE(red());
+}
+
+// Deleting the one bill of a month takes the month's node away and chooses the month after it;
+// deleting one of several keeps the month with the others, also where the month's read fails.
+TEST_F(NavigatorFailedReadsTest, AMonthWhoseLastBillIsDeletedGoesAndOneWithOthersStays)
+{
+    setBills("2024-5", "[" + BillJson(41, "may", 1) + "]");
+    setBills("2024-6", kJuneBills);
+    server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    open();
+    readMonth(QStringLiteral("2024-5"));
+    waitForMonthLoads();
+    ASSERT_EQ(ChildTexts(month("2024-5")), QStringList{"may"});
+
+    nav()->m_treeBill->setCurrentItem(month("2024-5")->child(0));
+    setBills("2024-5", "[]");
+    nav()->OnBnClickedDeleteBill();
+    waitForMonthLoads();
+    EXPECT_EQ(month("2024-5"), nullptr);
+    EXPECT_EQ(TopTexts(nav()->m_treeBill), QStringList{"2024-6"});
+    ASSERT_NE(nav()->m_treeBill->currentItem(), nullptr);
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("2024-6"));
+
+    // One of three, and the month's read then refused: the two others stay listed.
+    waitForMonthLoads();
+    ASSERT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    nav()->m_treeBill->setCurrentItem(month("2024-6")->child(1));
+    server.setAnswer("/agent/bill/getBill", standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::BeforeAnswer));
+    nav()->OnBnClickedDeleteBill();
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "c"}));
+}

@@ -55,15 +55,26 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
             plan.navigatorWidth = std::max(least, plan.navigatorWidth - (wanted - column()));
     };
 
-    const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
-    if (navigatorGives && column() < beside && plan.navigatorWidth - (beside - column()) >= least)
-        giveWay(beside);
+    // Where even that is short, the navigator gives way as far as its floor: what the page loses
+    // there, the forms and the lists side by side gain (the lists over the forms would leave the
+    // forms no more than their head in sight).
+    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
+    const int formsBeside = needs.formsBesideWidth > 0 ? needs.formsBesideWidth : needs.formsWholeWidth;
+    const int beside = needs.listsLeastWidth + needs.handle + formsBeside;
+    if (navigatorGives && column() < beside) {
+        if (plan.navigatorWidth - (beside - column()) >= least) {
+            giveWay(beside);
+        } else if (const int given = W - needs.handle - beside; needs.formsBesideWidth > 0 && given >= floor) {
+            plan.navigatorWidth = given;
+            plan.navigatorBelowLeast = given < needs.navigatorLeast;
+        }
+    }
     if (column() >= beside) {
         plan.lists = Qt::Horizontal;
         const int room = column() - needs.handle;
         if (needs.formsMostWidth > 0) {
-            // The form whole first: wider, its sheet would run below the column's foot.
-            plan.formsSize = std::clamp(needs.formsMostWidth, needs.formsWholeWidth, room - needs.listsLeastWidth);
+            // The forms as wide as they are of use at, as far as the lists' least leaves them.
+            plan.formsSize = std::clamp(needs.formsMostWidth, formsBeside, room - needs.listsLeastWidth);
             plan.listsSize = room - plan.formsSize;
             return plan;
         }
@@ -77,7 +88,6 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     giveWay(needs.formsFittedWidth);
     // Where even that is short, the navigator gives way as far as its floor: what the sheet still
     // lacks it scrolls sideways, at three quarters of the lists' text.
-    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
     if (navigatorGives && column() < needs.formsFittedWidth) {
         const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
         if (given < plan.navigatorWidth) {

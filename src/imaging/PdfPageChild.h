@@ -70,17 +70,19 @@ public:
     // the cheapest the drawing budget of a page does not stop first (six pages of a PostScript
     // shading, 6-8 s a page) lie above. A checked page may take 4 s: twice the heaviest pages of
     // office programs, scanners and plans (1.9 s), more than those take on a crowded core, so
-    // they are taken on any load; the
-    // dense plots past it are refused, whatever the load, as too complex to show, and a costly
-    // page is refused after 4 s. A later road draws the same page at the same resolution, so a
-    // page the check passed draws there within its check's time, grown by half on a crowded
-    // core: it is allowed twice that (print too, at the same resolution and within the same
-    // time). A document may take a minute: hundreds of text pages or scans pass, a few drawings
-    // followed by many light pages too; pages that even empty could not fit are refused as soon
-    // as that shows (the helper's forecast, DocumentCheckForecast), else at its minute.
+    // they are taken on any load; the dense plots past it are refused, whatever the load, as too
+    // complex to show, and a costly page is refused after 4 s. A lossless colour scan at 600 dpi
+    // lies at the budget (its pixels are read in about 4 s whichever road reads them): taken on
+    // a quiet core, refused on a crowded one. A later road draws the same page at the same
+    // resolution, so a page the check passed draws there within its check's time, grown by half
+    // where the check ran on a quiet core and the road on a crowded one: it is allowed that, 6 s
+    // (print too, at the same resolution), and a costly page is refused there after 6 s. A
+    // document may take a minute: hundreds of text pages or scans pass, a few drawings followed
+    // by many light pages too; pages that even empty could not fit are refused as soon as that
+    // shows (the helper's forecast, DocumentCheckForecast), else at its minute.
     static constexpr int kCheckPageCpuMs = 4'000;
     static constexpr int kCheckDocumentCpuMs = 60'000;
-    static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
+    static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 3 / 2;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;

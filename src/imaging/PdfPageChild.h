@@ -64,7 +64,9 @@ public:
     //   matplotlib (as written, and rewritten by Ghostscript and pdftocairo): a mesh of 60,000
     //   cells 1.2-1.9 s, a map of 80 contours, 300 tracks and 20,000 dots 4.9-6.7 s, and 100,000
     //   half-transparent dots 10-15 s;
-    //   200-page scans checked whole in 2-7 s, a 10^6-page document's first page in 1.8 s.
+    //   200-page scans checked whole in 2-7 s, 200 pages of dense Chinese text (90 lines a
+    //   page, 0.2 s each, as pdftoppm draws them) in 46 s, five plans and 95 text pages in 26 s,
+    //   a 10^6-page document's first page in 1.8 s.
     // The pages that ask Poppler for minutes (one clip of 10^5 segments, a mesh of page-sized
     // triangles, a PostScript function of thousands of operators a pixel, a hair-thin dash) and
     // the cheapest the drawing budget of a page does not stop first (six pages of a PostScript
@@ -77,11 +79,13 @@ public:
     // resolution, so a page the check passed draws there within its check's time, grown by half
     // where the check ran on a quiet core and the road on a crowded one: it is allowed that, 6 s
     // (print too, at the same resolution), and a costly page is refused there after 6 s. A
-    // document may take a minute: hundreds of text pages or scans pass, a few drawings followed
-    // by many light pages too; pages that even empty could not fit are refused as soon as that
-    // shows (the helper's forecast, DocumentCheckForecast), else at its minute.
+    // document may take a minute and a half, twice the longest text measured, so it is taken on
+    // a crowded core too: hundreds of text pages or scans pass, a few drawings followed by many
+    // light pages too; pages that even empty could not fit (10^4 A4 pages, 10^6 tiny ones) are
+    // refused as soon as that shows (the helper's forecast, DocumentCheckForecast), else at the
+    // document's time.
     static constexpr int kCheckPageCpuMs = 4'000;
-    static constexpr int kCheckDocumentCpuMs = 60'000;
+    static constexpr int kCheckDocumentCpuMs = 90'000;
     static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 3 / 2;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).

@@ -365,10 +365,11 @@ private:
     }
 
     // Pages left that cannot fit what is left of the document's time even at the least a page
-    // costs (DocumentCheckForecast) end the check now. That least is measured here, on empty
-    // pages of the size of the pages checked, anew when a page is smaller by a tenth than the
-    // size last measured; pages of that size and larger are counted at nine tenths of it (an
-    // empty page costs no less than in proportion to its area).
+    // costs (DocumentCheckForecast) end the check now. Where the pages checked so far foretell
+    // that, the least is measured here, on empty pages of the size of the page just checked,
+    // again only when a page is smaller by a tenth than the size last measured: pages of that
+    // size and larger are counted at nine tenths of it (an empty page costs no less than in
+    // proportion to its area). A document the pages checked foretell to fit costs nothing more.
     void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, bool drawn, qint64 pageUs)
     {
         constexpr int kMostEmptyPages = 1000;
@@ -376,6 +377,9 @@ private:
         const qint64 now = ThreadCpuUs();
         m_forecast.PageChecked(now);
         m_forecast.Asked(now - m_requestBegan - pageUs);
+        const auto leftUs = [&] { return (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed(); };
+        if (!m_forecast.RestCannotFit(count - page, leftUs()))
+            return;
         const QSizeF size = m_check->PageSize(page);
         const double area = size.width() * size.height();
         if (area > 0 && (m_measuredArea <= 0 || area < 0.9 * m_measuredArea)) {
@@ -388,8 +392,7 @@ private:
             m_forecast.EmptyPagesChecked(spent * 9 / 10, pages);
             m_forecast.Paused(spent);
         }
-        const qint64 leftUs = (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed();
-        if (m_forecast.RestCannotFit(count - page, leftUs)) {
+        if (m_forecast.RestCannotFit(count - page, leftUs())) {
             g_documentBound = 1;
             EndPastCpuBudget(SIGXCPU);
         }

@@ -69,23 +69,29 @@ public:
     //   matplotlib (as written, and rewritten by Ghostscript and pdftocairo): a mesh of 60,000
     //   cells 1.2-1.9 s, a map of 80 contours, 300 tracks and 20,000 dots 4.9-6.7 s, and 100,000
     //   half-transparent dots 10-15 s;
-    //   200-page scans checked whole in 2-7 s, a 10^6-page document's first page in 1.8 s.
+    //   200-page scans checked whole in 2-7 s, 200 pages of dense Chinese text (90 lines a
+    //   page, 0.2 s each, as pdftoppm draws them) in 46 s, five plans and 95 text pages in 26 s,
+    //   a 10^6-page document's first page in 1.8 s.
     // The pages that ask Poppler for minutes (one clip of 10^5 segments, a mesh of page-sized
     // triangles, a PostScript function of thousands of operators a pixel, a hair-thin dash) and
     // the cheapest the drawing budget of a page does not stop first (six pages of a PostScript
     // shading, 6-8 s a page) lie above. A checked page may take 4 s: twice the heaviest pages of
     // office programs, scanners and plans (1.9 s), more than those take on a crowded core, so
-    // they are taken on any load; the
-    // dense plots past it are refused, whatever the load, as too complex to show, and a costly
-    // page is refused after 4 s. A later road draws the same page at the same resolution, so a
-    // page the check passed draws there within its check's time, grown by half on a crowded
-    // core: it is allowed twice that (print too, at the same resolution and within the same
-    // time). A document may take a minute: hundreds of text pages or scans pass, a few drawings
-    // followed by many light pages too; pages that even empty could not fit are refused as soon
-    // as that shows (the helper's forecast, DocumentCheckForecast), else at its minute.
+    // they are taken on any load; the dense plots past it are refused, whatever the load, as too
+    // complex to show, and a costly page is refused after 4 s. A lossless colour scan at 600 dpi
+    // lies at the budget (its pixels are read in about 4 s whichever road reads them): taken on
+    // a quiet core, refused on a crowded one. A later road draws the same page at the same
+    // resolution, so a page the check passed draws there within its check's time, grown by half
+    // where the check ran on a quiet core and the road on a crowded one: it is allowed that, 6 s
+    // (print too, at the same resolution), and a costly page is refused there after 6 s. A
+    // document may take a minute and a half, twice the longest text measured, so it is taken on
+    // a crowded core too: hundreds of text pages or scans pass, a few drawings followed by many
+    // light pages too; pages that even empty could not fit (10^4 A4 pages, 10^6 tiny ones) are
+    // refused as soon as that shows (the helper's forecast, DocumentCheckForecast), else at the
+    // document's time.
     static constexpr int kCheckPageCpuMs = 4'000;
-    static constexpr int kCheckDocumentCpuMs = 60'000;
-    static constexpr int kDrawPageCpuMs = 2 * kCheckPageCpuMs;
+    static constexpr int kCheckDocumentCpuMs = 90'000;
+    static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 3 / 2;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;

@@ -49,6 +49,7 @@ void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
 {
     m_navigatorPane = navigator;
     m_pSplitterMain->insertWidget(0, navigator);
+    MeasureBillAhead();
     connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] {
         m_navigatorDragged = m_pSplitterMain->sizes().value(0);
         m_navigatorDraggedWithBill = BillSplitter() != nullptr;
@@ -70,6 +71,18 @@ void SplitWorkArea::resizeEvent(QResizeEvent* event)
     // A restored, maximised or moved window gives the page another size: the shares follow it.
     if (m_bCreated)
         LayOutPanes(false);
+}
+
+void SplitWorkArea::MeasureBillAhead()
+{
+    // A bill's panes, built for their measures alone and gone before the page's first layout.
+    BuildPanes(kBillLayout);
+    BillPanesNeeds needs;
+    needs.page = size();
+    needs.handle = m_pSplitterMain->handleWidth();
+    MeasureBill(needs);
+    m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth};
+    DropRightPanes();
 }
 
 QSplitter* SplitWorkArea::NewSplitter(Qt::Orientation orientation)

@@ -49,6 +49,9 @@ void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
 {
     m_navigatorPane = navigator;
     m_pSplitterMain->insertWidget(0, navigator);
+    // Its least follows the names it holds (the review navigator's): the page's shares follow it
+    // in every layout, or the edge stood elsewhere over a month's list than beside its bills.
+    navigator->installEventFilter(this);
     MeasureBillAhead();
     connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] {
         m_navigatorDragged = m_pSplitterMain->sizes().value(0);
@@ -215,6 +218,13 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
 
 bool SplitWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched == m_navigatorPane && m_bCreated && !m_navigatorRefit) {
+        m_navigatorRefit = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_navigatorRefit = false;
+            LayOutPanes(false);
+        }, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::Resize && watched == BillSplitter()) {
         m_draggedBill.Restore(BillSplitter());
     }

@@ -94,7 +94,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The bill's splitter resized: the split the user dragged keeps its proportions. A drag of the
-    // navigator's edge ended beside a bill: the bill's panes are planned again.
+    // navigator's edge ended beside a bill: the bill's panes are planned again. The navigator's
+    // names changed: the shares are planned again for its least.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CParvaneSysAgentDoc* m_document = nullptr;
@@ -127,4 +128,5 @@ private:
     bool m_navigatorDraggedWithBill = false;  // the drag was made beside a bill's panes
     bool m_navigatorMoving = false;           // the navigator's edge moved in the drag going on
     bool m_layingOut = false;
+    bool m_navigatorRefit = false;  // the shares are planned again for the navigator's new least
 };

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -104,10 +105,6 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     m_pageImage = new CPageBillInputShowImage(this);
     // The pane beside the review area shows the invoice small: a click shows it screen-large.
     m_pageImage->SetEnlargesOnClick(true);
-    // The pane is wide and low: fitted whole, a scanned invoice stood as a thumbnail in its middle
-    // (its text 3 pixels high on a laptop). It fills the pane's width, its top in view; a drag or
-    // the wheel reaches the rest.
-    m_pageImage->SetLeastFittedWidth(QWIDGETSIZE_MAX);
     m_tabCtrl = new QTabWidget(this);
     m_pageMain = new CPageBillinputReimMain;
     m_pageDetail = new CPageBillinputReimDetail;
@@ -518,8 +515,17 @@ int CViewExpenseShowTable::TabFrameWidth() const
     const QWidget* page = m_tabCtrl->currentWidget();
     if (page && m_tabCtrl->width() > 0 && page->width() > 0 && m_tabCtrl->width() > page->width())
         return m_tabCtrl->width() - page->width();
-    // The tab control's frame around its page on either side, as LeastTabHeight counts it.
-    return 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
+    // Not laid out yet (the page measures a bill's panes before it shows one): the room the
+    // style leaves the page inside the tab control's frame.
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(m_tabCtrl);
+    frame.rect = QRect(0, 0, 1000, 1000);
+    frame.shape = m_tabCtrl->tabBar()->shape();
+    frame.tabBarSize = m_tabCtrl->tabBar()->sizeHint();
+    frame.lineWidth = m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl);
+    const QRect contents = m_tabCtrl->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &frame, m_tabCtrl);
+    return contents.isValid() ? frame.rect.width() - contents.width()
+                              : 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
 }
 
 int CViewExpenseShowTable::WholeFormWidth() const

@@ -49,6 +49,10 @@ void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
 {
     m_navigatorPane = navigator;
     m_pSplitterMain->insertWidget(0, navigator);
+    // Its least follows the names it holds (the review navigator's): the page's shares follow it
+    // in every layout, or the edge stood elsewhere over a month's list than beside its bills.
+    navigator->installEventFilter(this);
+    MeasureBillAhead();
     connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] {
         m_navigatorDragged = m_pSplitterMain->sizes().value(0);
         m_navigatorDraggedWithBill = BillSplitter() != nullptr;
@@ -70,6 +74,18 @@ void SplitWorkArea::resizeEvent(QResizeEvent* event)
     // A restored, maximised or moved window gives the page another size: the shares follow it.
     if (m_bCreated)
         LayOutPanes(false);
+}
+
+void SplitWorkArea::MeasureBillAhead()
+{
+    // A bill's panes, built for their measures alone and gone before the page's first layout.
+    BuildPanes(kBillLayout);
+    BillPanesNeeds needs;
+    needs.page = size();
+    needs.handle = m_pSplitterMain->handleWidth();
+    MeasureBill(needs);
+    m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth};
+    DropRightPanes();
 }
 
 QSplitter* SplitWorkArea::NewSplitter(Qt::Orientation orientation)
@@ -202,6 +218,13 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
 
 bool SplitWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched == m_navigatorPane && m_bCreated && !m_navigatorRefit) {
+        m_navigatorRefit = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_navigatorRefit = false;
+            LayOutPanes(false);
+        }, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::Resize && watched == BillSplitter()) {
         m_draggedBill.Restore(BillSplitter());
     }

@@ -53,7 +53,9 @@ protected:
     // Ends OnCreate with the layout shown.
     void EndCreate(int layout);
     static QSplitter* NewSplitter(Qt::Orientation orientation);
-    // Puts the navigator in column 0 and follows the user's drags of its edge.
+    // Puts the navigator in column 0 and follows the user's drags of its edge. The page's bills
+    // are measured then (MeasureBillAhead): the navigator stands where they leave it before the
+    // first bill is opened.
     void PlaceNavigator(CViewExpenseTree* navigator);
     // A new right splitter in column 1 of the outer splitter, replacing the one there.
     QSplitter* NewRightSplitter();
@@ -92,7 +94,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The bill's splitter resized: the split the user dragged keeps its proportions. A drag of the
-    // navigator's edge ended beside a bill: the bill's panes are planned again.
+    // navigator's edge ended beside a bill: the bill's panes are planned again. The navigator's
+    // names changed: the shares are planned again for its least.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CParvaneSysAgentDoc* m_document = nullptr;
@@ -102,6 +105,9 @@ protected:
     int m_nLayout = 0;
 
 private:
+    // Builds a bill's panes, measures what the page's bills ask of their column (m_billWidths)
+    // and drops them again: the panes measure alike for every bill.
+    void MeasureBillAhead();
     // Takes the right splitter with its panes out of the page (the focus moves to the navigator's
     // bill tree when it was inside) and hands it to deletion.
     void DropRightPanes();
@@ -122,4 +128,5 @@ private:
     bool m_navigatorDraggedWithBill = false;  // the drag was made beside a bill's panes
     bool m_navigatorMoving = false;           // the navigator's edge moved in the drag going on
     bool m_layingOut = false;
+    bool m_navigatorRefit = false;  // the shares are planned again for the navigator's new least
 };

@@ -19,10 +19,12 @@ const QColor kThumb(160, 160, 160);
 const QColor kThumbHovered(138, 138, 138);
 const QColor kThumbPressed(115, 115, 115);
 
-// A greyed text stands this far off its ground: the style's pale grey stood about 1.6:1 off the
-// window and was all but unreadable (附件 of the print choice); at this ratio it reads as text of
-// the guidelines' bar for body text, yet it is a mid grey beside the black of working controls.
-constexpr double kGreyedTextContrast = 4.6;
+// A greyed text's grey stands this far off its ground: the style's pale grey stood about 1.6:1
+// off the window and was all but unreadable (附件 of the print choice). The thin strokes of a
+// small 宋体 are drawn softened, a little paler than their colour: at this ratio they still stand
+// 4.5:1 off the ground, the guidelines' bar for text, while the grey stays apart from the black of
+// working controls.
+constexpr double kGreyedTextContrast = 6.5;
 
 // The style's grey for greyed texts, darkened as far as it takes to stand off every ground a
 // greyed control writes on (the window, an edit's base, a button's face).

@@ -18,7 +18,8 @@ namespace {
 
 using namespace e2etest;
 
-const QPoint kNewBillButton(262, 146);
+// The middle of 新建 beside the month's list, the navigator standing where a bill leaves it.
+const QPoint kNewBillButton(230, 150);
 // Places in the bill base-information dialog, from its corner.
 const QPoint kCompanyBox(295, 194);
 const QPoint kReimburserArrow(295, 262);

@@ -553,27 +553,6 @@ TEST_F(DesktopScaleBillPane, TheCaptureButtonsWriteAsLargeAsTheListsTextWithRoom
     }
 }
 
-// The invoice's picture under the bill stood fitted whole into its wide and low pane, a thumbnail
-// whose text stood 3 pixels high at 1366 x 768 and 100 %: it fills the pane's width, its top in
-// view.
-TEST_F(DesktopScaleBillPane, ThePictureUnderTheBillFillsItsPanesWidth)
-{
-    openBill();
-    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
-                 std::to_string(area->height()));
-    CViewExpenseShowTable& form = *area->FormView();
-    ASSERT_TRUE(form.ShowsImage());
-    CPageBillInputShowImage& page = *form.m_pageImage;
-    page.SetImage(testsupport::InvoiceProportionedPicture(), 0, 0, 0, 1.0);
-    const QRect shown = page.GetImageRect();
-    const QSize room = page.ClientRect().size();
-    EXPECT_GE(shown.width(), room.width() - 1) << "the picture " << shown.width() << "x" << shown.height() << " in a pane "
-                                               << room.width() << "x" << room.height();
-    // Its top in view: where it is taller than the pane, from its first line.
-    EXPECT_LE(shown.top(), std::max(0, room.height() - shown.height()));
-    EXPECT_GE(shown.top(), 0);
-}
-
 // The invoice's picture beside the review area is small (a thumbnail whose text stood 4 pixels
 // high on a laptop): a click on it shows it on nearly the whole screen, its text at least as
 // large as the list's, and a click there closes it.

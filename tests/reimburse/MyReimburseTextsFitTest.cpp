@@ -63,7 +63,9 @@ TEST_F(ExpenseWorkAreaTest, ACompanyNameReadsWholeInTheNavigatorOrInItsTip)
     };
     const std::vector<Case> cases{
         {{1600, 860}, QStringLiteral("南京嘉木餐饮管理有限公司"), true},
-        {{1366, 640}, QStringLiteral("南京嘉木餐饮管理有限公司"), true},
+        // On a laptop the navigator over a month's list stands where a bill leaves it: the name
+        // is cut there, whole in its tip.
+        {{1366, 640}, QStringLiteral("南京嘉木餐饮管理有限公司"), false},
         {{1366, 640}, QStringLiteral("武汉楚天建材有限公司华中区域营销服务中心"), false},
     };
     for (const Case& c : cases) {

@@ -122,4 +122,35 @@ TEST_F(DesktopScaleReviewNavigatorNames, ABillAloneInItsMonthShowsItsKindAndTheE
         EXPECT_NEAR(edge, edges.front().second, 1) << "the navigator's edge with " << what;
 }
 
+// The navigator's edge stood further right over a month's list of bills than beside a bill (the
+// bill layout gave the forms room the month's list did not plan for): one edge for the page.
+TEST_F(DesktopScaleReviewNavigatorNames, TheEdgeStaysWhereItIsBetweenAMonthsListAndItsBills)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"成都锦程物流有限公司"}])");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":2},"2026-11":{"val":2}})");
+    setBills("2026-12", "[" + BillJson(51, "2026年12月费用报销", 2) + "," + BillJson(52, "2026年12月差旅费报销", 2) + "]");
+    openReviewPage(ScreenPageSize());
+    if (HasFatalFailure())
+        return;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    const auto edge = [&] { return rnav()->x() + rnav()->width(); };
+    const auto showMonthsList = [&] {
+        Click(rnav()->m_treeBill, rmonth(QStringLiteral("2026-12")));
+        waitForReviewLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kQueryLayout; }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    showMonthsList();
+    const int monthsEdge = edge();
+    for (const int bill : {0, 1}) {
+        showBill(QStringLiteral("2026-12"), bill);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(edge(), monthsEdge, 1) << "bill " << bill << " beside a navigator " << rnav()->width() << " wide";
+    }
+    showMonthsList();
+    EXPECT_NEAR(edge(), monthsEdge, 1) << "the month's list again";
+}
+
 }  // namespace

@@ -173,7 +173,11 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
     const KeyboardReturn keyboardBack(m_treeBill);
     const int bid = item->data(0, kItemDataRole).toInt();
     // The question names the bill, so that a bill chosen by mistake is not deleted unseen, and
-    // the invoices that go with it.
+    // the invoices that go with it: as the service holds them now, since invoices captured into
+    // the open bill since it was chosen go with it too. A bill whose invoices cannot be read is
+    // not deleted unseen (the read says why).
+    if (!ReadBillInvoices(bid))
+        return;
     if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n") + DeletedBillText(item->text(0), BillRecord(bid)),
                               platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
         return;

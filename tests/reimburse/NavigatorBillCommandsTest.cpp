@@ -208,14 +208,29 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     setBills("2024-6", kJuneBills);
     open();
     Click(nav()->m_treeBill, bill("2024-6", "a"));
+    waitForMonthLoads();
+    // An invoice captured into the open bill since it was chosen goes with it too: the question
+    // names the invoices the service holds now.
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(
+                         R"({"code":0,"msg":"成功","data":[{"invId":5,"invoiceNumber":"N5"},{"invId":6,"invoiceNumber":"N6"}]})"));
+    const int boxesBefore = boxes.count();
     boxes.queueAnswer(platform::AnswerCancel);
     nav()->OnBnClickedDeleteBill();
-    ASSERT_EQ(boxes.count(), 1);
-    // The system's question, then the bill it would delete and the invoices that go with it, as
-    // its list names them.
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?\n\n将删除报销单“a”及其 1 张发票：第 1 张 (N5)。"));
+    ASSERT_EQ(boxes.count(), boxesBefore + 1);
+    // The system's question, then the bill it would delete and the invoices that go with it.
+    EXPECT_EQ(boxes.texts().back(),
+              QStringLiteral("确定删除所选报销单?\n\n将删除报销单“a”及其 2 张发票：第 1 张 (N5)、第 2 张 (N6)。"));
     EXPECT_EQ(boxes.requests().back().flags & platform::MsgButtonMask, platform::MsgOkCancel);
     EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
+
+    // Invoices that cannot be read leave the bill undeleted, and say why.
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":1,"msg":"读取失败"})"));
+    nav()->OnBnClickedDeleteBill();
+    EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("报销单“a”的发票未能读取")));
+    EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"invId":5,"invoiceNumber":"N5"}]})"));
 
     server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"已提交的报销单不能删除"})"));
     nav()->OnBnClickedDeleteBill();

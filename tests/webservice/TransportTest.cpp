@@ -4,6 +4,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CJsonParsing.h"
 #include "standin/LoopbackCertificates.h"
+#include "support/ClosedPort.h"
 #include "support/TestEnvironment.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/EndpointAnswer.h"
@@ -34,21 +35,7 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// A loopback port that was free a moment ago; nothing listens on it.
-int FreePortNobodyListensOn()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
+using testsupport::FreePortNobodyListensOn;
 
 }  // namespace
 

@@ -272,7 +272,8 @@ void CViewBillManage::OnInitialUpdate()
     m_checkAllPages->setChecked(false);
 
     InitTreeImageList();
-    FillCompanyTree(LoadCompanies());
+    if (std::optional<std::vector<CompanyInfo>> companies = LoadCompanies())
+        FillCompanyTree(std::move(*companies));
     if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
         m_nOrgId = company->data(0, Qt::UserRole).toInt();
         LoadTimeNodes(m_nOrgId);

@@ -221,14 +221,19 @@ private:
     static bool ReadFailed(int code);
     // The status line says the invoice list could not be read and why; the list keeps its page.
     void TellReadFailure(int code);
+    // The status line says what could not be read and why, and that what was shown before stays
+    // where something was shown.
+    void TellReadFailure(const QString& what, int code, const QString& message, bool somethingShown);
     // Takes that word off the status line once a read succeeded.
     void ForgetReadFailure();
     QLabel* addLabel(int id, const QString& text);
     Restrict_Edit* addEdit(Control id);
     CGdipButton* addButton(Control id, const QString& caption);
-    // Loads the periods of the company and rebuilds the time tree.
+    // Loads the periods of the company and rebuilds the time tree; a failed read keeps the tree
+    // of the company it lists, and says why.
     void LoadTimeNodes(int orgId);
-    std::vector<CompanyInfo> LoadCompanies();
+    // The client companies; none where the read failed, which the status line then names.
+    std::optional<std::vector<CompanyInfo>> LoadCompanies();
     // How a page re-query treats the page number and the selection.
     enum RequeryFlag : int
     {
@@ -272,6 +277,7 @@ private:
 
     // ---- the page's state ----
     std::vector<QString> m_vecTimeNodes;
+    int m_nTimeNodesOrgId = 0;  // the company whose periods m_vecTimeNodes holds
     QString m_strPageSize = QStringLiteral("35");
     QString m_strYear;
     QString m_strMonth;

@@ -123,9 +123,17 @@ bool CViewBillManage::ReadFailed(int code)
 
 void CViewBillManage::TellReadFailure(int code)
 {
+    TellReadFailure(QStringLiteral("发票列表"), code, QString(), m_listInvoice->GetItemCount() > 0);
+}
+
+void CViewBillManage::TellReadFailure(const QString& what, int code, const QString& message, bool somethingShown)
+{
     m_bReadFailureShown = true;
+    QString text = QStringLiteral("%1未能读取：%2").arg(what, AnswerFailureText(code, message));
+    if (somethingShown)
+        text += QStringLiteral(" 仍显示此前读取的内容。");
     if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。").arg(AnswerFailureText(code, QString())));
+        frame->SetPageStatusText(text);
 }
 
 void CViewBillManage::ForgetReadFailure()

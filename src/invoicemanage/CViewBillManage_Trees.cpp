@@ -34,13 +34,16 @@ void CViewBillManage::InitTreeImageList()
     m_companyIcon = TreeIconOf(551, 552);
 }
 
-std::vector<CompanyInfo> CViewBillManage::LoadCompanies()
+std::optional<std::vector<CompanyInfo>> CViewBillManage::LoadCompanies()
 {
     std::vector<CompanyInfo> companies;
-    CallService([&companies] {
-        QString message;
-        theWebClient.GetInvoiceCompany(companies, message);
-    });
+    int code = 0;
+    QString message;
+    CallService([&companies, &code, &message] { code = theWebClient.GetInvoiceCompany(companies, message); });
+    if (ReadFailed(code)) {
+        TellReadFailure(QStringLiteral("客户公司列表"), code, message, m_treeCompany->topLevelItemCount() > 0);
+        return std::nullopt;
+    }
     return companies;
 }
 
@@ -68,17 +71,26 @@ void CViewBillManage::FillCompanyTree(std::vector<CompanyInfo> companies)
 void CViewBillManage::LoadTimeNodes(int orgId)
 {
     std::vector<QString> nodes;
-    CallService([&nodes, orgId] {
-        QString message;
-        theWebClient.GetTimeNode(orgId, nodes, message);
-    });
+    int code = 0;
+    QString message;
+    CallService([&nodes, &code, &message, orgId] { code = theWebClient.GetTimeNode(orgId, nodes, message); });
+    if (ReadFailed(code)) {
+        // The periods of another company would lead its queries astray: they go.
+        const bool kept = orgId == m_nTimeNodesOrgId && !m_vecTimeNodes.empty();
+        TellReadFailure(QStringLiteral("时间列表"), code, message, kept);
+        if (kept)
+            return;
+        nodes.clear();
+    }
     m_vecTimeNodes = std::move(nodes);
+    m_nTimeNodesOrgId = orgId;
     BuildTimeTree();
 }
 
 void CViewBillManage::RefreshCompanyTree(int keepOrgId)
 {
-    FillCompanyTree(LoadCompanies());
+    if (std::optional<std::vector<CompanyInfo>> companies = LoadCompanies())
+        FillCompanyTree(std::move(*companies));
     if (keepOrgId != 0) {
         for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = m_treeCompany->topLevelItem(i);
@@ -124,7 +136,8 @@ void CViewBillManage::OnEnChangeCompanySearch(const QString& text)
 
 void CViewBillManage::OnCompanySearchEnter()
 {
-    FillCompanyTree(LoadCompanies());
+    if (std::optional<std::vector<CompanyInfo>> companies = LoadCompanies())
+        FillCompanyTree(std::move(*companies));
     if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
         m_nOrgId = company->data(0, Qt::UserRole).toInt();
         LoadTimeNodes(m_nOrgId);

@@ -718,8 +718,9 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     }
     // A read that failed says nothing of the bill: what was read before stays shown.
     if (code != 0) {
-        platform::ShowMessage(QStringLiteral("报销单“%1”未能重新读取：%2\n仍显示此前读取的内容。")
-                                  .arg(billName, AnswerFailureText(code, QString())),
+        // Only a bill on show keeps what was read of it before.
+        const QString kept = m_shown.bid == bid ? QStringLiteral("\n仍显示此前读取的内容。") : QString();
+        platform::ShowMessage(QStringLiteral("报销单“%1”未能重新读取：%2%3").arg(billName, AnswerFailureText(code, QString()), kept),
                               platform::MsgOk | platform::MsgIconError);
         return {Reread::Failed, billItem};
     }

@@ -132,6 +132,12 @@ void CViewExpenseManageTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
         queryList->SetBills(std::move(bills));
 }
 
+void CViewExpenseManageTree::ShowQueryWord(const QString& word)
+{
+    if (CViewExpenseManageReimbDetail* queryList = m_reviewArea ? m_reviewArea->QueryList() : nullptr)
+        queryList->SetEmptyWord(word);
+}
+
 bool CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
 {
     if (!m_reviewArea)

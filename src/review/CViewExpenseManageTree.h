@@ -65,6 +65,7 @@ protected:
     bool ShowQueryLayout() override;
     void SetQueryTitle(const QString& title) override;
     void ShowQueryBills(std::vector<ReimbBillInfo> bills) override;
+    void ShowQueryWord(const QString& word) override;
     bool LoadBill(QTreeWidgetItem* item) override;
     QString GoneBillText(const QString& billName) const override;
     void RelayHotKey(int key) override;

@@ -89,8 +89,11 @@ void CViewBillManage::LoadTimeNodes(int orgId)
 
 void CViewBillManage::RefreshCompanyTree(int keepOrgId)
 {
-    if (std::optional<std::vector<CompanyInfo>> companies = LoadCompanies())
-        FillCompanyTree(std::move(*companies));
+    // Companies that could not be read keep the trees as they are: their periods are not read.
+    std::optional<std::vector<CompanyInfo>> companies = LoadCompanies();
+    if (!companies)
+        return;
+    FillCompanyTree(std::move(*companies));
     if (keepOrgId != 0) {
         for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = m_treeCompany->topLevelItem(i);
@@ -136,8 +139,10 @@ void CViewBillManage::OnEnChangeCompanySearch(const QString& text)
 
 void CViewBillManage::OnCompanySearchEnter()
 {
-    if (std::optional<std::vector<CompanyInfo>> companies = LoadCompanies())
-        FillCompanyTree(std::move(*companies));
+    std::optional<std::vector<CompanyInfo>> companies = LoadCompanies();
+    if (!companies)
+        return;
+    FillCompanyTree(std::move(*companies));
     if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
         m_nOrgId = company->data(0, Qt::UserRole).toInt();
         LoadTimeNodes(m_nOrgId);

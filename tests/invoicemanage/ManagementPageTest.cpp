@@ -274,9 +274,18 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     ASSERT_GT(port, 0);
     qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
     page->OnBnClickedQuery();
-    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
     EXPECT_TRUE(frame.statusText().contains(QStringLiteral("连接失败:请检查您的网络连接！"))) << frame.statusText().toStdString();
+    // The companies and their periods read again keep their trees as well, and say so.
+    const QStringList companies = treeTexts(page->companyTree());
+    const QStringList periods = treeTexts(page->timeTree());
+    ASSERT_FALSE(companies.isEmpty());
+    page->RefreshCompanyTree();
+    EXPECT_EQ(treeTexts(page->companyTree()), companies);
+    EXPECT_EQ(treeTexts(page->timeTree()), periods);
+    EXPECT_TRUE(frame.statusText().startsWith(QStringLiteral("客户公司列表未能读取：连接失败"))) << frame.statusText().toStdString();
+    EXPECT_TRUE(frame.statusText().endsWith(QStringLiteral("仍显示此前读取的内容。"))) << frame.statusText().toStdString();
+    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
 
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
     webservice::TransferLimits shortPosts = limits;

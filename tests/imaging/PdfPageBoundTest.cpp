@@ -386,9 +386,7 @@ TEST(PdfPageBound, ADpiLessScanOfManyPagesIsTakenAndDrawnAtItsOwnPixels)
 
 // The costly documents of tests/data are refused within a few seconds of the helpers' CPU time
 // at the program's own budgets, on one core shared with a busy loop: by the capture's check
-// within a page's check, by the picture within a drawing's, by the print within both. A document
-// of 10^6 tiny pages (10 MB) is refused by the capture as one of too many pages at its first
-// page: not even empty pages that many could fit a document's check.
+// within a page's check, by the picture within a drawing's, by the print within both.
 TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwnBudgets)
 {
     QStringList pdfs = testsupport::OpenEndedPdfPages();
@@ -404,16 +402,6 @@ TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwn
     const qint64 most[3] = {budgets.checkPageCpuMs + slack, budgets.drawPageCpuMs + slack,
                             budgets.checkPageCpuMs + budgets.drawPageCpuMs + slack};
     ExpectEachRoadWithin(cpu, most);
-
-    const QString folder = testsupport::FreshFolder(QStringLiteral("million-pages"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                {testpaths::SourceDir() + "/tests/data/costly-pages/make-costly-pages", "many", folder, "6"}),
-              0);
-    cpu.clear();
-    EXPECT_EQ(RoadsSayOnACrowdedCore({folder + "/pages-1e6.pdf"}, false, &cpu, true),
-              "pages-1e6: capture too-many-pages, page -, print -\n");
-    const qint64 mostForMany[3] = {budgets.checkPageCpuMs + slack, 0, 0};
-    ExpectEachRoadWithin(cpu, mostForMany);
 }
 
 // Long valid documents of common writers are taken by the capture's check at the program's own

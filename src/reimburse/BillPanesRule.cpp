@@ -14,6 +14,12 @@ constexpr double kNavigatorMostShare = 0.4;
 // need it.
 constexpr double kListsOverFormsShare = 0.4;
 
+// The forms' width beside the lists: what the page asks of them there, else the whole form.
+int FormsBesideWidth(const BillPanesNeeds& needs)
+{
+    return needs.formsBesideWidth > 0 ? needs.formsBesideWidth : needs.formsWholeWidth;
+}
+
 }  // namespace
 
 BillPanesPlan BillPanesRule::PlanPage(const BillPanesNeeds& needs)
@@ -54,9 +60,19 @@ void BillPanesRule::GiveWayForBill(const BillPanesNeeds& needs, BillPanesPlan& p
         if (column() < wanted)
             plan.navigatorWidth = std::max(least, plan.navigatorWidth - (wanted - column()));
     };
-    const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
-    if (column() < beside && plan.navigatorWidth - (beside - column()) >= least)
-        giveWay(beside);
+    // Where even that is short, the navigator gives way as far as its floor: what the page loses
+    // there, the forms and the lists side by side gain (the lists over the forms would leave the
+    // forms no more than their head in sight).
+    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
+    const int beside = needs.listsLeastWidth + needs.handle + FormsBesideWidth(needs);
+    if (column() < beside) {
+        if (plan.navigatorWidth - (beside - column()) >= least) {
+            giveWay(beside);
+        } else if (const int given = W - needs.handle - beside; needs.formsBesideWidth > 0 && given >= floor) {
+            plan.navigatorWidth = given;
+            plan.navigatorBelowLeast = given < needs.navigatorLeast;
+        }
+    }
     if (column() >= beside)
         return;
     // The lists over the forms, which take the column's width: the navigator gives way first
@@ -64,7 +80,6 @@ void BillPanesRule::GiveWayForBill(const BillPanesNeeds& needs, BillPanesPlan& p
     giveWay(needs.formsFittedWidth);
     // Where even that is short, the navigator gives way as far as its floor: what the sheet still
     // lacks it scrolls sideways, at three quarters of the lists' text.
-    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
     if (column() < needs.formsFittedWidth) {
         const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
         if (given < plan.navigatorWidth) {
@@ -81,13 +96,14 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     const int W = needs.page.width();
     const int H = needs.page.height();
     const int column = W - plan.navigatorWidth - needs.handle;
-    const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
+    const int formsBeside = FormsBesideWidth(needs);
+    const int beside = needs.listsLeastWidth + needs.handle + formsBeside;
     if (column >= beside) {
         plan.lists = Qt::Horizontal;
         const int room = column - needs.handle;
         if (needs.formsMostWidth > 0) {
-            // The form whole first: wider, its sheet would run below the column's foot.
-            plan.formsSize = std::clamp(needs.formsMostWidth, needs.formsWholeWidth, room - needs.listsLeastWidth);
+            // The forms as wide as they are of use at, as far as the lists' least leaves them.
+            plan.formsSize = std::clamp(needs.formsMostWidth, formsBeside, room - needs.listsLeastWidth);
             plan.listsSize = room - plan.formsSize;
             return plan;
         }

@@ -7,12 +7,16 @@
 //   the page; one the user dragged beside a bill keeps its width; one dragged over the month's
 //   list of bills keeps it there and gives way beside a bill as the opened one does;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
-//   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least
+//   least beside the lists (their whole sheet at the lists' text size, or the page's own least
+//   there); an opened navigator gives way for that, down to its least, and where the page
+//   tells the forms' own least beside the lists, below it as far as a fifth of the page
 //   (never past its floor, worked out from the fonts: a month whole and a bill's own part in
 //   sight, the same for every company and bill, so its edge stays put; one that opened
 //   narrower widens to that, up to half the page);
-//   the forms then grow as wide as still shows their first sheet whole in the column's height
-//   (where they tell it), the lists keeping their least and what the forms leave over;
+//   where the forms tell the widest they are of use at, they take no more than that (their sheet
+//   at the lists' text size), the lists what is left; else the lists their planned share;
+//   worked out from the fonts and the page's columns, never from the bill shown, so every bill
+//   of a window size opens in one layout;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
 //   of the height (the lists' planned share giving way to what shows the top of the forms' sheet),
 //   fitted to the width: where the sheet across the column would write smaller
@@ -37,9 +41,10 @@ struct BillPanesNeeds
     int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first
     int formsWholeWidth = 0;     // the forms' whole sheet at the lists' text size
     int formsFittedWidth = 0;    // the forms' whole sheet at three quarters of that
-    // Beside the lists: the widest the forms show their first sheet to its last line at, with what
-    // stands under it at its least, in the column's height (0: the forms do not tell).
+    // Beside the lists: the widest the forms are of use at (0: the forms do not tell), and their
+    // least there (0: formsWholeWidth).
     int formsMostWidth = 0;
+    int formsBesideWidth = 0;
 };
 
 struct BillPanesPlan

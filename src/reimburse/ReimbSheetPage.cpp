@@ -96,6 +96,12 @@ int ReimbSheetPage::LeastFittedSheetWidth() const
     return SheetWidthForTextShare(kLeastTextShare);
 }
 
+int ReimbSheetPage::FittedSheetWidthIn(int fitWidth) const
+{
+    const int readable = ReadableSheetWidth();
+    return std::max(LeastFittedSheetWidth(), readable > 0 ? std::min(fitWidth, readable) : fitWidth);
+}
+
 int ReimbSheetPage::WholeSheetPageWidth() const
 {
     const int bar = verticalScrollBar()->sizeHint().width();
@@ -150,7 +156,7 @@ void ReimbSheetPage::NoteWholeSheetSize()
 
 QRect ReimbSheetPage::SheetRect() const
 {
-    const int fitted = std::max(FitWidth(), LeastFittedSheetWidth());
+    const int fitted = FittedSheetWidthIn(FitWidth());
     const int width = static_cast<int>(std::lround(fitted * m_zoom));
     // Shown whole, the sheet keeps its whole height where its host shows less of the page and
     // scrolls it: it moves under the host's sight, never drawn anew for a lower page.

@@ -4,7 +4,7 @@
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
 // editing keys), Enter and Escape, which close nothing, and a sheet drawn across the pane's width
 // but never so narrow that its figures read smaller than three quarters of the lists' texts (a
-// narrower pane scrolls it sideways). The user enlarges the sheet beyond that with Ctrl and the
+// narrower pane scrolls it sideways), nor so wide that they read larger than the lists' texts. The user enlarges the sheet beyond that with Ctrl and the
 // wheel or the page's menu, or, in a pane narrower than that, makes it smaller down to the pane's
 // width to see it whole; Ctrl+0 or the menu bring it back. A host short of height shows the sheet
 // whole instead (ShowWhole): the page then has no scroll bars, and the host's pane scrolls it.
@@ -56,6 +56,10 @@ public:
     // The narrowest the sheet is fitted to its pane at: its fitted text at kLeastTextShare of the
     // lists' (0 without a share).
     int LeastFittedSheetWidth() const;
+    // The sheet's width fitted to a pane that wide: the pane's, but never so narrow that its text
+    // reads smaller than kLeastTextShare of the lists', nor so wide that it reads larger than
+    // theirs (a wider pane leaves white beside it; the user's zoom enlarges it beyond).
+    int FittedSheetWidthIn(int fitWidth) const;
     // The page's width that shows the whole sheet at the lists' text size: that width, the
     // vertical scroll bar and the frame.
     int WholeSheetPageWidth() const;

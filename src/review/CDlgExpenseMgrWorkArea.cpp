@@ -170,26 +170,12 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     needs.formsLeastHeight = FormsLeastHeightUnderLists();
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
-    // Beside the invoices the forms' pane is the column's height: the form whole over the detail
-    // table whole where the column holds both at the lists' text size, else over the detail
-    // table's least. The sheets' heights grow with their width, so the widest that still holds
-    // them is found by halving.
-    const int paneHeight = ColumnHeight();
-    bool detailWhole = true;
-    const auto holds = [&](int width) {
-        const int detail = detailWhole ? m_detailTable->WholeHeightAt(width) : m_detailTable->LeastUsefulHeight(width);
-        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() + detail <= paneHeight;
-    };
-    int widest = needs.formsWholeWidth;
-    detailWhole = holds(widest);
-    if (m_mainTable->WholeHeightAt(widest) > 0 && holds(widest)) {
-        int beyond = std::max(widest + 1, width());
-        while (beyond - widest > 1) {
-            const int middle = widest + (beyond - widest) / 2;
-            (holds(middle) ? widest : beyond) = middle;
-        }
-    }
-    needs.formsMostWidth = widest;
+    // The forms stand beside the invoices where they write there at least as large as the sheets
+    // are fitted at, and no larger than the list: the invoices take the rest. Planned from the
+    // fonts and the page's columns alone, never from the bill's rows: every bill opens in one
+    // layout.
+    needs.formsMostWidth = needs.formsWholeWidth;
+    needs.formsBesideWidth = m_mainTable->FittedSheetWidth();
     // Over the forms with the check results under the invoices, both keep their leasts one over
     // the other.
     if (const BillPanesPlan plan = BillPanesRule::PlanBill(needs);
@@ -271,7 +257,7 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
             m_invoiceList->setMinimumWidth(listLeast);
             checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
         } else {
-            checkWidth = rowRoom - std::clamp(m_invoiceList->TellingWidthForRows(), listLeast, rowRoom - checkLeast);
+            checkWidth = rowRoom - std::clamp(m_invoiceList->TellingWidthWhole(), listLeast, rowRoom - checkLeast);
         }
         m_pSplitterLeftColumn->setSizes({std::max(1, rowRoom - checkWidth), checkWidth});
         SetFormsLeastUnderLists(plan, row);

@@ -83,14 +83,14 @@ CViewExpenseManageList::~CViewExpenseManageList() = default;
 int CViewExpenseManageList::LeastUsefulWidth() const
 {
     // The list keeps the page's column order: where 发票号码 stands after the review's own
-    // columns, the list needs their width too to show it.
-    const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
+    // columns, the others before it give way to their marks.
+    const int columns = uikit::TellingColumnsLeastWidth(*m_listInvoice, m_vecColumns, uikit::DecidingInvoiceFields());
     return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
 }
 
 int CViewExpenseManageList::TellingWidthAtTitles() const
 {
-    const int columns = uikit::TellingColumnsWidthAtTitles(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
+    const int columns = uikit::TellingColumnsWidthAtTitles(*m_listInvoice, m_vecColumns, uikit::DecidingInvoiceFields());
     return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
 }
 
@@ -99,10 +99,10 @@ int CViewExpenseManageList::ClipColumnWidth()
     return static_cast<int>(24 * theCommonTool.GetDpiScale());
 }
 
-int CViewExpenseManageList::TellingWidthForRows() const
+int CViewExpenseManageList::TellingWidthWhole() const
 {
-    const int columns = uikit::TellingColumnsReach(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::TellingInvoiceFields());
-    return std::max(minimumSizeHint().width(), WidthAround(columns));
+    const int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::DecidingInvoiceFields());
+    return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
 }
 
 int CViewExpenseManageList::WidthAround(int columns) const

@@ -77,16 +77,14 @@ public:
     // Room for the list's header and three rows (besides a sideways scroll bar): a splitter holding
     // the pane stops there.
     QSize minimumSizeHint() const override;
-    // The narrowest the list is of use at beside the forms: beside the clip, the chosen columns
-    // from the left as far as those that tell its invoices apart (发票类型 and 金额; 序号 stands
-    // first as the list opens) in view, as wide as the list made them for its rows; at least the
-    // least width.
+    // The narrowest the list is of use at: beside the clip, the columns that tell its invoices
+    // apart and those a reviewer decides the bill by (发票类型, 费用类型, 金额, 实报金额, 审核状态,
+    // 报销状态 and 发票号码) as wide as their usual values, the others before the last of them at
+    // one character and "…"; at least the least width. The same for every bill of the page.
     int LeastUsefulWidth() const;
-    // Over the forms, beside the check results: the least width that shows the telling columns
-    // as wide as usual values need with the other columns before them at their titles (the same
-    // for every bill), and the width that shows the bill's own rows with nothing narrowed.
+    // The same with the others at their titles, and with nothing narrowed.
     int TellingWidthAtTitles() const;
-    int TellingWidthForRows() const;
+    int TellingWidthWhole() const;
     ColumnChooser& Chooser() { return m_columnChooser; }
     bool IsReviewDialogShown() const { return m_bReviewDlgShown; }
 

@@ -52,8 +52,11 @@ void CViewExpenseManageList::ShowSortArrow()
 
 void CViewExpenseManageList::AutoSizeColumns()
 {
-    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 0);
-    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::TellingInvoiceFields());
+    // The clip's column as its title of zeros fits it, the others planned from their titles and
+    // usual values: every bill opens with the same columns.
+    uikit::FitColumnToTextAndTitle(*m_listInvoice, 0);
+    uikit::PlanColumnWidths(*m_listInvoice, theConfig.m_vecTitleField, 1);
+    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::DecidingInvoiceFields());
 }
 
 void CViewExpenseManageList::resizeEvent(QResizeEvent* event)

@@ -63,7 +63,7 @@ int ReviewSheetHost::LeastUsefulHeight(int hostWidth) const
         return 0;
     const int frame = 2 * m_sheet->frameWidth();
     const int viewportWidth = hostWidth - 2 * kMargin - frame - m_sheet->verticalScrollBar()->sizeHint().width();
-    const double sheetWidth = std::max(viewportWidth, m_sheet->LeastFittedSheetWidth()) * m_sheet->Zoom();
+    const double sheetWidth = m_sheet->FittedSheetWidthIn(viewportWidth) * m_sheet->Zoom();
     // The sheets draw in units of a 35th of their width less a twentieth on either side, and leave
     // a tenth of the page's height above their titles.
     const double unit = 0.9 * sheetWidth / 35;
@@ -85,8 +85,8 @@ int ReviewSheetHost::RoomBesideBarAt(int hostWidth) const
 
 int ReviewSheetHost::SheetWidthAt(int hostWidth) const
 {
-    // The page fits its sheet beside the room of its vertical bar, never below its least.
-    return static_cast<int>(std::lround(std::max(RoomBesideBarAt(hostWidth), m_sheet->LeastFittedSheetWidth()) * m_sheet->Zoom()));
+    // The page fits its sheet beside the room of its vertical bar, within its least and the lists' text size.
+    return static_cast<int>(std::lround(m_sheet->FittedSheetWidthIn(RoomBesideBarAt(hostWidth)) * m_sheet->Zoom()));
 }
 
 int ReviewSheetHost::ChromeHeightAt(int hostWidth) const

@@ -195,7 +195,10 @@ void CHeaderCtrlCl::PaintItem(QPainter& painter, int logicalIndex, QRect rect) c
     painter.setPen(m_textColour);
     const QFontMetrics metrics(font);
     rect.translate(1, (rect.height() - metrics.height()) / 2);
-    // A title wider than its column is cut with the mark, never clipped as if it were whole.
+    // A title wider than its column, or than what the header shows of it at the list's edge, is
+    // cut with the mark, never clipped as if it were whole.
+    if (alignment == Qt::AlignLeft && rect.right() >= viewport()->width())
+        rect.setRight(viewport()->width() - 1);
     const QString title = logicalIndex < m_titles.size() ? m_titles.at(logicalIndex) : QString();
     const QString shown = metrics.elidedText(title, Qt::ElideRight, std::max(0, rect.width() - 1));
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop), shown);

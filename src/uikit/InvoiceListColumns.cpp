@@ -63,45 +63,86 @@ void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const
 
 namespace {
 
-// A value of the field as wide as its usual ones; empty for a field whose title is wider.
+// A value of the field as wide as its usual ones; empty for a field whose title is wider. Where
+// the field's values tell invoices apart, the longest usual one: an air ticket's number, the
+// longest invoice kind the service names.
 QString TypicalValue(const QString& field)
 {
     static const std::map<QString, QString> typical = {
-        {QStringLiteral("invoiceType"), QStringLiteral("增值税电子普通发票")},
+        {QStringLiteral("invoiceType"), QStringLiteral("增值税电子普通发票(通行费)")},
         {QStringLiteral("invoiceCode"), QStringLiteral("000000000000")},
-        {QStringLiteral("invoiceNumber"), QStringLiteral("00000000")},
+        {QStringLiteral("invoiceNumber"), QStringLiteral("000-0000000000")},
         {QStringLiteral("billingDate"), QStringLiteral("0000-00-00")},
+        {QStringLiteral("purchaserName"), QStringLiteral("中中中中中中中中中中")},
         {QStringLiteral("salesName"), QStringLiteral("中中中中中中中中中中")},
-        {QStringLiteral("totalAmount"), QStringLiteral("00000.00")},
-        {QStringLiteral("trueAmount"), QStringLiteral("00000.00")},
-        {QStringLiteral("costType"), QStringLiteral("中中中中")},
+        {QStringLiteral("totalAmount"), QStringLiteral("000000.00")},
+        {QStringLiteral("trueAmount"), QStringLiteral("000000.00")},
+        {QStringLiteral("totalTax"), QStringLiteral("00000.00")},
+        {QStringLiteral("amountTax"), QStringLiteral("000000.00")},
+        {QStringLiteral("costType"), QStringLiteral("中中中中中")},
+        {QStringLiteral("examineState"), QStringLiteral("中中中中")},
+        {QStringLiteral("reimbursementState"), QStringLiteral("中中中中")},
+        {QStringLiteral("cause"), QStringLiteral("中中中中中中")},
+        {QStringLiteral("rejectInfo"), QStringLiteral("中中中中中中")},
+        {QStringLiteral("rejectInfoOld"), QStringLiteral("中中中中中中")},
+        {QStringLiteral("collectionType"), QStringLiteral("中中中中中")},
+        {QStringLiteral("inputTime"), QStringLiteral("0000-00-00 00:00:00")},
+        {QStringLiteral("userName"), QStringLiteral("中中中")},
+        {QStringLiteral("index"), QStringLiteral("000")},
     };
     const auto found = typical.find(field);
     return found != typical.end() ? found->second : QString();
 }
 
+// A column's planned width: its title as SetColumnWidth(column, -2) fits it (the text and ten
+// pixels of air), and a usual value of its field as SetColumnWidth(column, -1) fits its texts (the
+// samples' digits and characters are as wide as every other of the font's).
+int PlannedColumnWidth(const QFontMetrics& cells, const TitleFieldInfo& entry)
+{
+    const QString value = TypicalValue(entry.FieldNameEN);
+    const int valueWidth = value.isEmpty() ? 0 : cells.horizontalAdvance(value) + 10;
+    return std::max(cells.horizontalAdvance(entry.FieldNameCN.left(256)) + 10, valueWidth);
+}
+
+// A column's least below its title: its first character and the mark, beside the pixel the header
+// and the cells start their texts at and two of air (KeepTellingColumnsInSight).
+int MarkedColumnWidth(const QFontMetrics& titles, const QString& title)
+{
+    const QString first = title.left(!title.isEmpty() && title.at(0).isHighSurrogate() ? 2 : 1);
+    return titles.horizontalAdvance(first + QChar(0x2026)) + 3;
+}
+
+enum class Others { AtValues, AtTitles, AtMarks };
+
 // The shown columns of the set from the left as far as the last telling one, the telling ones as
-// wide as their titles and typical values, the others too or only as their titles.
+// wide as their titles and usual values, the others too, only as their titles or as their marks;
+// the header's sort arrow's room with them.
 int PlannedTellingWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling,
-                        bool othersAtTitles)
+                        Others others)
 {
     const QFontMetrics cells(list.viewport()->font());
-    // As the list fits a column to its texts: their width and ten pixels of air. The rows' own
-    // widths are left out: measured per bill, they set one bill's list beside the form and the
-    // next one's over it.
-    const int air = 10 + cells.averageCharWidth();
+    const QFontMetrics titles(list.GetHeaderCtrl()->TitleFont());
+    // The rows' own widths are left out: measured per bill, they set one bill's list beside the
+    // form and the next one's over it.
     int leading = 0;
     int toldApart = 0;
     for (const TitleFieldInfo& entry : columns) {
         if (entry.bShow == 0)
             continue;
         const bool tells = telling.contains(entry.FieldNameEN);
-        const int value = tells || !othersAtTitles ? cells.horizontalAdvance(TypicalValue(entry.FieldNameEN)) : 0;
-        leading += std::max(cells.horizontalAdvance(entry.FieldNameCN), value) + air;
+        const int planned = PlannedColumnWidth(cells, entry);
+        const int atTitle = cells.horizontalAdvance(entry.FieldNameCN.left(256)) + 10;
+        if (tells || others == Others::AtValues)
+            leading += planned;
+        else if (others == Others::AtTitles)
+            leading += std::min(planned, atTitle);
+        else
+            leading += std::min({planned, atTitle, MarkedColumnWidth(titles, entry.FieldNameCN)});
         if (tells)
             toldApart = leading;
     }
-    return toldApart;
+    const CHeaderCtrlCl& header = *list.GetHeaderCtrl();
+    return toldApart > 0 ? toldApart + header.SortArrowRoom(header.SortArrowColumn()) : 0;
 }
 
 // Lowers one cap over the widths, never below their leasts, until they sum to `wanted` at most or
@@ -157,39 +198,54 @@ const QStringList& TellingInvoiceFields()
     return telling;
 }
 
+const QStringList& DecidingInvoiceFields()
+{
+    static const QStringList deciding = TellingInvoiceFields() +
+                                        QStringList{QStringLiteral("costType"), QStringLiteral("trueAmount"),
+                                                    QStringLiteral("examineState"), QStringLiteral("reimbursementState")};
+    return deciding;
+}
+
+void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn)
+{
+    const QFontMetrics cells(list.viewport()->font());
+    list.SetRedraw(false);
+    for (int column = firstColumn; column < list.GetColumnCount(); ++column) {
+        // The title's fit is kept as the list's own (the sort arrow's room with it).
+        list.SetColumnWidth(column, -2);
+        const QString title = list.GetColumnTitle(column).left(256);
+        TitleFieldInfo entry;
+        entry.FieldNameCN = title;
+        entry.FieldNameEN = FieldOfColumnTitle(dictionary, title);
+        list.SetColumnWidth(column, std::max(list.GetColumnWidth(column), PlannedColumnWidth(cells, entry)));
+    }
+    list.SetRedraw(true);
+}
+
 int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    return PlannedTellingWidth(list, columns, telling, false);
+    return PlannedTellingWidth(list, columns, telling, Others::AtValues);
 }
 
 int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    return PlannedTellingWidth(list, columns, telling, true);
+    return PlannedTellingWidth(list, columns, telling, Others::AtTitles);
 }
 
-int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
-                        const QStringList& telling)
+int TellingColumnsLeastWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    int all = 0;
-    const int reach = WalkColumnsToTheLastTelling(list, dictionary, firstColumn, telling, [&](int column, bool) {
-        // Not the section's width: the last column stretches to the list's edge.
-        const int fitted = list.FittedWidth(column);
-        const int width = fitted > 0 ? fitted : list.horizontalHeader()->sectionSize(column);
-        all += width;
-        return width;
-    });
-    return reach > 0 ? reach : all;
+    return PlannedTellingWidth(list, columns, telling, Others::AtMarks);
 }
 
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling)
 {
     QHeaderView& header = *list.horizontalHeader();
-    // Rows just put in show their bar up and down only at the list's next layout: its room is
-    // kept already.
-    const bool barComing = !list.verticalScrollBar()->isVisible() && list.verticalHeader()->length() > list.viewport()->height();
+    // The bar up and down keeps its room whether it shows or not: a bill of more rows than the
+    // list shows would lay its bar over the end of the last telling column, and every bill of a
+    // page shares its columns.
     const int sight = list.viewport()->width() -
-                      (barComing ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
+                      (list.verticalScrollBar()->isVisible() ? 0 : list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list));
     if (sight <= 0)
         return;
     // The columns as the header shows them, the user's drags included, up to the last telling one.
@@ -218,11 +274,9 @@ void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldIn
             // As SetColumnWidth(column, -2) fits the title: its width, ten pixels of air and the
             // sort arrow's room where the column carries it.
             const int atTitle = cells.horizontalAdvance(title.left(256)) + 10 + arrow;
-            // Below its title: its first character and the mark, beside the pixel the header
-            // and the cells start their texts at and two of air, where the row has no room for
+            // Below its title: its first character and the mark, where the row has no room for
             // more.
-            const QString first = title.left(!title.isEmpty() && title.at(0).isHighSurrogate() ? 2 : 1);
-            const int atMark = titles.horizontalAdvance(first + QChar(0x2026)) + 3 + arrow;
+            const int atMark = MarkedColumnWidth(titles, title) + arrow;
             yielding.push_back(column);
             widths.push_back(width);
             titled.push_back(std::min(width, atTitle));

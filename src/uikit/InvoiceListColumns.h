@@ -38,6 +38,14 @@ void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const
 
 // The fields whose columns tell a row's invoice from the others: 发票类型, 发票号码 and 金额.
 const QStringList& TellingInvoiceFields();
+// Those and the fields a reviewer decides a bill by: 费用类型, 实报金额, 审核状态 and 报销状态.
+const QStringList& DecidingInvoiceFields();
+
+// Every shown column from firstColumn on as wide as its title and a usual value of its field need
+// (the longest usual one where the field's values tell invoices apart: an air ticket's number, the
+// longest invoice kind), never as the rows shown: every bill of a page opens with the same columns.
+// A longer text is drawn cut with "…".
+void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn);
 
 // The width of the shown columns of the set, from the left as far as the last whose field is one of `telling`: each as wide as its title and a typical value
 // of its field need. Worked out from what every bill shares (the fonts, the titles, the usual
@@ -47,14 +55,9 @@ int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInf
 // The same with the columns between the telling ones only as wide as their titles: the least a
 // list shows its telling columns in before their neighbours' titles are cut.
 int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
-
-// How far the columns reach in the header's order, the user's drags included, as far as the last
-// telling one (a `telling` field by the dictionary's titles), each as wide as the list last fitted
-// it to its texts and title (as it stands where it was never fitted): the width the list needs to
-// show its rows' telling texts with nothing narrowed. Where no telling column is shown, how far
-// all its columns reach.
-int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
-                        const QStringList& telling);
+// The same with the columns between the telling ones at one character of their titles and the
+// mark: the least a list shows its telling columns whole in (KeepTellingColumnsInSight).
+int TellingColumnsLeastWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
 
 // Where the columns fitted to their texts carry a telling column (a `telling` field by the
 // dictionary's titles) past what the list shows across, the other columns before it in the
@@ -63,7 +66,8 @@ int TellingColumnsReach(const CListCtrlCl& list, const std::vector<TitleFieldInf
 // mark. A column before firstColumn showing a picture for its title (the clip) gives way with the
 // titles, down to a square of a row's height. The telling columns keep their widths and stay in
 // sight without a scroll sideways, in the page's own column order. A narrowed column's title and
-// texts are drawn cut with the mark.
+// texts are drawn cut with the mark. The room of the vertical bar is kept whether it shows or not,
+// so a bill of many rows and one of few share their columns.
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling);
 

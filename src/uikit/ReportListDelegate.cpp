@@ -5,6 +5,7 @@
 #include "uikit/ReportListAppearance.h"
 #include "uikit/ReportListModel.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
@@ -87,9 +88,13 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (text.contains(QChar(u'\n'))) {
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
     } else {
-        // A text wider than its column is cut with the mark, never clipped as if it were whole.
+        // A text wider than its column, or than what the list shows of it (a column at the list's
+        // edge, or under its bar up and down), is cut with the mark, never clipped as if it were
+        // whole.
         const QFontMetrics& metrics = m_appearance.cellMetrics;
-        const int room = cell.width() - 1;
+        const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+        const int shownRight = view ? std::min(cell.right(), view->viewport()->width() - 1) : cell.right();
+        const int room = shownRight - cell.left();
         // Measured only where its widest glyphs could run past the column: painting the rows
         // shapes each text once more where it is.
         if (text.size() * metrics.maxWidth() > room && metrics.horizontalAdvance(text) > room)

@@ -718,8 +718,9 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
 // bill of an air ticket and a toll invoice, whose types and numbers run longer than the usual ones.
 // On a laptop at 100 % and 150 %, at 1600 x 1000 and on a large screen at 200 % the number stood
 // past the list's edge or was cut, while the check results beside the list kept a wide empty
-// panel. The titles 发票类型, 金额 and 发票号码 and every text under them are drawn whole inside
-// what the list shows; a title the list narrowed is drawn cut with "…", never clipped unmarked.
+// panel. The titles 发票类型, 金额 and 发票号码, and those a reviewer decides the bill by (费用类型,
+// 实报金额, 审核状态, 报销状态), and every text under them are drawn whole inside what the list
+// shows; a title the list narrowed is drawn cut with "…", never clipped unmarked.
 TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWholeAndNarrowedTitlesEndInAMark)
 {
     const ShippedColumnDictionary dictionary;
@@ -759,7 +760,10 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
                 found.push_back(text);
         return found;
     };
-    const QStringList telling{QStringLiteral("发票类型"), QStringLiteral("金额"), QStringLiteral("发票号码")};
+    // Those that tell invoices apart and those the reviewer decides the bill by, 发票号码 last.
+    const QStringList telling{QStringLiteral("发票类型"), QStringLiteral("费用类型"), QStringLiteral("金额"),
+                              QStringLiteral("实报金额"), QStringLiteral("审核状态"), QStringLiteral("报销状态"),
+                              QStringLiteral("发票号码")};
     const QChar mark(0x2026);
     // The columns in the header's order as far as the last telling one.
     std::vector<int> leading;
@@ -809,6 +813,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
         const std::vector<testsupport::DrawnText> drawn = drawnIn(titlesInk.Painted(), left, width, 0, header.height());
         if (left >= sight)
             continue;
+        // A section the list's edge leaves narrower than the mark shows none of its title.
+        if (drawn.empty() && sight - left <= QFontMetrics(header.TitleFont()).horizontalAdvance(mark) + 1)
+            continue;
         ASSERT_EQ(drawn.size(), 1u) << "one title drawn in its section";
         const QString shown = drawn.front().text;
         EXPECT_LE(QFontMetrics(drawn.front().font).horizontalAdvance(shown), room) << shown.toStdString() << " runs past its section";
@@ -816,13 +823,15 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
             EXPECT_TRUE(shown.endsWith(mark) && shown.size() >= 2 && title.startsWith(shown.chopped(1)))
                 << "a title cut to " << shown.toStdString() << " without its mark";
         }
-        if (!telling.contains(title))
+        // A column the list's edge cuts shows its title cut there with the mark.
+        if (!telling.contains(title) || left + width > sight)
             continue;
         EXPECT_EQ(shown, title) << "a telling column's title cut";
-        if (left + width > sight)
-            continue;
         ++tellingSeen;
         for (int row = 0; row < list.GetItemCount(); ++row) {
+            // The stand-in's rows leave a bill's states to the bill.
+            if (list.GetItemText(row, column).isEmpty())
+                continue;
             const QRect cell = list.visualRect(list.model()->index(row, column));
             const std::vector<testsupport::DrawnText> cellInk = drawnIn(rowsInk.Painted(), left, width, cell.top(), cell.bottom() + 1);
             ASSERT_EQ(cellInk.size(), 1u) << "row " << row;
@@ -831,11 +840,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
         }
     }
     if (reach <= sight) {
-        EXPECT_EQ(tellingSeen, 3) << "the telling columns in sight";
-        EXPECT_EQ(cellsSeen, 9);
+        EXPECT_EQ(tellingSeen, telling.size()) << "the telling columns in sight";
+        EXPECT_GE(cellsSeen, 9) << "the types, amounts and numbers of the three rows";
     }
-    // Every cell in sight is drawn whole inside its column, or cut with the mark where its column
-    // is narrower than its text.
+    // Every cell in sight is drawn whole inside its column, or cut with the mark where its column,
+    // or what the list's edge leaves in sight of it, is narrower than its text.
     for (int row = 0; row < list.GetItemCount(); ++row) {
         for (int column = 1; column < list.GetColumnCount(); ++column) {
             const int left = header.sectionViewportPosition(column);
@@ -846,9 +855,12 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
             const QRect cell = list.visualRect(list.model()->index(row, column));
             const std::vector<testsupport::DrawnText> cellInk = drawnIn(rowsInk.Painted(), left, width, cell.top(), cell.bottom() + 1);
             SCOPED_TRACE("row " + std::to_string(row) + ", " + list.GetColumnTitle(column).toStdString() + " " + std::to_string(width) + " wide");
+            const int inSight = std::min(width, sight - left);
+            if (cellInk.empty() && inSight <= QFontMetrics(list.viewport()->font()).horizontalAdvance(mark) + 1)
+                continue;
             ASSERT_EQ(cellInk.size(), 1u);
             const QString shown = cellInk.front().text;
-            EXPECT_LE(QFontMetrics(cellInk.front().font).horizontalAdvance(shown), width - 1) << shown.toStdString() << " runs past its column";
+            EXPECT_LE(QFontMetrics(cellInk.front().font).horizontalAdvance(shown), inSight - 1) << shown.toStdString() << " runs past what is in sight";
             if (shown != text) {
                 EXPECT_TRUE(shown.endsWith(mark) && text.startsWith(shown.chopped(1)))
                     << text.toStdString() << " cut to " << shown.toStdString() << " without its mark";

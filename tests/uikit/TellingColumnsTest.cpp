@@ -1,12 +1,14 @@
 // The columns before the last of those that tell invoices apart give way for them: the widest
 // first, every one to its title before any goes below it, then down to one character and "…",
-// the telling columns and those after them as they were, the header's order kept.
+// the telling columns and those after them as they were, the header's order kept; the room of
+// the bar up and down is kept whether it shows or not.
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,13 +43,19 @@ std::vector<TitleFieldInfo> Dictionary()
     return dictionary;
 }
 
+int BarExtent(const CListCtrlCl& list)
+{
+    return list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+}
+
+// A list of no rows showing `width` across beside the room its bar up and down keeps.
 std::unique_ptr<CListCtrlCl> MakeList(int width)
 {
     auto list = std::make_unique<CListCtrlCl>();
     list->SetFontSize(14, 0);
     for (const Column& column : kColumns)
         list->InsertColumn(list->GetColumnCount(), QString::fromUtf8(column.title), CListCtrlCl::kFormatLeft, column.width);
-    list->resize(width, 200);
+    list->resize(width + BarExtent(*list), 200);
     list->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
     return list;
@@ -96,7 +104,8 @@ TEST(TellingColumns, TheOthersGiveWayWidestFirstToTheirTitlesThenToOneCharacterA
             someBelowTitle = someBelowTitle || width < std::min(was.width, atTitle);
         }
         EXPECT_FALSE(someAboveTitle && someBelowTitle) << "a column went below its title while another kept more than its own";
-        const int sight = list->viewport()->width();
+        // The bar's room is kept though the list has no rows to scroll.
+        const int sight = list->viewport()->width() - BarExtent(*list);
         if (given.sight >= 460) {
             EXPECT_LE(reach, sight) << "发票号码 out of sight";
         }

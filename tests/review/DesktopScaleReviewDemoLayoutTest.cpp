@@ -1,0 +1,359 @@
+// 报销单审核 as a reviewer opens the demo companies' bills, with the columns the program ships, on
+// the screen the test runs on and (through ctest) the laptop and desktop screens at 100 %, 150 %
+// and 200 %, a full-HD screen at 100 % and a large screen at 150 % and 200 %. On a full-HD desktop
+// and a large screen at 150 % the page stacked the forms under the invoices at 1.6 times the
+// list's text, only the form's head in view; on a laptop at 150 % 费用类型, 实报金额, 审核状态 and
+// 报销状态 read one character while columns behind 发票号码 kept their whole width; and the columns
+// and the check results moved from bill to bill.
+
+#include "reimburse/DemoBillFixture.h"
+#include "ReviewColumns.h"
+
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageDetailTable.h"
+#include "review/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageMainTable.h"
+#include "review/CViewExpenseManageTree.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "standin/model/Invoices.h"
+#include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
+#include "support/TextRecorder.h"
+#include "uikit/CHeaderCtrlCl.h"
+#include "uikit/CListCtrlCl.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+using namespace reimbtest;
+
+// Two bills of one company's month, the one with more invoices first.
+struct DemoMonth
+{
+    int orgId = 0;
+    int year = 0;
+    int month = 0;
+    std::vector<int> bids;
+};
+
+// Where the page put what a reviewer reads, in the page's coordinates.
+struct Layout
+{
+    Qt::Orientation lists = Qt::Horizontal;
+    std::map<QString, int> columns;  // each column's width by its title
+    QRect checkResults;
+    QRect forms;
+};
+
+class DesktopScaleReviewDemoLayout : public DemoBillFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (review)
+            review->stopJobs();
+        review.reset();
+        DemoBillFixture::TearDown();
+    }
+
+    // The demo month whose two reviewable bills hold the most invoices between them.
+    DemoMonth richestMonth()
+    {
+        using namespace standin::model;
+        return server.context().model.read([](const ModelData& data) {
+            std::map<int, int> invoicesOf;
+            for (const Invoice* invoice : data.invoices.all())
+                if (invoice->invoiceType != invoicekind::kAttachment)
+                    ++invoicesOf[invoice->bid];
+            std::map<std::tuple<int, int, int>, std::vector<std::pair<int, int>>> months;
+            for (const Bill* bill : data.bills.all())
+                if (bill->state != kNotSubmitted && invoicesOf[bill->bid] > 0)
+                    months[{bill->orgId, bill->year, bill->month}].emplace_back(invoicesOf[bill->bid], bill->bid);
+            DemoMonth richest;
+            int most = 0;
+            for (auto& [when, bills] : months) {
+                if (bills.size() < 2)
+                    continue;
+                std::sort(bills.rbegin(), bills.rend());
+                if (bills[0].first + bills[1].first <= most)
+                    continue;
+                most = bills[0].first + bills[1].first;
+                richest = {std::get<0>(when), std::get<1>(when), std::get<2>(when), {bills[0].second, bills[1].second}};
+            }
+            return richest;
+        });
+    }
+
+    static QSize ScreenPageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        return {workArea.width(),
+                workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
+    }
+
+    void waitForLoads()
+    {
+        QCoreApplication::sendPostedEvents();
+        const CViewExpenseTree* nav = review->Navigator();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return nav->RunningMonthLoads() == 0 &&
+                   std::none_of(nav->m_mapLoadingMonth.begin(), nav->m_mapLoadingMonth.end(),
+                                [](const auto& month) { return month.second != 0; });
+        }));
+    }
+    QTreeWidgetItem* item(int bid, const QString& monthText) const
+    {
+        QTreeWidget* tree = review->Navigator()->m_treeBill;
+        for (int m = 0; m < tree->topLevelItemCount(); ++m) {
+            QTreeWidgetItem* month = tree->topLevelItem(m);
+            if (month->text(0) != monthText)
+                continue;
+            if (bid == 0)
+                return month;
+            for (int b = 0; b < month->childCount(); ++b)
+                if (month->child(b)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bid)
+                    return month->child(b);
+        }
+        return nullptr;
+    }
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+
+    // The review page at the room the main window gives it on this screen, signed in as the super
+    // administrator, on the month's company and month.
+    void openPage(const DemoMonth& demo)
+    {
+        signIn(admintest::kAdmin);
+        const QSize page = ScreenPageSize();
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), &document);
+        review->resize(page);
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        waitForLoads();
+        CViewExpenseManageTree* nav = review->Navigator();
+        for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i)
+            if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == demo.orgId)
+                nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
+        waitForLoads();
+        monthText = QStringLiteral("%1-%2").arg(demo.year).arg(demo.month);
+        ASSERT_NE(item(0, monthText), nullptr) << "no month " << monthText.toStdString();
+        click(nav->m_treeBill, item(0, monthText));
+        waitForLoads();
+        item(0, monthText)->setExpanded(true);
+    }
+
+    // Opens the bill and waits until its invoices and both forms show it.
+    void openBill(int bid)
+    {
+        QTreeWidgetItem* listed = item(bid, monthText);
+        ASSERT_NE(listed, nullptr) << "bill " << bid << " not listed";
+        click(review->Navigator()->m_treeBill, listed);
+        waitForLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout && review->InvoiceList() &&
+                   review->InvoiceList()->Bill().bid == bid && review->InvoiceList()->List()->GetItemCount() > 0 &&
+                   !review->MainTable()->Page()->FiguresPending();
+        }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    Layout layout() const
+    {
+        Layout shown;
+        shown.lists = review->m_pSplitterMiddle->orientation();
+        const CListCtrlCl& list = *review->InvoiceList()->List();
+        for (int column = 1; column < list.GetColumnCount(); ++column)
+            shown.columns[list.GetColumnTitle(column)] = list.horizontalHeader()->sectionSize(column);
+        shown.checkResults = QRect(review->CheckResult()->mapTo(review.get(), QPoint()), review->CheckResult()->size());
+        shown.forms = QRect(review->m_pFormsPane->mapTo(review.get(), QPoint()), review->m_pFormsPane->size());
+        return shown;
+    }
+
+    std::string where() const
+    {
+        return testsupport::ScreenName(*review->screen()) + ", bill " + std::to_string(review->InvoiceList()->Bill().bid) + ": the invoices " +
+               std::to_string(review->InvoiceList()->width()) + " wide " +
+               (review->m_pSplitterMiddle->orientation() == Qt::Horizontal ? "beside" : "over") + " the forms " +
+               std::to_string(review->m_pFormsPane->width()) + " wide";
+    }
+
+    // The columns' titles and cells as the list draws them; each of `titles` in sight, its title
+    // and every cell drawn whole.
+    void expectDrawnWhole(const QStringList& titles) const
+    {
+        CListCtrlCl& list = *review->InvoiceList()->List();
+        list.horizontalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        auto& header = *static_cast<CHeaderCtrlCl*>(list.horizontalHeader());
+        testsupport::TextRecorder titlesInk(header.viewport()->size());
+        header.viewport()->render(&titlesInk);
+        testsupport::TextRecorder rowsInk(list.viewport()->size());
+        list.viewport()->render(&rowsInk);
+        const int sight = list.viewport()->width();
+        for (int column = 1; column < list.GetColumnCount(); ++column) {
+            const QString title = list.GetColumnTitle(column);
+            if (!titles.contains(title))
+                continue;
+            const int left = header.sectionViewportPosition(column);
+            const int right = left + header.sectionSize(column);
+            SCOPED_TRACE(title.toStdString() + " from " + std::to_string(left) + " to " + std::to_string(right) + " of " +
+                         std::to_string(sight));
+            EXPECT_LE(right, sight) << "out of sight";
+            for (const testsupport::DrawnText& text : titlesInk.Painted().Texts())
+                if (text.position.x() >= left && text.position.x() < right) {
+                    EXPECT_EQ(text.text, title) << "its title cut";
+                }
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                const QRect cell = list.visualRect(list.model()->index(row, column));
+                if (cell.bottom() >= list.viewport()->height() || list.GetItemText(row, column).isEmpty())
+                    continue;
+                int drawn = 0;
+                for (const testsupport::DrawnText& text : rowsInk.Painted().Texts())
+                    if (text.position.x() >= left && text.position.x() < right && text.position.y() >= cell.top() &&
+                        text.position.y() <= cell.bottom()) {
+                        EXPECT_EQ(text.text, list.GetItemText(row, column)) << "row " << row << " cut";
+                        ++drawn;
+                    }
+                EXPECT_EQ(drawn, 1) << "row " << row;
+            }
+        }
+    }
+
+    QString monthText;
+    std::unique_ptr<CDlgExpenseMgrWorkArea> review;
+};
+
+const QStringList kDeciding = {QStringLiteral("发票类型"), QStringLiteral("费用类型"), QStringLiteral("金额"),
+                               QStringLiteral("实报金额"), QStringLiteral("审核状态"), QStringLiteral("报销状态")};
+
+// Two demo bills of a month open in one layout: the same columns as wide, the check results and
+// the forms in the same place, whatever the bills' invoices read.
+TEST_F(DesktopScaleReviewDemoLayout, TwoBillsOfAMonthOpenInOneLayout)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    const DemoMonth demo = richestMonth();
+    ASSERT_EQ(demo.bids.size(), 2u) << "no demo month of two bills with invoices";
+    openPage(demo);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Layout> shown;
+    for (const int bid : {demo.bids[0], demo.bids[1], demo.bids[0]}) {
+        openBill(bid);
+        ASSERT_FALSE(HasFatalFailure());
+        SCOPED_TRACE(where());
+        shown.push_back(layout());
+        const Layout& first = shown.front();
+        const Layout& now = shown.back();
+        EXPECT_EQ(now.lists, first.lists);
+        for (const auto& [title, width] : now.columns)
+            EXPECT_NEAR(width, first.columns.at(title), 1) << title.toStdString();
+        EXPECT_NEAR(now.checkResults.left(), first.checkResults.left(), 1);
+        EXPECT_NEAR(now.checkResults.top(), first.checkResults.top(), 1);
+        EXPECT_NEAR(now.checkResults.width(), first.checkResults.width(), 1);
+        EXPECT_NEAR(now.checkResults.height(), first.checkResults.height(), 1);
+        EXPECT_NEAR(now.forms.left(), first.forms.left(), 1);
+        EXPECT_NEAR(now.forms.width(), first.forms.width(), 1);
+    }
+}
+
+// Where the screen holds them side by side (a full-HD desktop at 100 %, a large screen at 150 %),
+// both forms stand whole beside the invoices, writing no larger than the list; elsewhere the form
+// under the invoices writes no larger than the list either, and the columns a reviewer decides
+// the bill by read whole.
+TEST_F(DesktopScaleReviewDemoLayout, TheFormsStandWholeBesideTheInvoicesWhereTheScreenHoldsThemAndTheDecidingColumnsReadWhole)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    const DemoMonth demo = richestMonth();
+    ASSERT_EQ(demo.bids.size(), 2u);
+    openPage(demo);
+    ASSERT_FALSE(HasFatalFailure());
+    openBill(demo.bids[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(where());
+    const QSize screen = review->screen()->availableGeometry().size();
+    // A full-HD desktop at 100 % and a large screen at 150 % give a page 1920 wide.
+    const bool wide = screen.width() >= 1920;
+    CPageBillinputReimMain& form = *review->MainTable()->Page();
+    CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+    RecordingFaceCanvas formInk;
+    form.DrawGeneralForm(formInk, form.SheetRect());
+    const int listPixels = review->InvoiceList()->List()->viewport()->font().pixelSize();
+    const int formPixels = testsupport::SmallestTextPixels(formInk.texts());
+    EXPECT_LE(formPixels, listPixels) << "the form writes larger than the list";
+    if (wide) {
+        EXPECT_EQ(review->m_pSplitterMiddle->orientation(), Qt::Horizontal) << "the forms stacked under the invoices";
+        // Both sheets whole: neither scrolls, in its page or in the forms' pane.
+        EXPECT_FALSE(review->m_pFormsPane->verticalScrollBar()->isVisible()) << "the forms' pane scrolls";
+        for (ReimbSheetPage* sheet : {static_cast<ReimbSheetPage*>(&form), static_cast<ReimbSheetPage*>(&detail)}) {
+            EXPECT_FALSE(sheet->verticalScrollBar()->isVisible()) << "a sheet scrolls up and down";
+            EXPECT_FALSE(sheet->horizontalScrollBar()->isVisible()) << "a sheet scrolls sideways";
+        }
+    }
+    // A screen of a laptop's width or wider (1366 x 768 at 150 % included) shows the deciding
+    // columns whole.
+    if (screen.width() >= 900)
+        expectDrawnWhole(kDeciding);
+}
+
+// No column is cut at the list's edge without its mark, under the bar up and down too: a bill of
+// more invoices than the list shows rows.
+TEST_F(DesktopScaleReviewDemoLayout, AColumnCutAtTheListsEdgeEndsInAMark)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    const DemoMonth demo = richestMonth();
+    ASSERT_EQ(demo.bids.size(), 2u);
+    openPage(demo);
+    ASSERT_FALSE(HasFatalFailure());
+    openBill(demo.bids[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(where());
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    auto& header = *static_cast<CHeaderCtrlCl*>(list.horizontalHeader());
+    // The list scrolled to where a column runs past its edge.
+    const int sight = list.viewport()->width();
+    for (int value : {0, list.horizontalScrollBar()->maximum() / 2}) {
+        list.horizontalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+        testsupport::TextRecorder titlesInk(header.viewport()->size());
+        header.viewport()->render(&titlesInk);
+        testsupport::TextRecorder rowsInk(list.viewport()->size());
+        list.viewport()->render(&rowsInk);
+        for (int column = 1; column < list.GetColumnCount(); ++column) {
+            const int left = header.sectionViewportPosition(column);
+            const int right = left + header.sectionSize(column);
+            if (left >= sight || right <= sight)
+                continue;
+            SCOPED_TRACE(list.GetColumnTitle(column).toStdString() + " from " + std::to_string(left) + " past the edge at " +
+                         std::to_string(sight));
+            for (const testsupport::PaintedTexts& painted : {titlesInk.Painted(), rowsInk.Painted()})
+                for (const testsupport::DrawnText& text : painted.Texts()) {
+                    if (text.position.x() < left || text.position.x() >= right)
+                        continue;
+                    EXPECT_LE(text.position.x() + QFontMetrics(text.font).horizontalAdvance(text.text), sight + 1)
+                        << text.text.toStdString() << " runs under the edge";
+                }
+        }
+    }
+}
+
+}  // namespace

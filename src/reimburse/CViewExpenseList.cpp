@@ -345,7 +345,7 @@ int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
 {
     // Taken from the choice, not the rows: every bill of the page is planned alike.
     const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
-    int columns = uikit::TellingColumnsWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
+    int columns = uikit::TellingColumnsCommonWidth(*m_listInvoice, m_vecColumns, uikit::TellingInvoiceFields());
     if (columns == 0) {
         // None of them chosen: the first chosen column as wide as its title.
         const QFontMetrics titles = m_listInvoice->horizontalHeader()->fontMetrics();

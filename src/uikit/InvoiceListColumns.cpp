@@ -94,6 +94,24 @@ QString TypicalValue(const QString& field)
     return found != typical.end() ? found->second : QString();
 }
 
+// A value of the field as wide as its common ones (an invoice's eight-digit number, the usual
+// kinds); empty for a field whose title is wider.
+QString CommonValue(const QString& field)
+{
+    static const std::map<QString, QString> common = {
+        {QStringLiteral("invoiceType"), QStringLiteral("增值税电子普通发票")},
+        {QStringLiteral("invoiceCode"), QStringLiteral("000000000000")},
+        {QStringLiteral("invoiceNumber"), QStringLiteral("00000000")},
+        {QStringLiteral("billingDate"), QStringLiteral("0000-00-00")},
+        {QStringLiteral("salesName"), QStringLiteral("中中中中中中中中中中")},
+        {QStringLiteral("totalAmount"), QStringLiteral("00000.00")},
+        {QStringLiteral("trueAmount"), QStringLiteral("00000.00")},
+        {QStringLiteral("costType"), QStringLiteral("中中中中")},
+    };
+    const auto found = common.find(field);
+    return found != common.end() ? found->second : QString();
+}
+
 // A column's planned width: its title as SetColumnWidth(column, -2) fits it (the text and ten
 // pixels of air), and a usual value of its field as SetColumnWidth(column, -1) fits its texts (the
 // samples' digits and characters are as wide as every other of the font's).
@@ -143,6 +161,24 @@ int PlannedTellingWidth(const CListCtrlCl& list, const std::vector<TitleFieldInf
     }
     const CHeaderCtrlCl& header = *list.GetHeaderCtrl();
     return toldApart > 0 ? toldApart + header.SortArrowRoom(header.SortArrowColumn()) : 0;
+}
+
+// The shown columns of the set from the left as far as the last telling one, each as wide as its
+// title or a common value of its field and a character's air beside the list's ten pixels.
+int CommonTellingWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
+{
+    const QFontMetrics cells(list.viewport()->font());
+    const int air = 10 + cells.averageCharWidth();
+    int leading = 0;
+    int toldApart = 0;
+    for (const TitleFieldInfo& entry : columns) {
+        if (entry.bShow == 0)
+            continue;
+        leading += std::max(cells.horizontalAdvance(entry.FieldNameCN), cells.horizontalAdvance(CommonValue(entry.FieldNameEN))) + air;
+        if (telling.contains(entry.FieldNameEN))
+            toldApart = leading;
+    }
+    return toldApart;
 }
 
 // Lowers one cap over the widths, never below their leasts, until they sum to `wanted` at most or
@@ -225,6 +261,11 @@ void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dict
 int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
     return PlannedTellingWidth(list, columns, telling, Others::AtValues);
+}
+
+int TellingColumnsCommonWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
+{
+    return CommonTellingWidth(list, columns, telling);
 }
 
 int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)

@@ -52,6 +52,10 @@ void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dict
 // values), never from the rows shown, so a page plans one layout for all its bills. 0 where none of
 // them is shown.
 int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
+// The same with each column as wide as its title or a common value of its field (an invoice's
+// eight-digit number, the usual kinds) needs, without the sort arrow's room: the least of a list
+// whose columns fit the rows it shows, which a bill of longer texts narrows.
+int TellingColumnsCommonWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
 // The same with the columns between the telling ones only as wide as their titles: the least a
 // list shows its telling columns in before their neighbours' titles are cut.
 int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);

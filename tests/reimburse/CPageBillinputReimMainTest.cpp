@@ -52,9 +52,11 @@ protected:
 
 TEST_F(PageTest, ScrollRangeFollowsTheFormHeight)
 {
-    // Wide enough to draw the form at the viewport's width (a narrower one scrolls it sideways).
+    // Wider than the form at the lists' text size: the form stops there, white beside it.
     page.resize(1100, 400);
-    const int width = page.viewport()->width();
+    const int width = page.SheetRect().width();
+    ASSERT_EQ(width, page.ReadableSheetWidth());
+    ASSERT_LT(width, page.viewport()->width());
     ASSERT_EQ(page.horizontalScrollBar()->maximum(), 0);
     const int unit = width / 35;
     ReimbBillInfo general = Bill(2);
@@ -74,8 +76,17 @@ TEST_F(PageTest, ScrollRangeFollowsTheFormHeight)
     ASSERT_TRUE(FiguresIn(page));
     EXPECT_EQ(page.ContentHeight(), (6 + 13) * static_cast<int>(unit * 1.5));
 
+    const int atReadable = page.ContentHeight();
+
+    // A wider page keeps the form as it was; a narrower one fits it to its width, smaller.
     page.resize(1400, 400);
-    EXPECT_EQ(page.ContentHeight(), (6 + 13) * static_cast<int>(page.viewport()->width() / 35 * 1.5));
+    EXPECT_EQ(page.ContentHeight(), atReadable);
+    page.resize((page.LeastFittedPageWidth() + page.WholeSheetPageWidth()) / 2, 400);
+    const int narrower = page.SheetRect().width();
+    ASSERT_LT(narrower, width);
+    ASSERT_GT(narrower, page.LeastFittedSheetWidth());
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(page.ContentHeight(), (6 + 13) * static_cast<int>(narrower / 35 * 1.5));
 }
 
 TEST_F(PageTest, CellMapFollowsScrollingAndIsEmptyWhenSubmitted)

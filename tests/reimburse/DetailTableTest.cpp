@@ -214,8 +214,12 @@ TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)
     page.repaint();
     EXPECT_EQ(page.ContentHeight(), before);
 
-    // A narrower page has smaller rows: the range follows at once.
+    // Wider than the table at the lists' text size, the rows keep that size; a page narrower than
+    // that has smaller rows: the range follows at once.
+    ASSERT_EQ(page.SheetRect().width(), page.ReadableSheetWidth());
     page.resize(1100, 400);
+    EXPECT_EQ(page.ContentHeight(), before);
+    page.resize((page.LeastFittedPageWidth() + page.WholeSheetPageWidth()) / 2, 400);
     const int narrower = page.ContentHeight();
     EXPECT_LT(narrower, before);
     // Below the width at which its figures read, the rows stay at that width's size and the

@@ -84,9 +84,23 @@ TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
     page.show();
     page.SetBill(Bill(2));
     ASSERT_TRUE(FiguresIn(page));
+    // A pane wider than the form at the lists' text size leaves white beside it; the zoom still
+    // enlarges it beyond.
+    ASSERT_GT(SheetRoom(page), page.ReadableSheetWidth());
+    EXPECT_EQ(page.SheetRect().width(), page.ReadableSheetWidth());
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
+    Wheel(page, 2, Qt::ControlModifier);
+    EXPECT_NEAR(page.SheetRect().width(), 1.21 * page.ReadableSheetWidth(), 1);
+    CtrlZero(page);
+    EXPECT_EQ(page.SheetRect().width(), page.ReadableSheetWidth());
+
+    // A pane as wide as that form, lower than it, shows it across beside its bar.
+    page.resize(page.WholeSheetPageWidth(), 400);
+    QApplication::processEvents();
     const int fitted = page.SheetRect().width();
-    ASSERT_LE(page.viewport()->width(), fitted);
-    EXPECT_EQ(page.horizontalScrollBar()->maximum(), fitted - page.viewport()->width());
+    ASSERT_TRUE(page.verticalScrollBar()->isVisible());
+    ASSERT_EQ(fitted, page.viewport()->width());
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(TextsRight(page), page.viewport()->width());
 
     // A plain turn scrolls; with Ctrl it enlarges, two notches by 1.1 each, the middle kept.
@@ -179,6 +193,10 @@ TEST_F(FormZoom, TheDetailTableZoomsAlike)
     page.resize(1400, 700);
     page.show();
     page.SetBill(Bill(2));
+    // As wide as the table at the lists' text size (a wider pane leaves white beside it).
+    EXPECT_EQ(page.SheetRect().width(), page.ReadableSheetWidth());
+    page.resize(page.WholeSheetPageWidth(), 700);
+    QApplication::processEvents();
     const int fitted = page.SheetRect().width();
     const int content = page.ContentHeight();
     Wheel(page, 3, Qt::ControlModifier);

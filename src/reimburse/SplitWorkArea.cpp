@@ -84,7 +84,7 @@ void SplitWorkArea::MeasureBillAhead()
     needs.page = size();
     needs.handle = m_pSplitterMain->handleWidth();
     MeasureBill(needs);
-    m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth};
+    m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth, needs.formsMostWidth, needs.formsBesideWidth};
     DropRightPanes();
 }
 
@@ -170,13 +170,15 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     needs.navigatorFloor = m_navigatorPane->NamesFloorWidth(width());
     if (bill) {
         MeasureBill(needs);
-        m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth};
+        m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth, needs.formsMostWidth, needs.formsBesideWidth};
     } else {
         // The month's list stands beside the navigator the page's bills give it: one edge for the
         // page, with or without a bill open.
         needs.listsLeastWidth = m_billWidths.listsLeast;
         needs.formsWholeWidth = m_billWidths.formsWhole;
         needs.formsFittedWidth = m_billWidths.formsFitted;
+        needs.formsMostWidth = m_billWidths.formsMost;
+        needs.formsBesideWidth = m_billWidths.formsBeside;
     }
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
     // Where the navigator gave way below its least, that is its stop; a width the user dragged it

@@ -119,6 +119,8 @@ private:
         int listsLeast = 0;
         int formsWhole = 0;
         int formsFitted = 0;
+        int formsMost = 0;
+        int formsBeside = 0;
     };
     BillWidths m_billWidths;
     // The bill's split as the user last dragged it, kept for the next bills.

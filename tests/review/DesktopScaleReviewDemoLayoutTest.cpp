@@ -56,6 +56,7 @@ struct Layout
     std::map<QString, int> columns;  // each column's width by its title
     QRect checkResults;
     QRect forms;
+    int navigatorEdge = 0;
 };
 
 class DesktopScaleReviewDemoLayout : public DemoBillFixture
@@ -184,8 +185,11 @@ protected:
             shown.columns[list.GetColumnTitle(column)] = list.horizontalHeader()->sectionSize(column);
         shown.checkResults = QRect(review->CheckResult()->mapTo(review.get(), QPoint()), review->CheckResult()->size());
         shown.forms = QRect(review->m_pFormsPane->mapTo(review.get(), QPoint()), review->m_pFormsPane->size());
+        shown.navigatorEdge = navigatorEdge();
         return shown;
     }
+
+    int navigatorEdge() const { return review->Navigator()->x() + review->Navigator()->width(); }
 
     std::string where() const
     {
@@ -245,7 +249,8 @@ const QStringList kDeciding = {QStringLiteral("发票类型"), QStringLiteral("�
                                QStringLiteral("实报金额"), QStringLiteral("审核状态"), QStringLiteral("报销状态")};
 
 // Two demo bills of a month open in one layout: the same columns as wide, the check results and
-// the forms in the same place, whatever the bills' invoices read.
+// the forms in the same place, whatever the bills' invoices read, and the navigator's edge where
+// it stood over the month's list of bills.
 TEST_F(DesktopScaleReviewDemoLayout, TwoBillsOfAMonthOpenInOneLayout)
 {
     const ShippedColumnDictionary dictionary;
@@ -254,6 +259,8 @@ TEST_F(DesktopScaleReviewDemoLayout, TwoBillsOfAMonthOpenInOneLayout)
     ASSERT_EQ(demo.bids.size(), 2u) << "no demo month of two bills with invoices";
     openPage(demo);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    const int monthsEdge = navigatorEdge();
     std::vector<Layout> shown;
     for (const int bid : {demo.bids[0], demo.bids[1], demo.bids[0]}) {
         openBill(bid);
@@ -271,6 +278,7 @@ TEST_F(DesktopScaleReviewDemoLayout, TwoBillsOfAMonthOpenInOneLayout)
         EXPECT_NEAR(now.checkResults.height(), first.checkResults.height(), 1);
         EXPECT_NEAR(now.forms.left(), first.forms.left(), 1);
         EXPECT_NEAR(now.forms.width(), first.forms.width(), 1);
+        EXPECT_NEAR(now.navigatorEdge, monthsEdge, 1) << "the navigator's edge moved from where it stood over the month's list";
     }
 }
 

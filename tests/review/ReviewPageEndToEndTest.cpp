@@ -27,23 +27,22 @@ const QPoint kSecondCompany(132, 262);
 const QPoint kSecondMonth(300, 262);
 // The state stamp over the title strip.
 const QRect kStampArea(1400, 95, 160, 150);
-// 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
+// 另存为 in the review dialog, the choice's 确定 and the folder
 // dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).
-const QPoint kBrowseReviewButton(538, 162);
 const QPoint kSaveAsButton(1237, 681);
 const QPoint kChoiceOk(62, 90);
 const QPoint kFolderNameBox(300, -52);
 // The check results pane at the foot of the invoices' column and the first row of the invoice list
-// above it, from where the page drew 通过 on the screen of a waiting bill: the pane lays its rows
-// out from its right edge and its foot, 驳回 beside 通过, its reason boxes as wide as the pane
-// leaves them, and the list spans the column.
+// above it, from where the page drew 通过 and 浏览审核 on the screen of a waiting bill: the pane
+// lays its rows out from its right edge and its foot, 驳回 beside 通过, its reason boxes as wide
+// as the pane leaves them, and the list spans the column from under 浏览审核's left edge.
 struct CheckResultsPlaces
 {
-    CheckResultsPlaces(const QRect& passButton, const QImage& screen)
+    CheckResultsPlaces(const QRect& passButton, const QRect& browseButton, const QImage& screen)
         : pass(passButton)
         , reject(pass.center() - QPoint(pass.width() + 5, 0))
         , reasonEdit(pass.right() - 190, pass.top() - 41)
-        , firstInvoiceRow(490, 230, pass.right() + 1 - 490, 16)
+        , firstInvoiceRow(browseButton.left() + 2, 230, pass.right() - 1 - browseButton.left(), 16)
     {
         const int boxLeft = e2etest::EmptyBoxLeftEdge(screen, QPoint(pass.right() - 20, pass.top() - 15));
         const int left = boxLeft >= 0 ? boxLeft + 3 : pass.right() - 190;
@@ -139,10 +138,21 @@ protected:
         QImage screen;
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pass = FindPassButton(screen = grabScreen())).isEmpty(); }))
             << "no 通过 drawn under the invoice list";
-        places = CheckResultsPlaces(pass, screen);
+        const QRect browse = FindBrowseReviewButton(screen);
+        ASSERT_FALSE(browse.isEmpty()) << "no 浏览审核 drawn in the title strip";
+        places = CheckResultsPlaces(pass, browse, screen);
     }
 
-    CheckResultsPlaces places{QRect(), QImage()};
+    // 浏览审核 where the page drew it for the bill it shows.
+    void clickBrowseReview()
+    {
+        QRect browse;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(browse = FindBrowseReviewButton(grabScreen())).isEmpty(); }))
+            << "no 浏览审核 drawn in the title strip";
+        clickAt(browse.center().x(), browse.center().y());
+    }
+
+    CheckResultsPlaces places{QRect(), QRect(), QImage()};
 };
 
 TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
@@ -226,7 +236,8 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
 
     // 浏览审核 opens the review dialog on the bill's first invoice.
     const size_t downloads = count("/download/downloadImg");
-    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    clickBrowseReview();
+    ASSERT_FALSE(HasFatalFailure());
     const QRect review = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(review.isEmpty());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no image fetched";
@@ -289,7 +300,8 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
 
     // 浏览审核 opens the dialog on the first waiting invoice, in the middle of the screen.
     const size_t downloads = count("/download/downloadImg");
-    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    clickBrowseReview();
+    ASSERT_FALSE(HasFatalFailure());
     const QRect dialog = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(dialog.isEmpty());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no dialog showed an image";
@@ -315,11 +327,13 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
 
     // Escape closes the dialog; the rejected invoice's row shows the reason in red.
     // The reason's column may stand right of what the column shows: the list is scrolled sideways
-    // (the wheel's sideways clicks over its rows) until it comes into view.
+    // (the wheel's sideways clicks over its rows) until it comes into view. Where the columns a
+    // reviewer decides by and the invoice's number take the list's width, the reason's column
+    // gives way to its first letters and the mark ("no…": a dozen red pixels at 100 %).
     x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     const QPoint row = places.firstInvoiceRow.center();
     EXPECT_TRUE(testsupport::WaitUntil([&] {
-        if (RedPixels(grabScreen().copy(places.firstInvoiceRow)) > 20)
+        if (RedPixels(grabScreen().copy(places.firstInvoiceRow)) > 8)
             return true;
         x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(row.x()),
                                         QString::number(row.y()), QStringLiteral("click"), QStringLiteral("7")});
@@ -337,7 +351,8 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogTakesPgDnAsItOpens)
     if (HasFatalFailure())
         return;
     const size_t downloads = count("/download/downloadImg");
-    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    clickBrowseReview();
+    ASSERT_FALSE(HasFatalFailure());
     const QRect dialog = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(dialog.isEmpty());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no image fetched";

@@ -1,7 +1,8 @@
 #pragma once
 // Places on the demo finance user's 1920x1080 main window: the toolbar button of 报销单审核, and
-// the first row of the page's query list with the height of its rows; and the check results
-// pane's 通过, found where the page lays it out for the bill it shows.
+// the first row of the page's query list with the height of its rows; and the title strip's
+// 浏览审核 and the check results pane's 通过, found where the page lays them out for the bill it
+// shows.
 
 #include <QColor>
 #include <QImage>
@@ -27,6 +28,22 @@ inline QRect FindPassButton(const QImage& screen)
         for (int x = band.left(); x <= band.right(); ++x) {
             const QRgb pixel = screen.pixel(x, y);
             if (qGreen(pixel) > qRed(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 30)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+// The title strip's blue 浏览审核 (its neighbour 扫描审核 is green) stands right of the navigator's
+// edge, which the page plans for its bills: it is looked for in the strip's band right of the
+// navigators' least, above their trees. Empty when no blue face is there.
+inline QRect FindBrowseReviewButton(const QImage& screen)
+{
+    const QRect band = QRect(150, 135, 1000, 50).intersected(screen.rect());
+    QRect found;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            if (qBlue(pixel) > qRed(pixel) + 100 && qBlue(pixel) > qGreen(pixel) + 60)
                 found |= QRect(x, y, 1, 1);
         }
     return found;

@@ -33,20 +33,31 @@ inline QRect FindPassButton(const QImage& screen)
     return found;
 }
 
-// The title strip's blue 浏览审核 (its neighbour 扫描审核 is green) stands right of the navigator's
-// edge, which the page plans for its bills: it is looked for in the strip's band right of the
-// navigators' least, above their trees. Empty when no blue face is there.
-inline QRect FindBrowseReviewButton(const QImage& screen)
+// A face of the title strip's buttons: they stand right of the navigator's edge, which the page
+// plans for its bills, so they are looked for in the strip's band right of the navigators' least,
+// above their trees, by their colour. Empty when no such face is there.
+template <typename IsFace>
+QRect FindTitleStripFace(const QImage& screen, IsFace isFace)
 {
     const QRect band = QRect(150, 135, 1000, 50).intersected(screen.rect());
     QRect found;
     for (int y = band.top(); y <= band.bottom(); ++y)
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            if (qBlue(pixel) > qRed(pixel) + 100 && qBlue(pixel) > qGreen(pixel) + 60)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (isFace(screen.pixel(x, y)))
                 found |= QRect(x, y, 1, 1);
-        }
     return found;
+}
+
+// The strip's blue 浏览审核.
+inline QRect FindBrowseReviewButton(const QImage& screen)
+{
+    return FindTitleStripFace(screen, [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 100 && qBlue(pixel) > qGreen(pixel) + 60; });
+}
+
+// The strip's green 扫描审核 beside it.
+inline QRect FindScanReviewButton(const QImage& screen)
+{
+    return FindTitleStripFace(screen, [](QRgb pixel) { return qGreen(pixel) > qRed(pixel) + 80 && qGreen(pixel) > qBlue(pixel) + 10; });
 }
 
 // The left edge of the empty text box a point lies in, scanning left from it on the screen: the

@@ -25,9 +25,6 @@ constexpr const char* kUpload = "/agent/invoiceScan/inputInvoiceScan";
 constexpr const char* kPairing = "/agent/invoiceScan/updateInvoiceScan";
 constexpr size_t kFeederPages = 10;
 
-// Places on the finance user's 1920x1080 main window showing a bill under review.
-const QPoint kScanReviewButton(644, 161);
-
 // Places in the 1536x864 scan-and-compare dialog, from its top left corner.
 const QPoint kScanCompareButton(74, 23);
 const QPoint kMatchButton(1482, 23);
@@ -155,7 +152,10 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     ASSERT_TRUE(waitForStill());
 
     const size_t scanLists = count("/agent/invoiceScan/getInvoiceScan");
-    clickAt(kScanReviewButton.x(), kScanReviewButton.y());
+    QRect scanReview;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(scanReview = FindScanReviewButton(grabScreen())).isEmpty(); }))
+        << "no 扫描审核 drawn in the title strip";
+    clickAt(scanReview.center().x(), scanReview.center().y());
     const QRect dialog = waitForDialog(program, "the scan-and-compare dialog");
     ASSERT_EQ(dialog.size(), QSize(1536, 864)) << "the places below are those of the dialog at 80 % of the screen";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }));

@@ -241,27 +241,34 @@ struct BoxLines {
     bool lastWhole = false;
 };
 
-BoxLines LinesShownIn(const QTextEdit& box)
+// Each line the box lays out, in order: its place in the viewport and whether its paragraph is blank.
+void ForEachLaidOutLine(const QTextEdit& box, const std::function<void(const QRect&, bool blank)>& take)
 {
-    BoxLines seen;
-    const int bottom = box.viewport()->height();
     const QTextDocument& document = *box.document();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         for (int i = 0; i < layout.lineCount(); ++i) {
             QTextCursor cursor(block);
             cursor.setPosition(block.position() + layout.lineAt(i).textStart());
-            const QRect line = box.cursorRect(cursor);
-            const bool whole = line.top() >= 0 && line.bottom() < bottom;
-            if (whole) ++seen.whole;
-            else if (line.top() < bottom && line.bottom() >= 0) {
-                ++seen.cut;
-                if (line.top() < 0) ++seen.cutAtTop;
-            }
-            else ++seen.hidden;
-            seen.lastWhole = whole;
+            take(box.cursorRect(cursor), block.text().trimmed().isEmpty());
         }
     }
+}
+
+BoxLines LinesShownIn(const QTextEdit& box)
+{
+    BoxLines seen;
+    const int bottom = box.viewport()->height();
+    ForEachLaidOutLine(box, [&](const QRect& line, bool) {
+        const bool whole = line.top() >= 0 && line.bottom() < bottom;
+        if (whole) ++seen.whole;
+        else if (line.top() < bottom && line.bottom() >= 0) {
+            ++seen.cut;
+            if (line.top() < 0) ++seen.cutAtTop;
+        }
+        else ++seen.hidden;
+        seen.lastWhole = whole;
+    });
     return seen;
 }
 
@@ -308,19 +315,12 @@ DrawnLines DrawnLinesOf(const QTextEdit& box)
     DrawnLines drawn;
     int top = -1;
     int bottom = -1;
-    const QTextDocument& document = *box.document();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout& layout = *block.layout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            QTextCursor cursor(block);
-            cursor.setPosition(block.position() + layout.lineAt(i).textStart());
-            const QRect line = box.cursorRect(cursor);
-            if (line.top() < 0 || line.bottom() >= box.viewport()->height() || block.text().trimmed().isEmpty()) continue;
-            ++drawn.whole;
-            if (top < 0) top = line.top();
-            bottom = line.bottom();
-        }
-    }
+    ForEachLaidOutLine(box, [&](const QRect& line, bool blank) {
+        if (line.top() < 0 || line.bottom() >= box.viewport()->height() || blank) return;
+        ++drawn.whole;
+        if (top < 0) top = line.top();
+        bottom = line.bottom();
+    });
     int blank = -1;  // blank rows since the last run; -1 before the first
     for (int y = int(top * ratio); top >= 0 && y < std::min(shown.height(), int((bottom + 1) * ratio)); ++y) {
         bool ink = false;

@@ -106,8 +106,9 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     // The pane beside the review area shows the invoice small: a click shows it screen-large.
     m_pageImage->SetEnlargesOnClick(true);
     // The pane is wide and low: fitted whole, a scanned invoice stood as a thumbnail in its middle
-    // (its text 3 pixels high on a laptop). It fills the pane's width, its top in view; a drag or
-    // the wheel reaches the rest. A picture saying why there is none still shows whole.
+    // (its text 3 pixels high on a laptop). It fills the pane's width, its top in view; a drag
+    // reaches the rest, a click shows it whole and large. A picture saying why there is none still
+    // shows whole.
     m_pageImage->SetLeastFittedWidth(QWIDGETSIZE_MAX);
     m_tabCtrl = new QTabWidget(this);
     m_pageMain = new CPageBillinputReimMain;

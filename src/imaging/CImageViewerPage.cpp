@@ -4,6 +4,7 @@
 
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
+#include "imaging/ImageFetcher.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -96,6 +97,7 @@ bool CImageViewerPage::HasPicture() const
 bool CImageViewerPage::LoadImage(const QString& path)
 {
     m_image->Load(path);
+    m_saysWhyNone = !path.isEmpty() && QFileInfo(path) == QFileInfo(ImageFetcher::FailurePicture());
     ++m_imageGeneration;
     m_imageWidth = m_image->GetWidth();
     m_imageHeight = m_image->GetHeight();
@@ -185,7 +187,7 @@ void CImageViewerPage::ShowBusy(bool busy)
 
 void CImageViewerPage::ShowRefused(const QString& text)
 {
-    ShowPicture(CannotShowPicture(text));
+    ShowDrawnPicture(CannotShowPicture(text), true);
 }
 
 QImage CImageViewerPage::CannotShowPicture(const QString& text)
@@ -211,6 +213,12 @@ QImage CImageViewerPage::CannotShowPicture(const QString& text)
 
 void CImageViewerPage::ShowPicture(const QImage& picture)
 {
+    ShowDrawnPicture(picture, false);
+}
+
+void CImageViewerPage::ShowDrawnPicture(const QImage& picture, bool saysWhyNone)
+{
+    m_saysWhyNone = saysWhyNone;
     const QImage rows = picture.convertToFormat(QImage::Format_BGR888);
     const int bytes = rows.width() * 3;
     m_image->CreateFromRows(rows.width(), rows.height(), 24, kDrawnPictureDpi, [&rows, bytes](int row, uchar* pixels) {
@@ -274,7 +282,7 @@ void CImageViewerPage::FitToWindow()
     const float sx = float(client.width()) / float(iw);
     const float sy = float(client.height()) / float(ih);
     float fit = std::min(sx, sy);
-    if (m_leastFittedWidth > 0 && float(iw) * fit < float(m_leastFittedWidth))
+    if (m_leastFittedWidth > 0 && !m_saysWhyNone && float(iw) * fit < float(m_leastFittedWidth))
         fit = std::max(fit, std::min(sx, float(m_leastFittedWidth) / float(iw)));
     m_fitScale = fit;
     if (sy > sx)
@@ -429,6 +437,7 @@ void CImageViewerPage::ClearPicture()
 void CImageViewerPage::ShowPictureOf(const CImageViewerPage& other)
 {
     *m_image = *other.m_image;
+    m_saysWhyNone = other.m_saysWhyNone;
     ++m_imageGeneration;
     m_imageWidth = m_image->GetWidth();
     m_imageHeight = m_image->GetHeight();

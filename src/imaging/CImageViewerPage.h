@@ -67,7 +67,9 @@ public:
     void SetEnlargesOnClick(bool on);
     // The picture as fitted stands at least this wide where the page's width allows (0: fitted
     // whole): a window that shows a picture larger than another pane did shows a tall picture
-    // (a taxi receipt) across its width, its top in view, rather than whole and smaller.
+    // (a taxi receipt) across its width, its top in view, rather than whole and smaller. A picture
+    // that says why there is none (the download-failed picture, the words of CannotShowPicture)
+    // is always fitted whole: cut, it says half of it.
     void SetLeastFittedWidth(int width);
     // The tip of a picture that enlarges on a click.
     static QString EnlargesOnClickTip();
@@ -133,8 +135,10 @@ private:
     void BuildPyramid() const;
     void DrawRings(QPainter& painter) const;
     void DrawBusySign(QPainter& painter, QSize area) const;
-    // Shows CannotShowPicture of text, fitted.
+    // Shows CannotShowPicture of text, fitted whole.
     void ShowRefused(const QString& text);
+    // Shows a drawn picture, upright, fitted; saysWhyNone as for m_saysWhyNone.
+    void ShowDrawnPicture(const QImage& picture, bool saysWhyNone);
 
     std::unique_ptr<CRawImage> m_image;
     int m_imageWidth = 0;
@@ -149,6 +153,7 @@ private:
     QPoint m_fittedOffset;
     QSize m_fittedClient;
     int m_leastFittedWidth = 0;
+    bool m_saysWhyNone = false;  // the picture says why there is none: fitted whole
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_offsetAtDragStart;

@@ -24,6 +24,7 @@
 #include "uikit/CheckResultPanel.h"
 #include "uikit/FontSetup.h"
 #include "uikit/ScreenFit.h"
+#include "uikit/SpacedLines.h"
 #include "uikit/TextScale.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -33,7 +34,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
@@ -87,7 +88,7 @@ const QString kGoodsRowEnd = QString(41, QLatin1Char('='));
 
 // The separator as long as a line of the box holds: cut to fewer dashes where the whole one would
 // wrap into a stray second line of dashes.
-QString SeparatorFitting(const QPlainTextEdit& box)
+QString SeparatorFitting(const QTextEdit& box)
 {
     const QFontMetricsF metrics(box.font());
     // The box's own width less its frame and its (always shown) scroll bar: the viewport takes
@@ -128,8 +129,8 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
 
     m_groupCheck = new QGroupBox(QStringLiteral("审核状态"), this);
     m_staticReason = new QLabel(QStringLiteral("具体错误原因"), this);
-    m_editDetail = new QPlainTextEdit(this);
-    m_editBill = new QPlainTextEdit(this);
+    m_editDetail = new QTextEdit(this);
+    m_editBill = new QTextEdit(this);
     // The texts are read figure by figure. In the dialog's 9-point 宋体 the substitute's digits and
     // letters are 7 pixels high and its strokes grey; at 10.5 points, with its strokes on whole
     // pixels, a line reads at the height of the labels beside it, and the dashed separator line
@@ -137,9 +138,10 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     QFont textFont(QStringLiteral("宋体"));
     textFont.setPointSizeF(10.5);
     textFont.setHintingPreference(QFont::PreferFullHinting);
-    for (QPlainTextEdit* edit : {m_editDetail, m_editBill}) {
+    for (QTextEdit* edit : {m_editDetail, m_editBill}) {
         edit->setFont(textFont);
         edit->setReadOnly(true);
+        edit->setAcceptRichText(false);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     m_staticRecheck = new QLabel(this);
@@ -451,7 +453,7 @@ void CCDlgBillManageModify::ShowBill(const BillAnswer& answer)
 {
     if (answer.code == 0) {
         m_strBillName = answer.billName;
-        m_editBill->setPlainText(ForEditing(BillText(answer.header, m_invoice)));
+        uikit::SetSpacedPlainText(*m_editBill, ForEditing(BillText(answer.header, m_invoice)));
     } else {
         m_strBillName.clear();
         m_editBill->clear();
@@ -481,7 +483,7 @@ void CCDlgBillManageModify::ShowFittedDetail()
     fitted.replace(kSeparator, SeparatorFitting(*m_editDetail));
     // The box keeps its place in the text while its width leaves the separators as they are.
     if (fitted != m_editDetail->toPlainText())
-        m_editDetail->setPlainText(fitted);
+        uikit::SetSpacedPlainText(*m_editDetail, fitted);
 }
 
 // ---- showing an invoice --------------------------------------------------------------------------

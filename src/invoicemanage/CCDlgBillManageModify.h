@@ -31,7 +31,7 @@ class InvoicePictureTabs;
 class QGroupBox;
 class QLabel;
 class QPainter;
-class QPlainTextEdit;
+class QTextEdit;
 class QTabWidget;
 
 class CCDlgBillManageModify : public QDialog {
@@ -109,9 +109,9 @@ public:
     CPageBillInputShowImage* AnnexPage(const QString& caption) const;
     CGdipButton* Button(int controlId) const;
     QString DetailTextShown() const;
-    const QPlainTextEdit& DetailTextBox() const { return *m_editDetail; }
+    const QTextEdit& DetailTextBox() const { return *m_editDetail; }
     QString BillTextShown() const;
-    QPlainTextEdit& BillTextBox() const { return *m_editBill; }
+    QTextEdit& BillTextBox() const { return *m_editBill; }
     QString BillNameShown() const;
     QString RecheckTextShown() const;
     bool BillTextVisible() const;
@@ -168,9 +168,9 @@ private:
     std::map<int, CGdipButton*> m_buttons;
     QGroupBox* m_groupCheck = nullptr;
     QLabel* m_staticReason = nullptr;
-    QPlainTextEdit* m_editDetail = nullptr;
+    QTextEdit* m_editDetail = nullptr;
     QString m_strDetail;  // the detail text with its separators whole
-    QPlainTextEdit* m_editBill = nullptr;
+    QTextEdit* m_editBill = nullptr;
     QLabel* m_staticRecheck = nullptr;
     QLabel* m_staticBill = nullptr;
     QString m_strBillName;  // the bill's name, whole

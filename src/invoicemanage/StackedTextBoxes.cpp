@@ -1,7 +1,7 @@
 #include "invoicemanage/StackedTextBoxes.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -14,38 +14,38 @@
 namespace {
 
 // The box's frame: its height less its viewport's.
-int FrameHeight(const QPlainTextEdit& box)
+int FrameHeight(const QTextEdit& box)
 {
     return box.height() - box.viewport()->height();
 }
 
 // The document's margin above the first line (and below the last).
-int Margin(const QPlainTextEdit& box)
+int Margin(const QTextEdit& box)
 {
     return int(std::ceil(box.document()->documentMargin()));
 }
 
 // The box's lines as laid out at its present width: top and bottom from the top of its text.
-// Lines of one wrapped paragraph stand closer than paragraphs do.
-std::vector<std::pair<qreal, qreal>> LinesOf(const QPlainTextEdit& box)
+// Spaced lines (SetSpacedPlainText) leave their gap above the next line, none under the last.
+std::vector<std::pair<qreal, qreal>> LinesOf(const QTextEdit& box)
 {
     std::vector<std::pair<qreal, qreal>> lines;
     const QTextDocument& document = *box.document();
-    qreal blockTop = 0;
+    const qreal margin = document.documentMargin();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         // Asked first: the layout lays out a block it has not reached yet.
-        const qreal blockHeight = document.documentLayout()->blockBoundingRect(block).height();
+        document.documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            lines.emplace_back(blockTop + line.y(), blockTop + line.y() + line.height());
+            const qreal top = layout->position().y() + line.y() - margin;
+            lines.emplace_back(top, top + line.height());
         }
-        blockTop += blockHeight;
     }
     return lines;
 }
 
-int HeightShowingAllLines(const QPlainTextEdit& box)
+int HeightShowingAllLines(const QTextEdit& box)
 {
     const auto lines = LinesOf(box);
     const qreal bottom = lines.empty() ? 0 : lines.back().second;
@@ -55,7 +55,7 @@ int HeightShowingAllLines(const QPlainTextEdit& box)
 // The tallest height up to most at which the box, scrolled to its top, shows whole lines only
 // (at least one): its foot falls between one line's bottom and the next one's top. The margin
 // below the last line is left out, as it would show the top of the next.
-int HeightOfWholeLines(const QPlainTextEdit& box, int most)
+int HeightOfWholeLines(const QTextEdit& box, int most)
 {
     const qreal margin = box.document()->documentMargin();
     const auto lines = LinesOf(box);
@@ -73,7 +73,7 @@ int HeightOfWholeLines(const QPlainTextEdit& box, int most)
 
 }  // namespace
 
-void StackTextBoxes(QPlainTextEdit& upper, const QRect& upperPlanned, QPlainTextEdit& lower, const QRect& lowerPlanned)
+void StackTextBoxes(QTextEdit& upper, const QRect& upperPlanned, QTextEdit& lower, const QRect& lowerPlanned)
 {
     // Laid out at their widths first: a line too long for its box wraps into more lines.
     upper.setGeometry(upperPlanned);

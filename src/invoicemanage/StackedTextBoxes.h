@@ -6,11 +6,11 @@
 
 #include <QRect>
 
-class QPlainTextEdit;
+class QTextEdit;
 
 // Places upper and lower within the column their planned rectangles span (upper's top to lower's
 // bottom, the gap between them kept). The upper box is given all its lines where that leaves the
 // lower one the lines it needs (at least a third of the column) or half the column; otherwise as
 // many whole lines as that room holds, the rest reached with its scroll bar. Both boxes keep
 // their planned widths.
-void StackTextBoxes(QPlainTextEdit& upper, const QRect& upperPlanned, QPlainTextEdit& lower, const QRect& lowerPlanned);
+void StackTextBoxes(QTextEdit& upper, const QRect& upperPlanned, QTextEdit& lower, const QRect& lowerPlanned);

@@ -105,6 +105,11 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     m_pageImage = new CPageBillInputShowImage(this);
     // The pane beside the review area shows the invoice small: a click shows it screen-large.
     m_pageImage->SetEnlargesOnClick(true);
+    // The pane is wide and low: fitted whole, a scanned invoice stood as a thumbnail in its middle
+    // (its text 3 pixels high on a laptop). It fills the pane's width, its top in view; a drag
+    // reaches the rest, a click shows it whole and large. A picture saying why there is none still
+    // shows whole.
+    m_pageImage->SetLeastFittedWidth(QWIDGETSIZE_MAX);
     m_tabCtrl = new QTabWidget(this);
     m_pageMain = new CPageBillinputReimMain;
     m_pageDetail = new CPageBillinputReimDetail;

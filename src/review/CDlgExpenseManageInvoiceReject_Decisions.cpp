@@ -43,6 +43,9 @@ void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo
     m_failureReason->setText(reason.text);
     const bool ignorable = reason.warning && m_nReviewMode == kBrowseReview;
 
+    // The results write no larger than the row of buttons under them: rows a share of a tall
+    // strip wrote them half as large again as 驳回 and 通过 (a large screen, or full HD at 100 %).
+    m_checkPanel->SetLargestCaptionPixels(QFontInfo(Button(Pass)->CaptionFont()).pixelSize());
     m_checkPanel->Show(checks, false);
     // A caption wider than the strip (a narrow window: a laptop screen, a scaled desktop) widens
     // the strip into the picture's area, so each row lies whole inside its frame; rows and a reason
@@ -61,17 +64,14 @@ void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo
 
 QFont CDlgExpenseManageInvoiceReject::ReasonFont() const
 {
-    // In the share of the box the rows give, never below the captions' readable size.
-    const QFont planned = uikit::FontByCellHeight(QStringLiteral("黑体"), m_checkPanel->Area().height() / 21 / 2);
-    return QFontInfo(planned).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize() ? m_checkPanel->CaptionFont()
-                                                                                                : planned;
+    // The strip's words at one size: the results'.
+    return m_checkPanel->CaptionFont();
 }
 
 QFont CDlgExpenseManageInvoiceReject::IgnoreLinkFont() const
 {
-    // A link the reviewer must read and hit: no smaller than the results' words.
-    QFont font = uikit::FontByCellHeight(QStringLiteral("黑体"), m_checkPanel->Area().height() / 18 / 2);
-    if (QFontInfo(font).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize()) font = m_checkPanel->CaptionFont();
+    // A link the reviewer must read and hit, as large as the results' words.
+    QFont font = m_checkPanel->CaptionFont();
     font.setUnderline(true);
     return font;
 }

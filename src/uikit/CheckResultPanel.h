@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     // downwards (its host moves what lies under it).
     void Show(const std::vector<CheckInfo>& checks, const std::vector<CheckInfo>& reasonSource, bool ignoreAllowed);
     void Show(const std::vector<CheckInfo>& checks, bool ignoreAllowed) { Show(checks, checks, ignoreAllowed); }
+
+    // The rules' largest caption, for a host whose words beside the box are sized only once it is
+    // laid out (0: as large as the planned rows make it); taken by the next Show.
+    void SetLargestCaptionPixels(int pixels) { m_rules.largestCaptionPixels = std::max(0, pixels); }
 
     const std::vector<std::unique_ptr<CImageButton>>& Buttons() const { return m_buttons; }
     // Area and row height of the last Show.

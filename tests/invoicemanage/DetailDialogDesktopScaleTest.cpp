@@ -24,7 +24,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScrollBar>
@@ -236,28 +236,39 @@ protected:
 struct BoxLines {
     int whole = 0;
     int cut = 0;
+    int cutAtTop = 0;  // of the cut ones: scrolled partly away over the box's top
     int hidden = 0;
     bool lastWhole = false;
 };
 
-BoxLines LinesShownIn(const QPlainTextEdit& box)
+// Each line the box lays out, in order: its place in the viewport and whether its paragraph is blank.
+void ForEachLaidOutLine(const QTextEdit& box, const std::function<void(const QRect&, bool blank)>& take)
 {
-    BoxLines seen;
-    const int bottom = box.viewport()->height();
     const QTextDocument& document = *box.document();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         for (int i = 0; i < layout.lineCount(); ++i) {
             QTextCursor cursor(block);
             cursor.setPosition(block.position() + layout.lineAt(i).textStart());
-            const QRect line = box.cursorRect(cursor);
-            const bool whole = line.top() >= 0 && line.bottom() < bottom;
-            if (whole) ++seen.whole;
-            else if (line.top() < bottom && line.bottom() >= 0) ++seen.cut;
-            else ++seen.hidden;
-            seen.lastWhole = whole;
+            take(box.cursorRect(cursor), block.text().trimmed().isEmpty());
         }
     }
+}
+
+BoxLines LinesShownIn(const QTextEdit& box)
+{
+    BoxLines seen;
+    const int bottom = box.viewport()->height();
+    ForEachLaidOutLine(box, [&](const QRect& line, bool) {
+        const bool whole = line.top() >= 0 && line.bottom() < bottom;
+        if (whole) ++seen.whole;
+        else if (line.top() < bottom && line.bottom() >= 0) {
+            ++seen.cut;
+            if (line.top() < 0) ++seen.cutAtTop;
+        }
+        else ++seen.hidden;
+        seen.lastWhole = whole;
+    });
     return seen;
 }
 
@@ -266,7 +277,7 @@ BoxLines LinesShownIn(const QPlainTextEdit& box)
 TEST_F(DesktopScaleDetailDialogOfAWholeBill, TheBillsBoxShowsEveryLineWholeOrScrollsToTheLast)
 {
     SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    QPlainTextEdit& box = dialog.BillTextBox();
+    QTextEdit& box = dialog.BillTextBox();
     ASSERT_TRUE(box.isVisible());
     const BoxLines first = LinesShownIn(box);
     EXPECT_EQ(first.cut, 0) << first.whole << " whole lines in " << box.viewport()->height() << " px";
@@ -278,14 +289,80 @@ TEST_F(DesktopScaleDetailDialogOfAWholeBill, TheBillsBoxShowsEveryLineWholeOrScr
         bar.setValue(bar.maximum());
         const BoxLines last = LinesShownIn(box);
         EXPECT_TRUE(last.lastWhole);
-        EXPECT_EQ(last.cut, 0);
+        // The box scrolls by pixels: a line may stand half scrolled away over its top, none at its foot.
+        EXPECT_EQ(last.cut - last.cutAtTop, 0);
         bar.setValue(0);
     }
     // The invoice's text below keeps its place in the column.
-    const QPlainTextEdit& detail = dialog.DetailTextBox();
+    const QTextEdit& detail = dialog.DetailTextBox();
     EXPECT_GT(detail.y(), box.geometry().bottom());
     EXPECT_GE(detail.viewport()->height(), 3 * detail.fontMetrics().height());
     EXPECT_TRUE(dialog.rect().contains(detail.geometry()));
+}
+
+// The lines a box shows whole, as drawn: the runs of device-pixel rows holding ink down the rows
+// of those lines, and the blank rows between one run and the next. Lines that touch make one run.
+struct DrawnLines {
+    int whole = 0;          // lines laid out whole in the viewport
+    int runs = 0;           // runs of ink rows drawn over them
+    std::vector<int> gaps;  // blank rows between consecutive runs
+};
+
+DrawnLines DrawnLinesOf(const QTextEdit& box)
+{
+    const QImage shown = box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    DrawnLines drawn;
+    int top = -1;
+    int bottom = -1;
+    ForEachLaidOutLine(box, [&](const QRect& line, bool blank) {
+        if (line.top() < 0 || line.bottom() >= box.viewport()->height() || blank) return;
+        ++drawn.whole;
+        if (top < 0) top = line.top();
+        bottom = line.bottom();
+    });
+    int blank = -1;  // blank rows since the last run; -1 before the first
+    for (int y = int(top * ratio); top >= 0 && y < std::min(shown.height(), int((bottom + 1) * ratio)); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x) ink = qGray(shown.pixel(x, y)) < 160;
+        if (!ink) {
+            if (blank >= 0) ++blank;
+            continue;
+        }
+        if (blank != 0) {
+            if (blank > 0) drawn.gaps.push_back(blank);
+            ++drawn.runs;
+        }
+        blank = 0;
+    }
+    return drawn;
+}
+
+// 发票详情's two text boxes wrote their lines at the font's own height (a 14-pixel 宋体 every 13
+// pixels): one line's strokes touched the next one's. As drawn, every line the boxes show whole
+// stands apart from the next by a readable gap.
+TEST_F(DesktopScaleDetailDialogOfAWholeBill, TheTextBoxesLinesStandApartAsDrawn)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    InvoiceInfo invoice = dialog.m_invoice;
+    for (const auto& [key, name, value] : {std::tuple{"checkCode", "校验码", "76350457267349465191"},
+                                           {"salesName", "销方名称", "重庆云栖商务酒店有限公司"},
+                                           {"remarks", "备注", "华东区域客户拜访期间往返机场与客户办公地点的市内交通费用"}})
+        invoice.val.push_back(testsupport::Field(key, name, value));
+    dialog.ShowInvoiceDetail(invoice);
+    QCoreApplication::processEvents();
+    const qreal ratio = dialog.devicePixelRatioF();
+    for (const QTextEdit* box : {&static_cast<const QTextEdit&>(dialog.BillTextBox()), &dialog.DetailTextBox()}) {
+        SCOPED_TRACE(box == &dialog.DetailTextBox() ? "the invoice's lines" : "the bill's lines");
+        ASSERT_TRUE(box->isVisible());
+        const int pixels = QFontInfo(box->font()).pixelSize();
+        const DrawnLines drawn = DrawnLinesOf(*box);
+        ASSERT_GE(drawn.whole, 3) << "lines in a box " << box->viewport()->height() << " px high";
+        EXPECT_GE(drawn.runs, drawn.whole) << "lines drawn touching: " << drawn.whole << " lines in " << drawn.runs << " runs of ink";
+        for (size_t i = 0; i < drawn.gaps.size(); ++i) {
+            EXPECT_GE(drawn.gaps[i], std::max(2.0, 0.15 * pixels * ratio)) << "after line " << i + 1 << " of a " << pixels << " px font";
+        }
+    }
 }
 
 TEST_F(DesktopScaleDetailDialog, CheckLinesReadAtTheProgramsTextSizeSharpAndWholeInsideTheirStrip)
@@ -314,7 +391,7 @@ TEST_F(DesktopScaleDetailDialog, CheckLinesReadAtTheProgramsTextSizeSharpAndWhol
     EXPECT_LE(reason->fontMetrics().height(), reason->height());
     EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
     // The text column under the strip starts below it.
-    for (const QWidget* below : dialog.findChildren<QPlainTextEdit*>())
+    for (const QWidget* below : dialog.findChildren<QTextEdit*>())
         if (below->isVisible()) {
             EXPECT_GT(below->y(), strip->geometry().bottom());
         }
@@ -402,8 +479,8 @@ TEST_F(DesktopScaleDetailDialog, TheDialogGrowsWithTheTextScaleAndItsResultsKeep
     EXPECT_GE(dialog.width(), std::min(int(planned.width() * scale), workArea.width() - 16) - 1);
     EXPECT_GE(dialog.height(), std::min(int(planned.height() * scale), workArea.height() - 40) - 1);
 
-    const QPlainTextEdit* detail = nullptr;
-    for (const QPlainTextEdit* edit : dialog.findChildren<QPlainTextEdit*>())
+    const QTextEdit* detail = nullptr;
+    for (const QTextEdit* edit : dialog.findChildren<QTextEdit*>())
         if (edit->isVisible()) detail = edit;
     ASSERT_NE(detail, nullptr);
     const int textPixels = QFontInfo(detail->font()).pixelSize();

@@ -20,7 +20,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -466,7 +466,7 @@ TEST_F(DetailDialog, TheDetailTextReadsAtTheHeightOfTheLabelsBesideIt)
     const int labelHeight = InkHeight(groupShown, QRect(0, 0, group->width() / 2, group->fontMetrics().height() + 2));
     ASSERT_GT(labelHeight, 0);
 
-    const QPlainTextEdit& box = dialog.DetailTextBox();
+    const QTextEdit& box = dialog.DetailTextBox();
     const QImage boxShown = testsupport::ShownPixels(*box.viewport()).convertToFormat(QImage::Format_RGB32);
     const QFontMetrics metrics(box.font());
     // The first line, "发票号码:042758963560": its name, then its figures.
@@ -505,7 +505,7 @@ TEST_F(DetailDialog, EverySeparatorOfTheDetailTextIsOneLineOfItsBox)
     for (const int width : {1366 * 7 / 10, 1600 * 7 / 10, 1920 * 7 / 10, 600}) {
         dialog.resize(width, dialog.height());
         QCoreApplication::processEvents();
-        const QPlainTextEdit& box = dialog.DetailTextBox();
+        const QTextEdit& box = dialog.DetailTextBox();
         const qreal room = box.viewport()->width() - 2 * box.document()->documentMargin();
         int separators = 0;
         for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {

@@ -9,6 +9,8 @@
 #include "ExpenseWorkAreaFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseList.h"
@@ -551,6 +553,80 @@ TEST_F(DesktopScaleBillPane, TheCaptureButtonsWriteAsLargeAsTheListsTextWithRoom
         EXPECT_GE(std::min(left, right), inkHeight / 3) << "free left " << left << ", right " << right;
         EXPECT_GE(std::min(top, bottom), inkHeight / 5) << "free above " << top << ", below " << bottom;
     }
+}
+
+// The invoice's picture under the bill stood fitted whole into its wide and low pane, a thumbnail
+// whose text stood 3 pixels high at 1366 x 768 and 100 %: it fills the pane's width, its top in
+// view, as drawn. The pictures that say why there is none (the download-failed picture, the words
+// for a damaged file) and the busy sign still show whole inside the pane.
+TEST_F(DesktopScaleBillPane, ThePictureUnderTheBillFillsItsPanesWidthAndAFailureShowsWhole)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseShowTable& form = *area->FormView();
+    ASSERT_TRUE(form.ShowsImage());
+    CPageBillInputShowImage& page = *form.m_pageImage;
+    const QRect client = page.ClientRect();
+    const auto drawn = [&page] { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // Device pixels of the page's picture at a point of its client area.
+    const auto colourAt = [&page](const QImage& shot, QPoint clientPoint) {
+        const QPoint at = clientPoint + page.ClientRect().topLeft();
+        const qreal ratio = shot.devicePixelRatio();
+        return QColor(shot.pixel(int(at.x() * ratio), int(at.y() * ratio)));
+    };
+
+    page.SetImage(testsupport::InvoiceProportionedPicture(), 0, 0, 0, 1.0);
+    const QRect shown = page.GetImageRect();
+    EXPECT_GE(shown.width(), client.width() - 1) << "the picture " << Describe(shown) << " in a pane " << Describe(client);
+    // Its top in view: where it is taller than the pane, from its first line.
+    EXPECT_LE(std::abs(shown.top() - std::max(0, (client.height() - shown.height()) / 2)), 1) << Describe(shown);
+    // As drawn: the picture's grey from the pane's left edge to its right along its top rows (clear of
+    // the rings the page draws round its edge).
+    const QImage invoice = drawn();
+    const int top = std::max(0, shown.top()) + 8;
+    const int bottom = std::min(client.height(), shown.bottom()) - 8;
+    for (const QPoint at : {QPoint(8, top), QPoint(client.width() - 9, top), QPoint(client.width() / 2, bottom)}) {
+        EXPECT_EQ(colourAt(invoice, at).name().toStdString(), QColor(200, 200, 200).name().toStdString())
+            << "at " << at.x() << "," << at.y() << " of a pane " << Describe(client);
+    }
+
+    // The failure picture, and the words for a file that cannot be shown: whole, filling one side.
+    const auto expectWhole = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const QRect whole = page.GetImageRect();
+        EXPECT_TRUE(QRect(QPoint(0, 0), client.size()).contains(whole)) << Describe(whole) << " in a pane " << Describe(client);
+        EXPECT_TRUE(whole.width() >= client.width() - 1 || whole.height() >= client.height() - 1)
+            << Describe(whole) << " in a pane " << Describe(client);
+        // As drawn: the pane's white round the picture on its two sides that it leaves.
+        const QImage shot = drawn();
+        const bool acrossTheWidth = whole.width() >= client.width() - 1;
+        const QPoint before = acrossTheWidth ? QPoint(client.width() / 2, whole.top() - 2) : QPoint(whole.left() - 2, client.height() / 2);
+        const QPoint after = acrossTheWidth ? QPoint(client.width() / 2, whole.bottom() + 2) : QPoint(whole.right() + 2, client.height() / 2);
+        if (!acrossTheWidth || whole.height() < client.height() - 4) {
+            EXPECT_EQ(colourAt(shot, before), QColor(Qt::white)) << "the picture is cut before " << before.x() << "," << before.y();
+            EXPECT_EQ(colourAt(shot, after), QColor(Qt::white)) << "the picture is cut after " << after.x() << "," << after.y();
+        }
+    };
+    page.SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0);
+    ASSERT_FALSE(page.GetImage()->IsEmpty());
+    expectWhole("the download-failed picture");
+    page.ShowUndecodable(QStringLiteral("发票.jpg"));
+    expectWhole("a damaged file's words");
+
+    // The busy sign over an emptied page: its spokes whole, clear of the pane's edges.
+    page.ClearPicture();
+    page.ShowBusy(true);
+    const QImage busy = drawn();
+    page.ShowBusy(false);
+    // Within the rings the page draws round its edge.
+    const qreal ratio = busy.devicePixelRatio();
+    const QRect inside(int((client.left() + 4) * ratio), int((client.top() + 4) * ratio), int((client.width() - 8) * ratio),
+                       int((client.height() - 8) * ratio));
+    const QRect spokes = testsupport::InkBox(busy, [](QRgb pixel) { return qGray(pixel) < 160; }, inside.left(), inside.right() + 1,
+                                             inside.top(), inside.bottom() + 1);
+    ASSERT_FALSE(spokes.isEmpty());
+    EXPECT_TRUE(inside.adjusted(1, 1, -1, -1).contains(spokes)) << Describe(spokes) << " in " << Describe(inside);
 }
 
 // The invoice's picture beside the review area is small (a thumbnail whose text stood 4 pixels

@@ -354,11 +354,12 @@ TEST_F(DesktopScaleBillShares, ThePictureFillsItsPlaceOnceTheSplitterMoved)
     DragHandle(beside ? *area->m_pSplitterBill : *area->m_pSplitterMain, 1, area->width() / 8);
     const QRect client = picture.ClientRect();
     ASSERT_NE(client.size(), before) << "the picture's place kept its size";
-    // The picture shown fills its place across one side, and lies inside it.
+    // The picture shown fills its place across its width, its top in view (its place is wide
+    // and low: fitted whole it stood as a thumbnail).
     const QRect shown = picture.GetImageRect();
-    EXPECT_TRUE(std::abs(shown.width() - client.width()) <= 2 || std::abs(shown.height() - client.height()) <= 2)
-        << "a picture " << Describe(shown) << " in a place of " << Describe(client);
-    EXPECT_TRUE(client.adjusted(-1, -1, 1, 1).contains(shown)) << Describe(shown) << " in " << Describe(client);
+    EXPECT_LE(std::abs(shown.width() - client.width()), 2) << "a picture " << Describe(shown) << " in a place of " << Describe(client);
+    EXPECT_GE(shown.top(), client.top() - 1) << Describe(shown) << " in " << Describe(client);
+    EXPECT_LE(shown.top(), client.top() + std::max(0, client.height() - shown.height())) << Describe(shown) << " in " << Describe(client);
     // What the user sees: the picture's blue reaches the place's edges across that side.
     const QImage drawn = picture.grab().toImage().scaled(picture.size());
     const QColor middle = drawn.pixelColor(client.center());

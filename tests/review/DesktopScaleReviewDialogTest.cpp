@@ -14,6 +14,7 @@
 #include "imaging/CRawImage.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
+#include "support/ButtonCaptionLook.h"
 #include "support/CaptionContrast.h"
 #include "support/DialogOnScreen.h"
 #include "support/EnlargedPicture.h"
@@ -236,6 +237,52 @@ TEST_F(DesktopScaleReviewDialog, AWarningsLinesAndItsIgnoreLinkStandClearOfTheCh
         EXPECT_FALSE(dialog->Widget(control)->geometry().intersects(strip->geometry()));
         EXPECT_TRUE(dialog->rect().contains(dialog->Widget(control)->geometry()));
     }
+}
+
+// The check rows' words as the reviewer sees them beside the row of buttons under them: on a
+// 2880 x 1800 screen at 150 % (tests/CMakeLists.txt runs it there too) the rows, a share of the
+// tall strip, wrote 22 pixels high over 驳回 … 退出 written 16 high. Every result's words are drawn
+// no higher than the buttons' captions (within a device pixel), the reason under them alike.
+TEST_F(DesktopScaleReviewDialog, TheCheckRowsWordsStandNoHigherThanTheButtonRowsCaptions)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    // The working buttons' white captions, as the row draws them.
+    int captions = 0;
+    for (const auto control : {Dialog::Pass, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
+        CGdipButton* button = dialog->Button(control);
+        ASSERT_TRUE(button && button->isEnabled());
+        captions = std::max(captions, testsupport::WhiteCaptionHeight(*button));
+    }
+    ASSERT_GT(captions, 0);
+    // A result's words: the rows of its caption holding ink of its status colour.
+    const auto wordsHeight = [](CImageButton& row) {
+        const QImage shown = row.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shown.devicePixelRatio();
+        const QColor colour = CImageButton::StatusColour(row.Status());
+        const QRect ink = testsupport::InkBox(
+            shown,
+            [&colour](QRgb pixel) {
+                return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+                           std::abs(qBlue(pixel) - colour.blue()) < 120;
+            },
+            int(row.CaptionRect().left() * ratio), shown.width(), 0, shown.height());
+        return ink.height();
+    };
+    ASSERT_FALSE(dialog->CheckPanel().Buttons().empty());
+    for (const auto& row : dialog->CheckPanel().Buttons()) {
+        SCOPED_TRACE(row->text().toStdString());
+        const int words = wordsHeight(*row);
+        EXPECT_GT(words, 0);
+        EXPECT_LE(words, captions + 1) << "a result written " << words << " px high over buttons written " << captions << " px high";
+    }
+    // The reason under the rows keeps to their size: its first line (a narrow strip wraps it).
+    auto* reason = qobject_cast<QLabel*>(dialog->Widget(Dialog::FailureReason));
+    ASSERT_NE(reason, nullptr);
+    ASSERT_FALSE(reason->text().isEmpty());
+    const QRect firstLine(0, 0, reason->width(), reason->fontMetrics().height());
+    const double reasonInk =
+        testsupport::DrawnInkHeight(*reason, [](QRgb pixel) { return qRed(pixel) - qBlue(pixel) > 80; }, firstLine);
+    EXPECT_LE(reasonInk * dialog->devicePixelRatioF(), captions + 1.0) << "the reason written " << reasonInk << " px high";
 }
 
 // The check results read as words beside their signs on the strip's own ground: no result stands

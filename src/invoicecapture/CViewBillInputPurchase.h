@@ -17,6 +17,7 @@
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/NumberedControls.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QWidget>
 
@@ -43,7 +44,6 @@ class QLineEdit;
 class QTabWidget;
 class QTimer;
 class RequestPoller;
-class SlowReadSign;
 
 class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost, public InvoiceListPageBase
 {
@@ -200,11 +200,13 @@ private:
 
     // The request of the shown page with the current filters.
     PurchasePageRead::Query CurrentQuery() const;
-    // Runs a request off the GUI thread while the page waits disabled but painting.
+    // Runs a request off the GUI thread while the page waits disabled but painting, its busy sign
+    // shown once the request outlasts a moment.
     template <class Result>
     Result RunRequest(const std::function<Result()>& request)
     {
         Result result{};
+        const SlowReadSign::Scope busy(*m_readSign);
         RunWhilePageWaits(*this, [&result, &request] { result = request(); });
         return result;
     }
@@ -290,7 +292,7 @@ private:
     RequestPoller* m_pollTimer = nullptr;        // timer 1
     RequestPoller* m_secondLookTimer = nullptr;  // timer 2
     QTimer* m_progressTimer = nullptr;           // timer 4 of the image road
-    SlowReadSign* m_readSign = nullptr;  // the busy sign of the page's list reads
+    SlowReadSign* m_readSign = nullptr;  // the busy sign of the page's requests
     ImageFetcher* m_previewFetcher = nullptr;
     quint64 m_previewRequest = 0;
     // A preview still on its way when it fires shows the picture page's busy sign.

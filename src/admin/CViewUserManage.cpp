@@ -5,10 +5,12 @@
 #include "admin/CompanyListRequest.h"
 #include "admin/ConfiguredCompanies.h"
 #include "admin/UserManageRoles.h"
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/PageWalk.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
+#include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "uikit/CGdipButton.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using AccountDialogKit::CallService;
@@ -334,22 +337,26 @@ void CViewUserManage::userDataChanged()
 
 void CViewUserManage::LoadCompanies()
 {
-    LoadCompanyList(QString(), true);
+    LoadCompanyList(QString());
 }
 
 void CViewUserManage::OnSearchCompanies()
 {
-    LoadCompanyList(m_companyFilter->text(), false);
+    LoadCompanyList(m_companyFilter->text());
 }
 
-void CViewUserManage::LoadCompanyList(const QString& nameFilter, bool keepOnFailure)
+void CViewUserManage::LoadCompanyList(const QString& nameFilter)
 {
-    m_companyList->DeleteAllItems();
     CompanyListAnswer answer = FetchCompanyList(this, nameFilter);
-    if (answer.code == 0)
-        m_companies = std::move(answer.companies);
-    else if (!keepOnFailure)
-        m_companies.clear();
+    // A failed read says nothing of the companies: the list keeps what it shows, and says why.
+    if (answer.code != 0) {
+        TellReadFailure(QStringLiteral("公司列表"), AnswerFailureText(answer.code, answer.message),
+                        m_companyList->GetItemCount() > 0);
+        return;
+    }
+    ForgetReadFailure();
+    m_companyList->DeleteAllItems();
+    m_companies = std::move(answer.companies);
     for (const CompanyInfo& company : m_companies)
         FillCompanyRow(company);
     // New names must not be cut off; the hidden id column stays out of it.
@@ -453,18 +460,26 @@ void CViewUserManage::OnSearchUsers()
 
 void CViewUserManage::LoadUserList(const QString& nameFilter)
 {
-    m_userList->DeleteAllItems();
-    m_users.clear();
     // The service refuses a user query without companies: there is nobody to list.
     const QString orgIds = ConfiguredCompanies::IdList();
-    if (orgIds.isEmpty())
+    if (orgIds.isEmpty()) {
+        m_userList->DeleteAllItems();
+        m_users.clear();
         return;
+    }
     UsersAnswer answer =
         CallService<UsersAnswer>(this, [orgIds, nameFilter] { return FetchAllUsers(orgIds, nameFilter); });
-    if (answer.refusedPageCount != 0)
+    // A list that could not be read whole leaves the rows shown as they are.
+    if (answer.refusedPageCount != 0) {
         platform::ShowMessage(PageWalk::RefusedCountText(answer.refusedPageCount), platform::MsgOk | platform::MsgIconError);
-    if (answer.code != 0 || answer.refusedPageCount != 0)
         return;
+    }
+    if (answer.code != 0) {
+        TellReadFailure(QStringLiteral("员工列表"), AnswerFailureText(answer.code, QString()), m_userList->GetItemCount() > 0);
+        return;
+    }
+    ForgetReadFailure();
+    m_userList->DeleteAllItems();
     m_users = std::move(answer.users);
     for (UserInfo& user : m_users) {
         user.department = ConfiguredCompanies::DepartmentNameOf(user.depId).value_or(QString());
@@ -590,4 +605,24 @@ void CViewUserManage::OnDeleteUser()
     LoadUsers();
     LoadCompanies();
     m_rememberedUserRow = -1;
+}
+
+// ---- failed list reads ----
+
+void CViewUserManage::TellReadFailure(const QString& what, const QString& why, bool somethingShown)
+{
+    m_bReadFailureShown = true;
+    QString text = QStringLiteral("%1未能读取：%2").arg(what, why);
+    if (somethingShown)
+        text += QStringLiteral(" 仍显示此前读取的内容。");
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(text);
+}
+
+void CViewUserManage::ForgetReadFailure()
+{
+    if (!std::exchange(m_bReadFailureShown, false))
+        return;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->ClearPageStatusText();
 }

@@ -107,8 +107,13 @@ protected:
 private:
     void LayoutControls();
     static void FitListColumns(CListCtrlCl& list, int firstColumn);
+    // A list read again: its rows replaced, or, where the read fails, kept with the failure said.
     void LoadUserList(const QString& nameFilter);
-    void LoadCompanyList(const QString& nameFilter, bool keepOnFailure);
+    void LoadCompanyList(const QString& nameFilter);
+    // The status line says the list was not read and why; that the rows shown stay where some are.
+    void TellReadFailure(const QString& what, const QString& why, bool somethingShown);
+    // Takes those words off the status line once a read succeeds.
+    void ForgetReadFailure();
     void EditSelectedUser();
     // Writes the user's row: a new row for -1, else that row.
     void FillUserRow(int row, const UserInfo& user, const QString& companyName);
@@ -126,6 +131,7 @@ private:
     std::vector<UserInfo> m_users;
     std::vector<CompanyInfo> m_companies;
     int m_rememberedUserRow = -1;
+    bool m_bReadFailureShown = false;
 
     CXPGroupBox* m_userGroup = nullptr;
     CXPGroupBox* m_companyGroup = nullptr;

@@ -16,6 +16,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/InvoiceListColumns.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/WhiteReportPage.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
 {
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
     uikit::ApplyWhiteReportPage(*this);
+    m_readSign = new SlowReadSign(*this);
     CreateControls();
     CreateWaitDialogs();
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupResults, m_staticResultText, m_btnIgnoreWarning,
@@ -238,6 +240,8 @@ void CViewBillInputPurchase::OnInitialUpdate()
     m_nPageSize = m_listInvoice->GetVisibleRowCount();
 
     PurchasePageRead::Answer answer = ReadCurrentPage();
+    if (answer.code != 0)
+        TellReadFailure(answer.code, answer.message);
     if (answer.code == -1 || answer.code == kNoTimelyAnswerCode)
         return;  // an unreadable answer or none in time: no rows, no picture tabs, no keys
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);

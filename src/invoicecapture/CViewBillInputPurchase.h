@@ -17,6 +17,7 @@
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/NumberedControls.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QWidget>
 
@@ -177,6 +178,7 @@ public:
     const QString& shownImagePath() const { return m_strImagePath; }
     int pageSize() const { return m_nPageSize; }
     bool virtualTabChosen() const { return m_bVirtualTab; }
+    const SlowReadSign& readSign() const { return *m_readSign; }
     // Tests shorten the intervals; they apply from the next start of a timer.
     void SetPollIntervals(int pollMs, int secondLookMs);
 
@@ -198,19 +200,26 @@ private:
 
     // The request of the shown page with the current filters.
     PurchasePageRead::Query CurrentQuery() const;
-    // Runs a request off the GUI thread while the page waits disabled but painting.
+    // Runs a request off the GUI thread while the page waits disabled but painting, its busy sign
+    // shown once the request outlasts a moment.
     template <class Result>
     Result RunRequest(const std::function<Result()>& request)
     {
         Result result{};
+        const SlowReadSign::Scope busy(*m_readSign);
         RunWhilePageWaits(*this, [&result, &request] { result = request(); });
         return result;
     }
     PurchasePageRead::Answer ReadCurrentPage();
-    // Deletes the rows and writes the answer's invoices into new ones; row 0 is selected.
-    void ShowPageRows(PurchasePageRead::Answer answer);
-    // Deletes the rows, reads the shown page and writes its rows, the selection and the texts.
-    void RefillList();
+    // Deletes the rows and writes the answer's invoices into new ones; row 0 is selected. A failed
+    // answer leaves the rows as they are and the status line says why; returns whether rows came.
+    bool ShowPageRows(PurchasePageRead::Answer answer);
+    void TellReadFailure(int code, const QString& message);
+    // Takes the failure's words off the status line once a read succeeds.
+    void ForgetReadFailure();
+    // Reads the shown page and writes its rows, the selection and the texts; returns whether the
+    // page was read.
+    bool RefillList();
     // After an action: the rows, the paging texts and the selection rebuilt from the page read.
     void ShowPageAfterAction(PurchasePageRead::Answer answer, bool dropSelection);
     // Selects the row of the invoice with that id, if the page shows it.
@@ -242,6 +251,7 @@ private:
     std::vector<CheckInfo> m_shownChecks;
     // Page reads started by the user and not yet answered: poll answers wait for them.
     int m_nForegroundReads = 0;
+    bool m_bReadFailureShown = false;
     bool m_initialised = false;
 
     // ---- controls ----
@@ -282,6 +292,7 @@ private:
     RequestPoller* m_pollTimer = nullptr;        // timer 1
     RequestPoller* m_secondLookTimer = nullptr;  // timer 2
     QTimer* m_progressTimer = nullptr;           // timer 4 of the image road
+    SlowReadSign* m_readSign = nullptr;  // the busy sign of the page's requests
     ImageFetcher* m_previewFetcher = nullptr;
     quint64 m_previewRequest = 0;
     // A preview still on its way when it fires shows the picture page's busy sign.

@@ -196,8 +196,8 @@ void CViewBillInputPurchase::OnBnClickedPutIn()
     }
     PurchasePageRead::Answer read = ReadCurrentPage();
     // The emptied last page gives way to the one before; the next poll reads it. Never below
-    // page 1, also when nothing is left or the read failed.
-    if (read.pageCount < CurrentPage())
+    // page 1, also when nothing is left; a failed read leaves the page shown as it is.
+    if (read.code == 0 && read.pageCount < CurrentPage())
         SetCurrentPage(std::max(1, read.pageCount));
     // Ticked invoices the page still shows stay ticked; the rest of the selection goes.
     ShowPageRows(std::move(read));
@@ -238,9 +238,8 @@ void CViewBillInputPurchase::OnBnClickedDelete()
         return;
     }
     ClearSelection();
-    ClearPageInvoices();
     PurchasePageRead::Answer read = ReadCurrentPage();
-    if (read.invoices.empty() && CurrentPage() > 1) {
+    if (read.code == 0 && read.invoices.empty() && CurrentPage() > 1) {
         SetCurrentPage(CurrentPage() - 1);
         read = ReadCurrentPage();
     }

@@ -13,6 +13,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -106,35 +108,57 @@ PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
 {
     PurchasePageRead::Answer answer;
     ++m_nForegroundReads;
-    RunWhilePageWaits(*this, [&answer, query = CurrentQuery()] { answer = PurchasePageRead::Read(query); });
+    {
+        const SlowReadSign::Scope busy(*m_readSign);
+        RunWhilePageWaits(*this, [&answer, query = CurrentQuery()] { answer = PurchasePageRead::Read(query); });
+    }
     --m_nForegroundReads;
     return answer;
 }
 
-void CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
+bool CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
 {
-    // No answer came: nothing says the page is empty now. The rows shown stay with their records,
-    // and the status line says why they were not read again.
-    if (NoAnswerCame(answer.code)) {
-        if (auto* frame = qobject_cast<CMainFrame*>(window()))
-            frame->SetPageStatusText(QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。")
-                                         .arg(AnswerFailureText(answer.code, answer.message)));
-        return;
+    // A failed read, refused or never answered, says nothing of the invoices: the rows shown stay
+    // with their records, and the status line says why they were not read again.
+    if (answer.code != 0) {
+        TellReadFailure(answer.code, answer.message);
+        return false;
     }
+    ForgetReadFailure();
     m_listInvoice->DeleteAllItems();
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);
     if (m_capture)
         m_capture->TellWhatChecksChanged(PageInvoices());
+    return true;
 }
 
-void CViewBillInputPurchase::RefillList()
+void CViewBillInputPurchase::TellReadFailure(int code, const QString& message)
 {
-    ShowPageRows(ReadCurrentPage());
+    m_bReadFailureShown = true;
+    QString text = QStringLiteral("发票列表未能读取：%1").arg(AnswerFailureText(code, message));
+    if (m_listInvoice->GetItemCount() > 0)
+        text += QStringLiteral(" 仍显示此前读取的内容。");
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(text);
+}
+
+void CViewBillInputPurchase::ForgetReadFailure()
+{
+    if (!std::exchange(m_bReadFailureShown, false))
+        return;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->ClearPageStatusText();
+}
+
+bool CViewBillInputPurchase::RefillList()
+{
+    const bool read = ShowPageRows(ReadCurrentPage());
     SyncCheckedInvoices();
     UpdatePageText();
     m_editPage->setText(QString::number(CurrentPage()));
+    return read;
 }
 
 void CViewBillInputPurchase::ReloadFirstPage()
@@ -260,8 +284,14 @@ void CViewBillInputPurchase::GoToPage(int page)
 
 void CViewBillInputPurchase::ShowPage(int page, bool fromPageEdit)
 {
+    // A page that could not be read leaves the page shown, and its number, as they were.
+    const int shownPage = CurrentPage();
     SetCurrentPage(page);
-    RefillList();
+    if (!RefillList()) {
+        SetCurrentPage(shownPage);
+        m_editPage->setText(QString::number(shownPage));
+        return;
+    }
     AfterPageChange(fromPageEdit);
 }
 

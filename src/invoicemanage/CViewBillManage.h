@@ -201,6 +201,7 @@ public:
     const QString& pageSize() const { return m_strPageSize; }
     CDlgProgress* progressDialog() const { return &ProgressDialog(); }
     const RequestPoller* reloadPoller() const { return m_reloadPoller; }
+    const SlowReadSign& readSign() const { return *m_readSign; }
     // Tests shorten the re-reading interval; it applies from the next start.
     void SetReloadInterval(std::chrono::milliseconds interval) { m_reloadInterval = interval; }
 

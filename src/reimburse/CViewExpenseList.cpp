@@ -17,6 +17,7 @@
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/SlowReadSign.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
 #include "webservice/CWebServiceClient.h"
@@ -75,6 +76,7 @@ CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* paren
     m_readPoller = new RequestPoller(this);
     m_bindPoller = new RequestPoller(this);
     m_preview = new ImageFetcher(this);
+    m_readSign = new SlowReadSign(*this);
     m_previewBusyDelay = new QTimer(this);
     m_previewBusyDelay->setSingleShot(true);
     m_previewBusyDelay->setInterval(kPreviewBusyAfterMs);
@@ -476,17 +478,18 @@ bool CViewExpenseList::RereadWhileWaiting(int filter, std::vector<InvoiceInfo>& 
     const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     struct Answer {
         int code = 0;
+        QString message;
         std::vector<InvoiceInfo> shown;
         std::vector<InvoiceInfo> all;
     };
     // A failed read changes nothing, so the worker needs no copy of what the list shows.
-    Answer answer = RunWithoutFreezing<Answer>([bid, filter, ordering] {
+    Answer answer = RunWithoutFreezing<Answer>(*m_readSign, [bid, filter, ordering] {
         Answer read;
-        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering, &read.message);
         return read;
     });
     if (answer.code != 0) {
-        ShowRereadFailure(answer.code);
+        ShowRereadFailure(answer.code, answer.message);
         return false;
     }
     shown = std::move(answer.shown);
@@ -521,9 +524,12 @@ void CViewExpenseList::ShowStatus(const QString& text, const QColor& colour)
     emit statusTextShown(text, colour);
 }
 
-void CViewExpenseList::ShowRereadFailure(int code)
+void CViewExpenseList::ShowRereadFailure(int code, const QString& message)
 {
-    ShowStatus(AnswerFailureText(code, QString()), QColor(255, 0, 0));
+    QString text = QStringLiteral("发票列表未能读取：%1").arg(AnswerFailureText(code, message));
+    if (m_listInvoice->GetItemCount() > 0)
+        text += QStringLiteral(" 仍显示此前读取的内容。");
+    ShowStatus(text, QColor(255, 0, 0));
     m_statusResetTimer.start();
     StopPolling();
 }

@@ -52,6 +52,7 @@ class QComboBox;
 class QLabel;
 class RequestPoller;
 class Restrict_Edit;
+class SlowReadSign;
 
 class CViewExpenseList : public QWidget, public CaptureHost
 {
@@ -164,6 +165,8 @@ public:
     const std::vector<QString>& FeeTypes() const { return m_vecFeeType; }
 
     const ReimbBillInfo& Bill() const { return m_bill; }
+    // The busy sign of the list's waits for the service (its reads and commands).
+    const SlowReadSign& ReadSign() const { return *m_readSign; }
     int StateFilter() const { return m_nStateFilter; }
     bool IsReading() const;
     bool IsBinding() const;
@@ -231,6 +234,7 @@ private:
     struct Reread {
         quint64 generation = 0;
         int code = 0;
+        QString message;  // the service's reason for a failure
         std::vector<InvoiceInfo> shown;
         std::vector<InvoiceInfo> all;
         bool bindAsked = false;
@@ -300,7 +304,8 @@ private:
     bool RereadWhileWaiting(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all);
     void RefreshFormView();
     void ShowStatus(const QString& text, const QColor& colour);
-    void ShowRereadFailure(int code);
+    // The status line says the bill's invoices were not read again, and why; the rows stay.
+    void ShowRereadFailure(int code, const QString& message);
     void StopPolling();
 
     std::function<Reread()> RereadRequest(bool askBinding) const;
@@ -394,6 +399,7 @@ private:
     quint64 m_nPreviewRequest = 0;
     // A preview still on its way when it fires shows the picture page's busy sign.
     QTimer* m_previewBusyDelay = nullptr;
+    SlowReadSign* m_readSign = nullptr;
     static constexpr int kPreviewBusyAfterMs = 500;
     void ShowPreviewBusy(bool busy);
 };

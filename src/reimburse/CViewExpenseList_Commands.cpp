@@ -171,7 +171,7 @@ void CViewExpenseList::RecheckInvoices()
         QString message;
     };
     // Every invoice is sent; the first refusal is the one the user is told about.
-    const Refusal refusal = RunWithoutFreezing<Refusal>([checked, uid = theCurrentUser.uid, bid = m_bill.bid] {
+    const Refusal refusal = RunWithoutFreezing<Refusal>(*m_readSign, [checked, uid = theCurrentUser.uid, bid = m_bill.bid] {
         Refusal first;
         for (const InvoiceInfo& invoice : checked) {
             if (!IsRecheckable(invoice.invoiceTypeCode))
@@ -226,7 +226,7 @@ void CViewExpenseList::DeleteInvoices()
         return;
 
     const BusyScope busy(*this);
-    const int code = RunWithoutFreezing<int>([invIds] { return theWebClient.DeleteReim(invIds); });
+    const int code = RunWithoutFreezing<int>(*m_readSign, [invIds] { return theWebClient.DeleteReim(invIds); });
     if (m_bClosing)
         return;
     if (code != 0) {
@@ -299,7 +299,7 @@ void CViewExpenseList::CommitCellEdit()
     };
     const BusyScope busy(*this);
     m_bCommitting = true;
-    const Outcome outcome = RunWithoutFreezing<Outcome>([sendLegs, legs, values, bid = m_bill.bid, invId = invoice.invId] {
+    const Outcome outcome = RunWithoutFreezing<Outcome>(*m_readSign, [sendLegs, legs, values, bid = m_bill.bid, invId = invoice.invId] {
         Outcome done;
         if (sendLegs) {
             done.legsCode = theWebClient.UpdateSubsidy(bid, QString(), QString(), QString(), QString::asprintf("%d", invId),
@@ -370,7 +370,7 @@ void CViewExpenseList::CommitFeeType()
     };
     const BusyScope busy(*this);
     m_bCommitting = true;
-    const Outcome outcome = RunWithoutFreezing<Outcome>([values, trip, bid = m_bill.bid, invId = invoice.invId] {
+    const Outcome outcome = RunWithoutFreezing<Outcome>(*m_readSign, [values, trip, bid = m_bill.bid, invId = invoice.invId] {
         Outcome done;
         if (!trip.isEmpty()) {
             done.code = theWebClient.UpdateSubsidy(bid, QString(), QString(), QString(), QString::number(invId), trip,

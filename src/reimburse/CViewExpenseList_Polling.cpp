@@ -69,7 +69,7 @@ std::function<CViewExpenseList::Reread()> CViewExpenseList::RereadRequest(bool a
             ordering = theInvoiceSortRules.ForJob()] {
         Reread read;
         read.generation = generation;
-        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering, &read.message);
         if (askBinding && read.code == 0 && !AnyInCheck(read.shown)) {
             QString unused;
             read.bindAsked = true;
@@ -103,7 +103,7 @@ void CViewExpenseList::OnReadAnswer(Reread answer)
         return;
     }
     if (answer.code != 0) {
-        ShowRereadFailure(answer.code);
+        ShowRereadFailure(answer.code, answer.message);
         return;
     }
     if (!ApplyCheckResults(std::move(answer.shown), std::move(answer.all))) {
@@ -260,7 +260,7 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
         return;
     }
     if (answer.code != 0) {
-        ShowRereadFailure(answer.code);
+        ShowRereadFailure(answer.code, answer.message);
         return;
     }
     m_vecAllInvoices = std::move(answer.all);

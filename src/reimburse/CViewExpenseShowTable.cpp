@@ -11,6 +11,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -102,6 +103,7 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     QFont templateFont(QStringLiteral("宋体"));
     templateFont.setPointSize(9);
     setFont(templateFont);
+    m_busySign = new SlowReadSign(*this);
     m_pageImage = new CPageBillInputShowImage(this);
     // The pane beside the review area shows the invoice small: a click shows it screen-large.
     m_pageImage->SetEnlargesOnClick(true);

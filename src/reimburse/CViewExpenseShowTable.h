@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
 class ReimbSheetPage;
+class SlowReadSign;
 
 class CViewExpenseShowTable : public QWidget
 {
@@ -89,6 +90,8 @@ public:
     QPlainTextEdit* FeedbackEdit() const { return m_editFeedback; }
     QRect ImageRect() const { return m_rcImage; }
     bool ShowsImage() const { return m_bShowImage; }
+    // The busy sign of the view's waits for the service (提交, 编辑, 打印).
+    const SlowReadSign& BusySign() const { return *m_busySign; }
 
     // The picture of the invoice chosen in the bill's invoice list, which drives it.
     CPageBillInputShowImage* m_pageImage = nullptr;
@@ -197,4 +200,5 @@ private:
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
     bool m_bSubmitting = false;  // the submit/edit command waits for the service
+    SlowReadSign* m_busySign = nullptr;
 };

@@ -27,7 +27,7 @@ void CViewExpenseShowTable::PrintBill()
     const int bid = m_bill.bid;
     const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     setEnabled(false);
-    BillRows rows = RunWithoutFreezing<BillRows>([bid, ordering] {
+    BillRows rows = RunWithoutFreezing<BillRows>(*m_busySign, [bid, ordering] {
         BillRows read;
         read.code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering);
         return read;

@@ -126,7 +126,7 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
         int code = 0;
         std::vector<InvoiceInfo> all;
     };
-    InvoicesRead read = RunWithoutFreezing<InvoicesRead>([bid, ordering] {
+    InvoicesRead read = RunWithoutFreezing<InvoicesRead>(*m_busySign, [bid, ordering] {
         InvoicesRead answer;
         std::vector<InvoiceInfo> shown;
         answer.code = theWebClient.GetReim(bid, 0, &shown, &answer.all, &ordering);
@@ -216,7 +216,7 @@ void CViewExpenseShowTable::SubmitGeneralBill()
     const QString totalText = QString::asprintf("%0.2f", total);
     const ReimbBillInfo bill = m_bill;
 
-    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>(*m_busySign, [bill, feeJson, totalText, capitals] {
         // The amounts, reasons and fee types of the invoices not yet approved go first; the bill
         // is sent only once the service holds every one of them, or it would be reviewed on
         // figures other than those the form shows.
@@ -268,7 +268,7 @@ void CViewExpenseShowTable::SubmitTravelBill()
     // bill whole.
     const ReimbBillInfo bill = m_pageMain->GetBill();
     const QString billInfo = BuildTravelBillInfoJson(bill.billInfo);
-    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, billInfo] {
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>(*m_busySign, [bill, billInfo] {
         SubmitAnswer submitted;
         submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), billInfo,
                                                  bill.totalAcount, bill.totalAcountCn, bill.subsidy, bill.openingBank,
@@ -288,7 +288,7 @@ void CViewExpenseShowTable::SubmitTravelBill()
 void CViewExpenseShowTable::WithdrawBill()
 {
     const int bid = m_bill.bid;
-    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bid] {
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>(*m_busySign, [bid] {
         SubmitAnswer taken;
         taken.code = theWebClient.RollbackReimb(bid, taken.message);
         return taken;
@@ -333,7 +333,7 @@ void CViewExpenseShowTable::RefreshNavigatorBill()
         QString timeNodes;
         std::map<QString, int> states;
     };
-    Months read = RunWithoutFreezing<Months>([orgId, state, billName] {
+    Months read = RunWithoutFreezing<Months>(*m_busySign, [orgId, state, billName] {
         Months answer;
         QString message;
         answer.code = theWebClient.GetBillTimeNode(orgId, state, QString(), billName, answer.timeNodes, answer.states, message);

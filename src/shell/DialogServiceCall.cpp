@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "shell/PageRequestWait.h"
 #include "shell/RunWithoutFreezing.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QWidget>
 
@@ -17,10 +18,12 @@ int CallWhileDisabled(QWidget& window, const std::function<int(QString& message)
     // A dialog drops what was pressed on it meanwhile (a second 确定 would ask again); a page
     // hands the keys on to the control that had the keyboard.
     const HeldInput held = window.isWindow() ? HeldInput::Drop : HeldInput::Deliver;
+    // A call slower than a moment shows the window's busy sign, as the pages' list reads do.
+    SlowReadSign busySign(window);
     KeepKeyboardWhileDisabled(
         window,
         [&] {
-            answer = RunWithoutFreezing<Answer>([&request] {
+            answer = RunWithoutFreezing<Answer>(busySign, [&request] {
                 Answer read;
                 read.code = request(read.message);
                 return read;

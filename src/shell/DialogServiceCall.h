@@ -1,6 +1,7 @@
 #pragma once
 // A service call a dialog or page waits for: it runs off the GUI thread (RunWithoutFreezing) while
-// the window is disabled but keeps painting, so nothing on it starts twice.
+// the window is disabled but keeps painting, so nothing on it starts twice; a call slower than a
+// moment shows the window's busy sign.
 
 #include <QString>
 

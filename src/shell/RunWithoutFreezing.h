@@ -34,6 +34,7 @@
 #include "foundation/WorkerFailure.h"
 #include "platform/QueuedCall.h"
 #include "shell/ForegroundJobs.h"
+#include "uikit/SlowReadSign.h"
 #include "webservice/CurlExchange.h"
 
 #include <QEventLoop>
@@ -97,6 +98,14 @@ template <class Result>
 Result RunWithoutFreezing(std::function<Result()> work)
 {
     return runwithoutfreezing::Run<Result>([&work](std::stop_token) { return work(); }, {}, QEventLoop::ExcludeUserInputEvents);
+}
+
+// As above, with the waiting widget's busy sign shown while the work outlasts a moment.
+template <class Result>
+Result RunWithoutFreezing(SlowReadSign& busySign, std::function<Result()> work)
+{
+    const SlowReadSign::Scope busy(busySign);
+    return RunWithoutFreezing<Result>(std::move(work));
 }
 
 template <class Result>

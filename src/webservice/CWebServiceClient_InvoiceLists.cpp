@@ -186,9 +186,10 @@ void ReadUserBill(const Json::Value& bill, ReimbBillInfo& record)
 }  // namespace
 
 int CWebServiceClient::GetReim(int bid, int stateFilter, std::vector<InvoiceInfo>* shown, std::vector<InvoiceInfo>* all,
-                               const InvoiceOrdering* ordering)
+                               const InvoiceOrdering* ordering, QString* message)
 {
     const EndpointAnswer answer(PostForm("/agent/bill/invoice/getReim", FormBody({{"bid", CodedValue(bid)}})));
+    answer.messageAlways(message);
     std::vector<InvoiceInfo> scratchAll;
     std::vector<InvoiceInfo> scratchShown;
     std::vector<InvoiceInfo>& everything = all ? *all : scratchAll;

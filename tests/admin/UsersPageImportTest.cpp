@@ -104,6 +104,8 @@ protected:
     // Companies of a workbook make-error-results.py made with LibreOffice or Gnumeric, refused for
     // formulas whose results are errors: given back as those formulas, and refused again alike.
     void importErrorResults(const char* writer);
+    // Imports the companies of a workbook whose first sheet is a chart sheet.
+    void importChartSheetFirst(const char* file);
     // Imports the companies of path, answering Yes to the offer of a failed-rows workbook saved
     // as failedPath: the companies sent (name, telephone, bank, remarks) and the failed rows.
     std::pair<std::vector<QStringList>, std::vector<QStringList>> importCompanies(CViewUserManage& page, const QString& path,
@@ -1145,17 +1147,27 @@ TEST_F(UsersPageImportTest, ErrorResultFormulasOfGnumericXlsGoBackAsFormulas)
 }
 
 // A workbook whose first sheet, the one it opens on, is a chart sheet is read from the worksheet
-// after it, as a hidden first sheet is passed over.
-TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOver)
+// after it, as a hidden first sheet is passed over: openpyxl's .xlsx and Gnumeric's .xls.
+void UsersPageImportTest::importChartSheetFirst(const char* file)
 {
     signIn(admintest::kAdmin);
     const auto page = openPage();
     const auto [sent, failed] = importCompanies(
-        *page, testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/openpyxl-chartsheet-companies.xlsx"),
+        *page, testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QString::fromUtf8(file),
         folder + QStringLiteral("chartsheet-failed.xlsx"));
     EXPECT_EQ(sent, (std::vector<QStringList>{{"甲公司", "", "工商银行", ""}}));
     EXPECT_TRUE(failed.empty());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOverInXlsx)
+{
+    importChartSheetFirst("openpyxl-chartsheet-companies.xlsx");
+}
+
+TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOverInXls)
+{
+    importChartSheetFirst("gnumeric-chartsheet-companies.xls");
 }
 
 // A big import goes in parts. When the service holds the answer to a part past its bound (the
@@ -1217,6 +1229,70 @@ TEST_F(UsersPageImportTest, AnAnswerOutlastingItsBoundLeavesItsRowsUnknownAndGiv
     server.context().model.read([](const standin::model::ModelData& data) {
         EXPECT_NE(data.companies.findByDutyNo("91330100MB00000999"), nullptr);
         EXPECT_EQ(data.companies.findByDutyNo("91330100MB00001000"), nullptr);
+        return 0;
+    });
+}
+
+// The staff import goes in parts as the company import does: a part whose answer the service holds
+// past its bound (its users are added) leaves its rows' outcome unknown, named, and the rows after
+// it not sent; both come back in the failed-rows workbook with their reasons, beside the rows
+// refused before sending.
+TEST_F(UsersPageImportTest, AStaffAnswerOutlastingItsBoundLeavesItsRowsUnknownAndGivesThemBack)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    limits.rowsAnswerWait = std::chrono::seconds(1);
+    limits.rowsAnswerPerRow = std::chrono::milliseconds(0);
+    const webservice::TransferLimits before = webservice::SetTransferLimits(limits);
+    struct Restore {
+        webservice::TransferLimits limits;
+        ~Restore() { webservice::SetTransferLimits(limits); }
+    } restore{before};
+
+    const standin::Handler handle = server.handler("/users/addUser");
+    auto parts = std::make_shared<std::atomic<int>>(0);
+    server.addHandler("/users/addUser", [handle, parts](const standin::RecordedRequest& request, standin::ServiceContext& context) {
+        standin::Reply reply = handle(request, context);
+        if (++*parts == 2)
+            reply.delay = std::chrono::minutes(10);
+        return reply;
+    });
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    constexpr int kRows = 1001;
+    admintest::WorkbookRows rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({agency, QStringLiteral("记账一部"), QStringLiteral("分批员工%1").arg(i),
+                        QStringLiteral("1370%1").arg(i, 7, 10, QLatin1Char('0'))});
+    rows.insert(rows.begin() + 1, QVariantList{agency, QVariant(), QStringLiteral("缺部门"), QStringLiteral("13811113333")});
+    const QString path = fixture(QStringLiteral("staff-parts.xlsx"), rows);
+    const QString failedPath = folder + QStringLiteral("staff-parts-failed.xlsx");
+    messages.queueAnswer(platform::AnswerOk);
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page->ImportUsers(path), 0);
+
+    // Sheet rows: headings in rows 1-2, the first user in row 3, the refused one in row 4.
+    EXPECT_EQ(server.requestsFor("/users/addUser").size(), 2u);
+    ASSERT_EQ(messages.texts().size(), 2) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts()[0],
+              QStringLiteral("导入结果未知：工作表第504-1003行的500条员工已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。"
+                             "工作表第1004行的1条员工没有发送。导出的失败数据中包含这些行，错误原因列注明了结果。"));
+    EXPECT_EQ(messages.requests()[0].flags & platform::MsgIconMask, platform::MsgIconWarning);
+    EXPECT_EQ(messages.texts()[1], QStringLiteral("员工录入失败502条,失败数据是否导出Excel?"));
+    const std::vector<QStringList> failed = FailedRows(failedPath, 6);
+    ASSERT_EQ(failed.size(), 502u);
+    EXPECT_EQ(failed[0][2], QStringLiteral("缺部门"));
+    EXPECT_EQ(failed[1][2], QStringLiteral("分批员工500"));
+    EXPECT_EQ(failed[1][3], QStringLiteral("13700000500"));
+    EXPECT_EQ(failed[1][5], QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入"));
+    EXPECT_EQ(failed[500][2], QStringLiteral("分批员工999"));
+    EXPECT_EQ(failed[501][2], QStringLiteral("分批员工1000"));
+    EXPECT_EQ(failed[501][5], QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入"));
+    // The service added the held part as well: that is why its outcome is called unknown.
+    server.context().model.read([](const standin::model::ModelData& data) {
+        EXPECT_NE(data.users.findByMobile("13700000999"), nullptr);
+        EXPECT_EQ(data.users.findByMobile("13700001000"), nullptr);
         return 0;
     });
 }

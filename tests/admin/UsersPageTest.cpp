@@ -9,11 +9,14 @@
 #include "admin/CDlgCompanySetCompanyAdd.h"
 #include "admin/CDlgUserManageUserAdd.h"
 #include "admin/CViewUserManage.h"
+#include "foundation/AnswerFailureText.h"
 #include "foundation/PageWalk.h"
+#include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
+#include "webservice/TransferLimits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,10 +108,17 @@ TEST_F(UsersPageTest, StaffCommandsAreHiddenFromEveryOtherRoleWhileCompanyComman
     }
 }
 
-TEST_F(UsersPageTest, SearchesFilterByNameAndAFailedCompanySearchEmptiesTheListWhileAFailedLoadKeepsIt)
+// A failed read of either list, a search or a load, refused or not answered in time, keeps the rows
+// shown, and the status line says the list was not read and why; the next read that succeeds takes
+// the words away.
+TEST_F(UsersPageTest, SearchesFilterByNameAndAFailedReadKeepsTheRowsAndSaysWhy)
 {
+    using namespace std::chrono_literals;
     signIn(admintest::kAdmin);
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
     const auto page = openPage();
+    page->setParent(&frame);
     page->userFilter()->setText(QStringLiteral("李"));
     page->OnSearchUsers();
     EXPECT_EQ(ColumnTexts(*page->userList(), kUserNameColumn), QStringList{QStringLiteral("李娜")});
@@ -119,14 +129,34 @@ TEST_F(UsersPageTest, SearchesFilterByNameAndAFailedCompanySearchEmptiesTheListW
     EXPECT_EQ(ColumnTexts(*page->companyList(), kCompanyNameColumn), QStringList{QStringLiteral("苏州明远科技有限公司")});
 
     page->LoadCompanies();
-    const int companies = page->companyList()->GetItemCount();
-    EXPECT_EQ(companies, 6);
+    const QStringList companies = ColumnTexts(*page->companyList(), kCompanyNameColumn);
+    EXPECT_EQ(companies.size(), 6);
     server.setAnswer("/agent/org/getOrgs", ScriptedAnswer::Json(R"({"code":1,"msg":"失败"})"));
     page->LoadCompanies();
-    EXPECT_EQ(page->companyList()->GetItemCount(), companies);
+    EXPECT_EQ(ColumnTexts(*page->companyList(), kCompanyNameColumn), companies);
+    EXPECT_EQ(frame.statusText(), QStringLiteral("公司列表未能读取：失败 仍显示此前读取的内容。"));
     page->OnSearchCompanies();
-    EXPECT_EQ(page->companyList()->GetItemCount(), 0);
+    EXPECT_EQ(ColumnTexts(*page->companyList(), kCompanyNameColumn), companies);
+    EXPECT_EQ(frame.statusText(), QStringLiteral("公司列表未能读取：失败 仍显示此前读取的内容。"));
+    server.clearAnswers("/agent/org/getOrgs");
+
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    webservice::SetTransferLimits(shortPosts);
+    server.setAnswer("/users/getUsers", ScriptedAnswer::PassThrough().after(10s));
+    page->LoadUsers();
+    webservice::SetTransferLimits(limits);
+    server.clearAnswers("/users/getUsers");
+    EXPECT_EQ(ColumnTexts(*page->userList(), kUserNameColumn), QStringList{QStringLiteral("李娜")});
+    EXPECT_EQ(frame.statusText(), QStringLiteral("员工列表未能读取：%1 仍显示此前读取的内容。")
+                                      .arg(AnswerFailureText(kNoTimelyAnswerCode, QString())));
+
+    page->LoadUsers();
+    EXPECT_GT(page->userList()->GetItemCount(), 1);
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
     EXPECT_EQ(messages.count(), 0);
+    page->setParent(nullptr);
 }
 
 TEST_F(UsersPageTest, EveryPageOfAListBeyondFiveHundredUsersIsListed)

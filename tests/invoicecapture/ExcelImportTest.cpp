@@ -642,12 +642,16 @@ TEST(ExcelImportWriters, ErrorResultsAndOtherNumbersOfRefusedRowsGoBackAsWritten
 }
 
 // A workbook whose first sheet, the one it opens on, is a chart sheet is read from the worksheet
-// after it, as a hidden first sheet is passed over.
+// after it, as a hidden first sheet is passed over: openpyxl's .xlsx and Gnumeric's .xls.
 TEST(ExcelImportWriters, AChartSheetFirstIsPassedOver)
 {
     platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
-    CDlgBillInput_ExcelInput dialog;
-    ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/openpyxl-chartsheet-invoices.xlsx")), 0);
-    EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{QStringLiteral("3100191130"), QStringLiteral("3100191130")}));
-    EXPECT_TRUE(dialog.failedRows().empty());
+    for (const char* file : {"openpyxl-chartsheet-invoices.xlsx", "gnumeric-chartsheet-invoices.xls"}) {
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QString::fromUtf8(file)), 0)
+            << file;
+        EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{QStringLiteral("3100191130"), QStringLiteral("3100191130")}))
+            << file;
+        EXPECT_TRUE(dialog.failedRows().empty()) << file;
+    }
 }

@@ -3,10 +3,15 @@
 
 #include "PurchasePageFixture.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
+#include "support/ClosedPort.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
@@ -15,7 +20,9 @@
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/ColumnChooser.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/WidgetPixels.h"
+#include "webservice/TransferLimits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +148,101 @@ TEST_F(PurchasePageTest, PagingButtonsAndThePageEdit)
             EXPECT_EQ(edit->text(), QString::number(t.page)) << t.typed;
         }
     }
+}
+
+// A read the service refuses, one it never takes and one it does not answer in time keep the rows,
+// the page and its number as shown, and the status line says the list was not read and why; a read
+// slower than a moment shows the busy sign. Once the service answers again the page reads and the
+// words go.
+TEST_F(PurchasePageTest, ARefusedOrUnansweredReadKeepsTheRowsShownAndSaysWhy)
+{
+    using namespace std::chrono_literals;
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    open();
+    page->setParent(&frame);
+    const int perPage = page->pageSize();
+    addPassed(perPage + 2);  // two pages
+    page->ReloadFirstPage();
+    ASSERT_EQ(Peek(*page).pageCount(), 2);
+    const QStringList numbers = listColumn(4);
+    const QString pageSummary = pageText();
+    bool busySeen = false;
+    QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(), [&busySeen](bool shown) { busySeen |= shown; });
+
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    const QByteArray serviceUrl = QByteArray::fromStdString(server.baseUrl());
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    const struct {
+        const char* name;
+        std::function<void()> breakService;
+        QString why;
+        bool slow;
+    } cases[] = {
+        {"refused",
+         [&] { server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(R"({"code":500,"msg":"系统繁忙"})")); },
+         QStringLiteral("系统繁忙"), false},
+        {"stopped",
+         [&] { qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8()); },
+         AnswerFailureText(-1, QString()), false},
+        {"hung",
+         [&] {
+             webservice::SetTransferLimits(shortPosts);
+             server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::PassThrough().after(10s));
+         },
+         AnswerFailureText(kNoTimelyAnswerCode, QString()), true},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } reads[] = {
+        {"next page", [&] { page->OnBnClickedNextPage(); }},
+        {"filter", [&] {
+             auto* combo = controlAs<QComboBox>(Page::ComboExamineState);
+             combo->setCurrentIndex(1);
+             emit combo->activated(1);
+         }},
+        {"page edit", [&] {
+             controlAs<QLineEdit>(Page::EditPage)->setText(QStringLiteral("2"));
+             page->OnPageEditEnter();
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& r : reads) {
+            const std::string what = std::string(c.name) + ", " + r.name;
+            c.breakService();
+            busySeen = false;
+            frame.ClearPageStatusText();
+            r.act();
+            qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+            webservice::SetTransferLimits(limits);
+            server.clearAnswers("/invoicepur/getPur");
+            EXPECT_EQ(listColumn(4), numbers) << what;
+            EXPECT_EQ(Peek(*page).currentPage(), 1) << what;
+            EXPECT_EQ(controlAs<QLineEdit>(Page::EditPage)->text(), QStringLiteral("1")) << what;
+            EXPECT_EQ(pageText(), pageSummary) << what;
+            EXPECT_EQ(frame.statusText(), QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。").arg(c.why)) << what;
+            if (c.slow) {
+                EXPECT_TRUE(busySeen) << what;
+            }
+            EXPECT_FALSE(page->readSign().IsShown()) << what;
+            // Back to the whole list, read from the service that answers again.
+            auto* combo = controlAs<QComboBox>(Page::ComboExamineState);
+            combo->setCurrentIndex(0);
+            emit combo->activated(0);
+            ASSERT_EQ(listColumn(4), numbers) << what;
+        }
+    }
+
+    // The service answers again: the next page is read and the words go.
+    page->OnBnClickedNextPage();
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 2);
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+    page.reset();
 }
 
 TEST_F(PurchasePageTest, AnEmptyListLeavesNextAndLastIdle)

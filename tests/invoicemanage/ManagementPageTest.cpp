@@ -19,6 +19,7 @@
 #include "uikit/ModalDriver.h"
 #include "uikit/ReportListDelegate.h"
 #include "uikit/ReportListModel.h"
+#include "uikit/SlowReadSign.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -293,10 +294,12 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     webservice::SetTransferLimits(shortPosts);
     server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s));
     bool busySeen = false;
-    QTimer::singleShot(900, page.get(), [&] { busySeen = page->cursor().shape() == Qt::BusyCursor; });
+    const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(),
+                                                           [&](bool shown) { busySeen |= shown && page->cursor().shape() == Qt::BusyCursor; });
     page->OnBnClickedQuery();
     webservice::SetTransferLimits(limits);
     server.clearAnswers("/agent/invoice/getInvoices");
+    QObject::disconnect(watch);
     EXPECT_TRUE(busySeen);
     EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);

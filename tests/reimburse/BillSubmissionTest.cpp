@@ -10,6 +10,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/TravelBillInfoJson.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/SlowReadSign.h"
 #include "support/ClosedPort.h"
 #include "support/Waits.h"
 #include "webservice/TransferLimits.h"
@@ -435,6 +436,54 @@ TEST(TravelBillInfoJsonTest, MembersInOrderWithSixDecimalRealsBareAmountsAndEsca
 }
 
 }  // namespace
+
+// A 提交 the service does not answer: while it waits, the form shows its busy sign (the window keeps
+// running its timers meanwhile) and takes no second 提交; then the box says no answer came in time,
+// for either kind of bill, and the sign goes.
+TEST_F(BillSubmissionTest, AHungSubmissionShowsTheBusySignWhileItWaitsThenSaysNoAnswerCameInTime)
+{
+    using namespace std::chrono_literals;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    const struct {
+        const char* bill;
+        const char* feeType;
+    } cases[] = {{"general", "办公费"}, {"travel", "异地交通费"}};
+    for (const auto& c : cases) {
+        CViewExpenseShowTable* form = show(QString::fromUtf8(c.bill), Invoices({InvoiceJson(5, 2, 1, c.feeType)}));
+        ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交")) << c.bill;
+        bool busyShown = false;
+        bool busyCursor = false;
+        size_t submissionsWhileBusy = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(&form->BusySign(), &SlowReadSign::changed, form, [&](bool shown) {
+                if (!shown) return;
+                busyShown = true;
+                busyCursor = form->cursor().shape() == Qt::BusyCursor;
+                form->OnBnClickedSubmit();  // Ctrl+Enter again while it waits
+                submissionsWhileBusy = requests("/agent/bill/submitBill");
+            });
+        webservice::SetTransferLimits(shortPosts);
+        server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
+        const size_t before = requests("/agent/bill/submitBill");
+        const int boxesBefore = boxes.count();
+        submit(form);
+        webservice::SetTransferLimits(limits);
+        server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        QObject::disconnect(watch);
+        EXPECT_TRUE(busyShown) << c.bill;
+        EXPECT_TRUE(busyCursor) << c.bill;
+        EXPECT_EQ(submissionsWhileBusy, before + 1) << c.bill;
+        EXPECT_EQ(requests("/agent/bill/submitBill"), before + 1) << c.bill;
+        EXPECT_FALSE(form->BusySign().IsShown()) << c.bill;
+        EXPECT_NE(form->cursor().shape(), Qt::BusyCursor) << c.bill;
+        ASSERT_EQ(boxes.count(), boxesBefore + 1) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“%1”未能送交审核，报销单未提交：\n").arg(c.bill) +
+                                            AnswerFailureText(kNoTimelyAnswerCode, QString()))
+            << c.bill;
+    }
+}
 
 // A travel bill's 提交 against a hung and a stopped service: the box names the bill, the step that
 // failed and that the bill was not submitted, in the words of a service that did not answer in

@@ -160,7 +160,7 @@ TEST_F(ExpenseListPolling, ATickRewritesOnlyChangedRowsAndKeepsSelectionChecksAn
     EXPECT_EQ(view->Bill().invoices.size(), 3u);
     EXPECT_EQ(view->m_vecAllInvoices.size(), 3u);
     ASSERT_GE(status.size(), 1);
-    EXPECT_EQ(status.at(0).at(0).toString(), AnswerFailureText(-2, QString()));
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("发票列表未能读取：服务繁忙 仍显示此前读取的内容。"));
     EXPECT_EQ(status.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
 }
 

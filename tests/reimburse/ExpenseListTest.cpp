@@ -5,10 +5,13 @@
 #include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "foundation/AnswerFailureText.h"
 #include "reimburse/PrintChoiceRecords.h"
+#include "webservice/TransferLimits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/WidgetPixels.h"
 
 #include <QApplication>
@@ -377,9 +380,31 @@ TEST_F(ExpenseListTest, FilterKeepsInvoicesInCheckAndAFailedReadKeepsTheRows)
     EXPECT_EQ(view->Bill().invoices.size(), 2u);
     EXPECT_EQ(view->m_vecAllInvoices.size(), 4u);
     ASSERT_EQ(status.size(), 1);
-    EXPECT_FALSE(status.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("发票列表未能读取：服务繁忙 仍显示此前读取的内容。"));
     EXPECT_EQ(status.at(0).at(1).value<QColor>(), kRed);
     EXPECT_FALSE(view->IsReading());
+
+    // An answer that does not come in time: the busy sign while it is waited for, then the rows
+    // stay and the words say no answer came in time.
+    using namespace std::chrono_literals;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    webservice::SetTransferLimits(shortPosts);
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::PassThrough().after(10s));
+    bool busySeen = false;
+    QObject::connect(&view->ReadSign(), &SlowReadSign::changed, view.get(),
+                     [&](bool shown) { busySeen |= shown && view->cursor().shape() == Qt::BusyCursor; });
+    view->m_comboStateFilter->setCurrentIndex(0);
+    view->OnStateFilterChange();
+    webservice::SetTransferLimits(limits);
+    EXPECT_TRUE(busySeen);
+    EXPECT_FALSE(view->ReadSign().IsShown());
+    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(view->m_comboStateFilter->currentIndex(), 4);
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_EQ(status.at(1).at(0).toString(), QStringLiteral("发票列表未能读取：%1 仍显示此前读取的内容。")
+                                                 .arg(AnswerFailureText(kNoTimelyAnswerCode, QString())));
 
     // A re-layout keeps the combo on the filter in force.
     view->resize(900, 700);

@@ -11,12 +11,18 @@ computes workbooks when it loads them) and Gnumeric's ssconvert compute them and
 .xls: libreoffice-errors-*.xls, gnumeric-errors-*.xls.
 
 chartsheet-companies, chartsheet-invoices: openpyxl workbooks whose first sheet, the active one,
-is a chart sheet drawing the rows of the worksheet after it: openpyxl-chartsheet-*.xlsx.
+is a chart sheet drawing the rows of the worksheet after it: openpyxl-chartsheet-*.xlsx. The same
+as .xls with a chart sheet first (a BIFF8 chart substream): gnumeric-chartsheet-*.xls. LibreOffice
+keeps no chart sheets (it turns them into worksheets holding the chart), so the chart comes through
+LibreOffice's .xls into a Gnumeric workbook whose first sheet is then marked an object sheet, which
+ssconvert writes as an Excel chart sheet.
 
 Run it with Debian's python (python3-xlsxwriter, python3-openpyxl, libreoffice-calc-nogui and
 gnumeric installed) only to change the workbooks; the tests read the files as committed.
 """
+import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -85,6 +91,22 @@ def write_chartsheet(headings, rows, path):
     book.save(path)
 
 
+def write_gnumeric_chartsheet(profile, xlsx, path, work):
+    libreoffice_convert(profile, [xlsx], 'xls', work)
+    xls = os.path.join(work, os.path.splitext(os.path.basename(xlsx))[0] + '.xls')
+    gnumeric = os.path.join(work, 'chartsheet.gnumeric')
+    subprocess.run(['ssconvert', xls, gnumeric], check=True, stderr=subprocess.DEVNULL)
+    with gzip.open(gnumeric, 'rt', encoding='utf-8') as f:
+        text = f.read()
+    text, marked = re.subn(r'<gnm:SheetName ([^>]*)>图表</gnm:SheetName>',
+                           r'<gnm:SheetName gnm:SheetType="object" \1>图表</gnm:SheetName>', text, count=1)
+    assert marked == 1
+    with open(gnumeric, 'w', encoding='utf-8') as f:
+        f.write(text)
+    subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:excel_biff8', gnumeric, path], check=True,
+                   stderr=subprocess.DEVNULL)
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         profile = libreoffice_profile(work)
@@ -99,6 +121,11 @@ def main():
                      os.path.join(HERE, 'openpyxl-chartsheet-invoices.xlsx'))
     write_chartsheet(COMPANY_HEADINGS, [['甲公司', '91110000100000030X', '地址', '', '工商银行', '6225880012345678', '']],
                      os.path.join(HERE, 'openpyxl-chartsheet-companies.xlsx'))
+    with tempfile.TemporaryDirectory() as work:
+        profile = libreoffice_profile(work)
+        for name in ('invoices', 'companies'):
+            write_gnumeric_chartsheet(profile, os.path.join(HERE, f'openpyxl-chartsheet-{name}.xlsx'),
+                                      os.path.join(HERE, f'gnumeric-chartsheet-{name}.xls'), work)
     return 0
 
 

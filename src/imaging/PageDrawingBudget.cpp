@@ -58,6 +58,7 @@ int PointsOf(const GfxPath* path)
 
 PageDrawingBudget::PageDrawingBudget(double pagePixels, double areaScale)
     : m_areaScale(areaScale > 0 ? areaScale : 1.0)
+    , m_rowScale(std::sqrt(m_areaScale))
     , m_allowance(kPageCovers * std::max(pagePixels, 1.0) * m_areaScale + kFixedWork)
 {
 }
@@ -81,8 +82,42 @@ void PageDrawingBudget::ChargeFill(const GfxState* state)
         }
     }
     m_spent += PointsOf(path) * kPointCost;
+    ChargeCrossings(state, 1);
     if (!first)
         ChargeCovered(box.AreaWithin(ClipOf(state)));
+}
+
+void PageDrawingBudget::ChargeClip(const GfxState* state)
+{
+    m_spent += PointsOf(state->getPath()) * kPointCost;
+    ChargeCrossings(state, 1);
+}
+
+// Each segment (a curve along its control points, which run no shorter) crosses the rows
+// between its ends, within the clip's; NaNs and infinities from a broken transform count as the
+// clip's whole height.
+void PageDrawingBudget::ChargeCrossings(const GfxState* state, double sides)
+{
+    const GfxPath* path = state->getPath();
+    const Box clip = ClipOf(state);
+    double rows = 0;
+    for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath* subpath = path->getSubpath(i);
+        double lastY = 0;
+        for (int j = 0; j < subpath->getNumPoints(); ++j) {
+            double x = 0, y = 0;
+            state->transform(subpath->getX(j), subpath->getY(j), &x, &y);
+            if (j > 0) {
+                const double crossed = std::min(std::max(y, lastY), clip.yMax) - std::max(std::min(y, lastY), clip.yMin);
+                if (std::isnan(crossed))
+                    rows += clip.yMax - clip.yMin;
+                else if (crossed > 0)
+                    rows += crossed;
+            }
+            lastY = y;
+        }
+    }
+    m_spent += rows * m_rowScale * kRowsPerPixel * kCrossingCost * sides;
 }
 
 // A stroke covers about its length times its width: a line across the page costs far less than
@@ -105,6 +140,7 @@ void PageDrawingBudget::ChargeStroke(const GfxState* state)
         }
     }
     m_spent += PointsOf(path) * kPointCost;
+    ChargeCrossings(state, 2);
     const double clipArea = ClipOf(state).Area();
     const double covered = length * width;
     ChargeCovered(std::isfinite(covered) ? std::min(covered, clipArea) : clipArea);

@@ -183,9 +183,9 @@ std::vector<Costly> CostlyPages()
         {"tiles-0.1pt", TinyTilesPdf("0.1")},
         {"tiles-0.01pt", TinyTilesPdf("0.01")},
         {"few-operator-form-1e7", FewOperatorFormsPdf(8)},
-        {"zigzag-fill-1e5", ZigzagPathPdf(5, "f")},
-        {"zigzag-stroke-1e5", ZigzagPathPdf(5, "2 w S")},
-        {"zigzag-clip-1e4", ZigzagPathPdf(4, "W n")},
+        {"zigzag-fill-1e5", ZigzagPathPdf(100'000, "f")},
+        {"zigzag-stroke-1e5", ZigzagPathPdf(100'000, "2 w S")},
+        {"zigzag-clip-1e4", ZigzagPathPdf(10'000, "W n")},
     };
 }
 

@@ -77,15 +77,12 @@ inline QByteArray FewOperatorFormsPdf(int levels)
     return RepeatedLeafPdf({}, "<< >>", "0 0 m", levels);
 }
 
-// One path of 10^levels segments from corner to corner of the page and back, each crossing all
-// its rows, then paint: "f" fills it, "S" strokes it, "W n" clips to it (then a small square is
-// filled). Few points, flated to a few hundred bytes, yet cut into rows for drawing it asks for
-// 10^levels times the page's height of crossings.
-inline QByteArray ZigzagPathPdf(int levels, const QByteArray& paint)
+// One path of the given number of segments from corner to corner of the page and back, each
+// crossing all its rows, then paint: "f" fills it, "S" strokes it, "W n" clips to it (then a
+// small square is filled). Few points, flated to a few hundred bytes, yet cut into rows for
+// drawing it asks for that many times the page's height of crossings.
+inline QByteArray ZigzagPathPdf(int segments, const QByteArray& paint)
 {
-    int segments = 1;
-    for (int level = 0; level < levels; ++level)
-        segments *= 10;
     QByteArray path = "0 0 m\n";
     for (int i = 0; i < segments; ++i)
         path += i % 2 == 0 ? "595 842 l\n" : "0 0 l\n";

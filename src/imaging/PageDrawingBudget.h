@@ -1,11 +1,12 @@
 #pragma once
 // How much work drawing a PDF page may ask for, whatever it draws: the area its fills, strokes,
-// pictures, glyphs, shadings and tiles cover, the pictures' own pixels, and a share for every
-// operator, saved state and form it goes through. A renderer charges what it is asked to draw
-// and stops drawing once the page has spent its allowance, so a small file that fills its page
-// millions of times through nested forms, Type 3 glyphs or tiny tiles is refused within seconds
-// instead of drawing for hours. The allowance is many times what real scans and invoice pages
-// need, so they are drawn as before.
+// pictures, glyphs, shadings and tiles cover, the rows its paths cross, the pictures' own pixels,
+// and a share for every operator, saved state and form it goes through. A renderer charges what
+// it is asked to draw and stops drawing once the page has spent its allowance, so a small file
+// that fills its page millions of times through nested forms, Type 3 glyphs or tiny tiles, or
+// clips to a path crossing the page 10^5 times, is refused within seconds instead of drawing for
+// hours. The allowance is many times what real scans and invoice pages need, so they are drawn
+// as before.
 
 class GfxState;
 

@@ -72,9 +72,9 @@ public:
 
 private:
     void ChargeCovered(double walkedPixels);
-    // The rows the current path's segments cross within the clip, each counted sides times (a
-    // stroke's outline has two sides).
-    void ChargeCrossings(const GfxState* state, double sides);
+    // Rows of the walk crossed by a path's segments, each counted sides times (a stroke's outline
+    // has two sides).
+    void ChargeCrossings(double rows, double sides);
 
     double m_areaScale;
     double m_rowScale;  // how many rows of the drawn page one row of the walk stands for

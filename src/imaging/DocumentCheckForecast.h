@@ -28,12 +28,13 @@ public:
     // at a load of 16: the smallest pages people's documents come in, a business card or a
     // ticket (241 x 153 pt) of one line, 1.05 ms from Ghostscript and 1.4 ms from cairo; a blank
     // A6 page 2.1 ms, a line on A4 12 ms. Pages of one inch with one fill take 0.25 ms, of 20 pt
-    // 0.12 ms, of which 0.05 ms go to asking for a page: the empty pages measured here, 0.06 ms,
-    // would let 10^6 pages of 20 pt run to the end of a document's 90 s and its check to a
-    // refusal after a minute and more. Counted at no less than 0.3 ms, a third of the cheapest
-    // real page, a document may have up to 300,000 pages for 90 s, and more are refused within
-    // the second or two its opening takes, on any load: no document that real pages could fit
-    // is refused by it.
+    // (the file of 10^6 such pages in tests/data's script) 0.12 ms, a third of it the asking;
+    // the least measured here for those (an empty page and its asking) is 0.06 ms, at which 10^6
+    // pages fit a document's 90 s, so that their check ran for 58-65 s before the forecast
+    // refused it. Counted at no less than 0.3 ms, about a third of the cheapest real page, a
+    // document may have up to 300,000 pages for 90 s, and one of more is refused within the
+    // second or two its opening takes, on any load, while no document of real pages that could
+    // fit is.
     static constexpr qint64 kLeastPageUs = 300;
 
     // The first page's check begins at this reading of the process's CPU clock.

@@ -304,6 +304,10 @@ private:
             const qint64 documentLeftMs = m_documentBegan + documentCpuMs - CpuMsUsed();
             AllowCpuMs(std::min<qint64>(cpuMs, documentLeftMs), documentLeftMs <= cpuMs);
             const qint32 count = m_check->PageCount();
+            // More pages than the document's time holds even at the least any page costs: refused
+            // as soon as they are counted.
+            if (page == 0 && count > 0 && m_forecast.RestCannotFit(count, DocumentLeftUs(documentCpuMs)))
+                EndPastDocumentBudget();
             CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Rendered;
             const qint64 pageBegan = ThreadCpuUs();
             const bool whole = page >= 1 && m_check->PageWhole(page, why, drawn);
@@ -377,7 +381,7 @@ private:
         const qint64 now = ThreadCpuUs();
         m_forecast.PageChecked(now);
         m_forecast.Asked(now - m_requestBegan - pageUs);
-        const auto leftUs = [&] { return (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed(); };
+        const auto leftUs = [&] { return DocumentLeftUs(documentCpuMs); };
         if (!m_forecast.RestCannotFit(count - page, leftUs()))
             return;
         const QSizeF size = m_check->PageSize(page);
@@ -392,10 +396,19 @@ private:
             m_forecast.EmptyPagesChecked(spent * 9 / 10, pages);
             m_forecast.Paused(spent);
         }
-        if (m_forecast.RestCannotFit(count - page, leftUs())) {
-            g_documentBound = 1;
-            EndPastCpuBudget(SIGXCPU);
-        }
+        if (m_forecast.RestCannotFit(count - page, leftUs()))
+            EndPastDocumentBudget();
+    }
+
+    // What is left of the checked document's CPU time, in microseconds.
+    qint64 DocumentLeftUs(qint32 documentCpuMs) const { return (m_documentBegan + documentCpuMs) * 1000 - CpuUsUsed(); }
+
+    // Ends the check as a document past its CPU time.
+    [[noreturn]] static void EndPastDocumentBudget()
+    {
+        g_documentBound = 1;
+        EndPastCpuBudget(SIGXCPU);
+        std::abort();
     }
 
     int m_channel;

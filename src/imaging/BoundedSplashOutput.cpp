@@ -45,6 +45,27 @@ void BoundedSplashOutput::eoFill(GfxState* state)
         SplashOutputDev::eoFill(state);
 }
 
+void BoundedSplashOutput::clip(GfxState* state)
+{
+    m_budget.ChargeClip(state);
+    if (!CutShort())
+        SplashOutputDev::clip(state);
+}
+
+void BoundedSplashOutput::eoClip(GfxState* state)
+{
+    m_budget.ChargeClip(state);
+    if (!CutShort())
+        SplashOutputDev::eoClip(state);
+}
+
+void BoundedSplashOutput::clipToStrokePath(GfxState* state)
+{
+    m_budget.ChargeClip(state);
+    if (!CutShort())
+        SplashOutputDev::clipToStrokePath(state);
+}
+
 // Tiles too small for Poppler's tiled bitmap are drawn one by one by the interpreter, each
 // charged as it is drawn; their number alone can be past any page's allowance.
 bool BoundedSplashOutput::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat, const double* mat,

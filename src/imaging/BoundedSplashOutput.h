@@ -29,6 +29,10 @@ public:
     void stroke(GfxState* state) override;
     void fill(GfxState* state) override;
     void eoFill(GfxState* state) override;
+    // A clip is cut into rows as a fill is; once cut short it is not made (nothing more is drawn).
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+    void clipToStrokePath(GfxState* state) override;
     bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat, const double* mat, int x0, int y0, int x1,
                            int y1, double xStep, double yStep) override;
     bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;

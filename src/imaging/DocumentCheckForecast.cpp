@@ -30,9 +30,10 @@ qint64 DocumentCheckForecast::LeastPageUs() const
 
 bool DocumentCheckForecast::RestCannotFit(qint64 pagesLeft, qint64 leftUs) const
 {
-    const qint64 least = LeastPageUs();
-    if (least == kNone || least <= 0 || pagesLeft <= 0)
+    if (pagesLeft <= 0)
         return false;
+    const qint64 measured = LeastPageUs();
+    const qint64 least = measured == kNone ? kLeastPageUs : std::max(measured, kLeastPageUs);
     // pagesLeft x least > leftUs, without overflow.
     return pagesLeft > leftUs / least;
 }

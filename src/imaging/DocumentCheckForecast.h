@@ -6,8 +6,10 @@
 // So the forecast counts every page left as the cheapest a page can be: an empty page of about
 // the smallest size checked so far (measured in the checking process, on its core and load), or
 // the pages checked so far where they cost less on the whole, besides the least that asking for
-// a page has cost apart from its check. Only where even that cannot fit is the document refused
-// early; otherwise the budget itself decides.
+// a page has cost apart from its check; and never as less than kLeastPageUs, the least a page of
+// any document people write costs, so that a document of more pages than the budget holds even
+// at that is refused as soon as its page count is known. Only where that cannot fit is the
+// document refused early; otherwise the budget itself decides.
 //
 // The pages' costs are taken over runs of pages of at least kRunUs each, from the clock's reading
 // after one page to its reading after a later one: a page's check may be shorter than the steps
@@ -21,6 +23,19 @@
 class DocumentCheckForecast {
 public:
     static constexpr qint64 kRunUs = 50'000;
+    // The least a page left is counted as. Measured as the page helper's CPU time a page over
+    // documents of 2,000 pages at the capture's check (drawn at 300 dpi), on this 8-core machine
+    // at a load of 16: the smallest pages people's documents come in, a business card or a
+    // ticket (241 x 153 pt) of one line, 1.05 ms from Ghostscript and 1.4 ms from cairo; a blank
+    // A6 page 2.1 ms, a line on A4 12 ms. Pages of one inch with one fill take 0.25 ms, of 20 pt
+    // (the file of 10^6 such pages in tests/data's script) 0.12 ms, a third of it the asking;
+    // the least measured here for those (an empty page and its asking) is 0.06 ms, at which 10^6
+    // pages fit a document's 90 s, so that their check ran for 58-65 s before the forecast
+    // refused it. Counted at no less than 0.3 ms, about a third of the cheapest real page, a
+    // document may have up to 300,000 pages for 90 s, and one of more is refused within the
+    // second or two its opening takes, on any load, while no document of real pages that could
+    // fit is.
+    static constexpr qint64 kLeastPageUs = 300;
 
     // The first page's check begins at this reading of the process's CPU clock.
     explicit DocumentCheckForecast(qint64 beganUs = 0) : m_runBegan(beganUs) {}
@@ -35,7 +50,7 @@ public:
     void Asked(qint64 askingUs) { m_leastAskingUs = std::min(m_leastAskingUs, std::max<qint64>(askingUs, 0)); }
 
     // Whether pagesLeft pages, each at least as cheap as the cheapest a page could be, take more
-    // than leftUs. Nothing is foretold before a run of pages was measured.
+    // than leftUs. Before a run of pages was measured, each page is counted as kLeastPageUs.
     bool RestCannotFit(qint64 pagesLeft, qint64 leftUs) const;
     // What a page left is counted as; kNone before a run of pages was measured.
     qint64 LeastPageUs() const;

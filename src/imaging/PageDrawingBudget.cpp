@@ -46,18 +46,11 @@ Box ClipOf(const GfxState* state)
     return clip;
 }
 
-int PointsOf(const GfxPath* path)
-{
-    int points = 0;
-    for (int i = 0; path && i < path->getNumSubpaths(); ++i)
-        points += path->getSubpath(i)->getNumPoints();
-    return points;
-}
-
 }  // namespace
 
 PageDrawingBudget::PageDrawingBudget(double pagePixels, double areaScale)
     : m_areaScale(areaScale > 0 ? areaScale : 1.0)
+    , m_rowScale(std::sqrt(m_areaScale))
     , m_allowance(kPageCovers * std::max(pagePixels, 1.0) * m_areaScale + kFixedWork)
 {
 }
@@ -67,46 +60,79 @@ void PageDrawingBudget::ChargeCovered(double walkedPixels)
     m_spent += walkedPixels * m_areaScale;
 }
 
-void PageDrawingBudget::ChargeFill(const GfxState* state)
-{
-    const GfxPath* path = state->getPath();
+namespace {
+
+// The current path as drawn on the page, gone through once: its points, its bounding box, the
+// rows its segments cross within the clip, and its length with a stroke's width added at every
+// segment. Each segment (a curve along its control points, which run no shorter) crosses the
+// rows between its ends; NaNs and infinities from a broken transform count as the clip's whole
+// height.
+struct PathOnPage {
+    int points = 0;
     Box box;
-    bool first = true;
-    for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
-        const GfxSubpath* subpath = path->getSubpath(i);
-        for (int j = 0; j < subpath->getNumPoints(); ++j, first = false) {
-            double x = 0, y = 0;
-            state->transform(subpath->getX(j), subpath->getY(j), &x, &y);
-            box.Add(x, y, first);
+    double rows = 0;
+    double length = 0;
+
+    PathOnPage(const GfxState* state, const Box& clip, double strokeWidth)
+    {
+        const GfxPath* path = state->getPath();
+        for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
+            const GfxSubpath* subpath = path->getSubpath(i);
+            double lastX = 0, lastY = 0;
+            for (int j = 0; j < subpath->getNumPoints(); ++j, ++points) {
+                double x = 0, y = 0;
+                state->transform(subpath->getX(j), subpath->getY(j), &x, &y);
+                box.Add(x, y, points == 0);
+                if (j > 0) {
+                    length += std::hypot(x - lastX, y - lastY) + strokeWidth;
+                    const double crossed = std::min(std::max(y, lastY), clip.yMax) - std::max(std::min(y, lastY), clip.yMin);
+                    if (std::isnan(crossed))
+                        rows += clip.yMax - clip.yMin;
+                    else if (crossed > 0)
+                        rows += crossed;
+                }
+                lastX = x;
+                lastY = y;
+            }
         }
     }
-    m_spent += PointsOf(path) * kPointCost;
-    if (!first)
-        ChargeCovered(box.AreaWithin(ClipOf(state)));
+};
+
+}  // namespace
+
+void PageDrawingBudget::ChargeFill(const GfxState* state)
+{
+    const Box clip = ClipOf(state);
+    const PathOnPage path(state, clip, 0);
+    m_spent += path.points * kPointCost;
+    ChargeCrossings(path.rows, 1);
+    if (path.points > 0)
+        ChargeCovered(path.box.AreaWithin(clip));
+}
+
+void PageDrawingBudget::ChargeClip(const GfxState* state)
+{
+    const PathOnPage path(state, ClipOf(state), 0);
+    m_spent += path.points * kPointCost;
+    ChargeCrossings(path.rows, 1);
+}
+
+void PageDrawingBudget::ChargeCrossings(double rows, double sides)
+{
+    m_spent += rows * m_rowScale * kRowsPerPixel * kCrossingCost * sides;
 }
 
 // A stroke covers about its length times its width: a line across the page costs far less than
 // filling the page. Curves are measured along their control points, which run no shorter.
 void PageDrawingBudget::ChargeStroke(const GfxState* state)
 {
-    const GfxPath* path = state->getPath();
     const double width = std::max(state->getTransformedLineWidth(), 1.0) + 2.0;
-    double length = 0;
-    for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
-        const GfxSubpath* subpath = path->getSubpath(i);
-        double lastX = 0, lastY = 0;
-        for (int j = 0; j < subpath->getNumPoints(); ++j) {
-            double x = 0, y = 0;
-            state->transform(subpath->getX(j), subpath->getY(j), &x, &y);
-            if (j > 0)
-                length += std::hypot(x - lastX, y - lastY) + width;
-            lastX = x;
-            lastY = y;
-        }
-    }
-    m_spent += PointsOf(path) * kPointCost;
-    const double clipArea = ClipOf(state).Area();
-    const double covered = length * width;
+    const Box clip = ClipOf(state);
+    const PathOnPage path(state, clip, width);
+    m_spent += path.points * kPointCost;
+    ChargeCrossings(path.rows, 2);
+    const double clipArea = clip.Area();
+    const double covered = path.length * width;
     ChargeCovered(std::isfinite(covered) ? std::min(covered, clipArea) : clipArea);
 }
 

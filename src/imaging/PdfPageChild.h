@@ -86,8 +86,9 @@ public:
     // (print too, at the same resolution), and a costly page is refused there after 6 s. A
     // document may take a minute and a half, twice the longest text measured, so it is taken on
     // a crowded core too: hundreds of text pages or scans pass, a few drawings followed by many
-    // light pages too; pages that even empty could not fit (10^4 A4 pages, 10^6 tiny ones) are
-    // refused as soon as that shows (the helper's forecast, DocumentCheckForecast), else at the
+    // light pages too; pages that even empty could not fit (10^4 A4 pages) are refused as soon
+    // as that shows, and more pages than the cheapest real pages could fit (10^6 tiny ones) as
+    // soon as the document is opened (the helper's forecast, DocumentCheckForecast), else at the
     // document's time.
     static constexpr int kCheckPageCpuMs = 4'000;
     static constexpr int kCheckDocumentCpuMs = 90'000;

@@ -157,6 +157,9 @@ public:
     void stroke(GfxState* state) override { m_budget.ChargeStroke(state); }
     void fill(GfxState* state) override { m_budget.ChargeFill(state); }
     void eoFill(GfxState* state) override { m_budget.ChargeFill(state); }
+    void clip(GfxState* state) override { m_budget.ChargeClip(state); }
+    void eoClip(GfxState* state) override { m_budget.ChargeClip(state); }
+    void clipToStrokePath(GfxState* state) override { m_budget.ChargeClip(state); }
     void drawChar(GfxState* state, double, double, double, double, double, double, CharCode, int, const Unicode*, int) override
     {
         m_budget.ChargeGlyph(state);

@@ -227,6 +227,8 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
         {"one scan drawn a thousand times through nested forms", testsupport::NestedFormsPdf(scan, 1654, 2339, 3),
          QStringLiteral("报销单PDF页面过于复杂,无法打印")},
         {"tiles of a tenth of a point", testsupport::TinyTilesPdf("0.1"), QStringLiteral("报销单PDF页面过于复杂,无法打印")},
+        {"a clip of 10^5 segments crossing the page", testsupport::ReadAll(testsupport::OpenEndedPdfPages().front()),
+         QStringLiteral("报销单PDF页面过于复杂,无法打印")},
     };
     BillPrintJob job;
     job.bid = 9;
@@ -258,9 +260,10 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
     EXPECT_EQ(boxes.count(), before);
 }
 
-// A bill PDF whose page draws for minutes inside one call of Poppler (a clip of 10^5 segments, a
-// mesh, a PostScript function, a hair-thin dash) passes the check of its pictures, and its page
-// is refused past the helper's CPU time when it is drawn for the printer: the rows still print.
+// A bill PDF whose page draws for minutes inside one call of Poppler (a mesh, a PostScript
+// function, a hair-thin dash) passes the check of its pictures, and its page is refused past the
+// helper's CPU time when it is drawn for the printer: the rows still print. (The clip of 10^5
+// segments is charged its crossings by the check, and refused there, above.)
 TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
 {
     const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
@@ -269,7 +272,7 @@ TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
     job.bid = 9;
     job.billTable = true;
     job.rows = {Row(BillRowKind::Invoice, 1, QStringLiteral("img/a.jpg"))};
-    for (const QString& page : testsupport::OpenEndedPdfPages()) {
+    for (const QString& page : testsupport::OpenEndedPdfPages().mid(1)) {
         SCOPED_TRACE(page.toStdString());
         QFile::remove(pdf);
         const int before = boxes.count();

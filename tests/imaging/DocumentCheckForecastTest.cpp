@@ -1,5 +1,7 @@
 // The forecast of a document's check refuses early only where even the least a page can cost,
-// times the pages left, cannot fit what is left of the document's CPU time.
+// times the pages left, cannot fit what is left of the document's CPU time; no page counts as
+// less than the least a page of any real document costs, so a document of more pages than that
+// fits is refused before a page is checked.
 
 #include "imaging/DocumentCheckForecast.h"
 
@@ -26,14 +28,18 @@ TEST(DocumentCheckForecast, RefusesOnlyWhereTheCheapestWayTheRestCouldGoCannotFi
         // 10^6 tiny pages: not even empty ones, each asked for, fit a minute.
         {"a million tiny pages", 190, 100, 1000, 70, 999'000, 59'800'000, true},
         // The asking counts: without it the empty pages would fit.
-        {"empty pages alone fit", 190, 0, 1000, 55, 999'000, 59'800'000, false},
+        {"empty pages asked for cannot fit", 1'900, 1'000, 1000, 700, 40'000, 59'800'000, true},
+        {"empty pages alone fit", 1'900, 0, 1000, 700, 40'000, 59'800'000, false},
         // The pages checked count where they cost less than an empty one and its asking.
-        {"cheaper than an empty page", 100, 20, 1000, 8'000, 100'000, 59'800'000, false},
-        {"cheaper ones cannot fit", 100, 20, 1000, 8'000, 600'000, 59'800'000, true},
-        // Before a run of pages long enough to measure, nothing is foretold.
-        {"too few pages to tell", 10, 0, 100, 10, 1'000'000'000, 1'000, false},
+        {"cheaper than an empty page", 1'000, 200, 1000, 8'000, 50'000, 59'800'000, false},
+        {"cheaper ones cannot fit", 1'000, 200, 1000, 8'000, 100'000, 59'800'000, true},
+        // No page counts as less than the least any page costs, measured or not.
+        {"cheaper than any page", 10, 0, 10'000, 5, 150'000, 59'800'000, false},
+        {"more than any pages fit", 10, 0, 10'000, 5, 250'000, 59'800'000, true},
+        {"too few pages to tell, within the least", 10, 0, 100, 10, 100'000, 59'800'000, false},
+        {"nothing checked yet, within the least", 0, 0, 0, -1, 200'000, 90'000'000, false},
+        {"nothing checked yet, past the least", 0, 0, 0, -1, 1'000'000, 90'000'000, true},
         {"no page left", 1'000'000, 0, 3, 8'000, 0, 0, false},
-        {"nothing checked yet", 0, 0, 0, -1, 1'000'000, 1, false},
         {"overflow-safe", kMost / 4, 0, 1, -1, kMost, 1'000, true},
     };
     for (const Case& c : cases) {

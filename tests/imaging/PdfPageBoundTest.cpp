@@ -183,6 +183,9 @@ std::vector<Costly> CostlyPages()
         {"tiles-0.1pt", TinyTilesPdf("0.1")},
         {"tiles-0.01pt", TinyTilesPdf("0.01")},
         {"few-operator-form-1e7", FewOperatorFormsPdf(8)},
+        {"zigzag-fill-1e5", ZigzagPathPdf(100'000, "f")},
+        {"zigzag-stroke-1e5", ZigzagPathPdf(100'000, "2 w S")},
+        {"zigzag-clip-1e4", ZigzagPathPdf(10'000, "W n")},
     };
 }
 
@@ -386,7 +389,11 @@ TEST(PdfPageBound, ADpiLessScanOfManyPagesIsTakenAndDrawnAtItsOwnPixels)
 
 // The costly documents of tests/data are refused within a few seconds of the helpers' CPU time
 // at the program's own budgets, on one core shared with a busy loop: by the capture's check
-// within a page's check, by the picture within a drawing's, by the print within both.
+// within a page's check, by the picture within a drawing's, by the print within both, each with
+// one verdict whatever the load (the clip of 10^5 segments is too complex before it is drawn, not
+// too large where its drawing runs out of memory first). A document of 10^6 tiny pages (10 MB)
+// is refused by the capture as one of too many pages once it is opened: not even the cheapest
+// pages of real documents that many could fit a document's check.
 TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwnBudgets)
 {
     QStringList pdfs = testsupport::OpenEndedPdfPages();
@@ -395,18 +402,23 @@ TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwn
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
     QByteArray cpu;
-    // A page whose drawing grows without end (the clip page) may reach the helper's memory before
-    // its CPU time on a quiet core, and is then refused as too large: refused all the same.
-    std::string said = RoadsSayOnACrowdedCore(pdfs, false, &cpu);
-    for (std::string::size_type at = 0; (at = said.find("too-large", at)) != std::string::npos;)
-        said.replace(at, 9, "too-complex");
-    EXPECT_EQ(said, expected.toStdString());
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false, &cpu), expected.toStdString());
     const PdfPageChild::Bounds budgets = PdfPageChild::CurrentBounds();
     // A helper's start, and the opening of the document, besides.
     const qint64 slack = 1000;
     const qint64 most[3] = {budgets.checkPageCpuMs + slack, budgets.drawPageCpuMs + slack,
                             budgets.checkPageCpuMs + budgets.drawPageCpuMs + slack};
     ExpectEachRoadWithin(cpu, most);
+
+    const QString folder = testsupport::FreshFolder(QStringLiteral("million-pages"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {testpaths::SourceDir() + "/tests/data/costly-pages/make-costly-pages", "many", folder, "6"}),
+              0);
+    cpu.clear();
+    EXPECT_EQ(RoadsSayOnACrowdedCore({folder + "/pages-1e6.pdf"}, false, &cpu, true),
+              "pages-1e6: capture too-many-pages, page -, print -\n");
+    const qint64 mostForMany[3] = {budgets.checkPageCpuMs + slack, 0, 0};
+    ExpectEachRoadWithin(cpu, mostForMany);
 }
 
 // Long valid documents of common writers are taken by the capture's check at the program's own

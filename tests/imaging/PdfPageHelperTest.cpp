@@ -9,6 +9,7 @@
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/PdfPageChild.h"
+#include "support/CostlyPdfPages.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/OpenEndedPdfPages.h"
@@ -68,25 +69,29 @@ TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
     }
 }
 
-// The memory limit holds on its own: with CPU time and a deadline the page never reaches, the
-// clip page that grows past gigabytes is refused, as larger than the helper's memory draws, once
-// its helper runs out of address space.
+// The memory limit holds on its own: with CPU time and a deadline the page never reaches, a page
+// within the drawing's allowance that grows past a small address space (one clip of 2,000
+// segments crossing the page, kept as about 450 MB of crossings) is refused, as larger than the
+// helper's memory draws, once its helper runs out of it; with the program's own address space it
+// is drawn.
 TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's helper runs without a memory limit";
 #endif
-    const ScopedPageBounds bounds({testsupport::kPatientMs * 2, qint64(1) << 30, testsupport::kPatientMs * 2, testsupport::kPatientMs * 2,
-                                   testsupport::kPatientMs * 2});
-    const QString clip = OpenEndedPdfPages().front();
-    CRawImage printed;
-    int pageCount = -1;
-    auto drawn = std::async(std::launch::async, [&] {
-        return CPdfPageRenderer::RenderPage(testsupport::ReadAll(clip), 1, CPdfPageRenderer::kDpi, printed, pageCount);
-    });
-    ASSERT_EQ(drawn.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
-        << "the helper ran past its memory";
-    EXPECT_EQ(drawn.get(), CPdfPageRenderer::Outcome::TooLarge);
+    const QByteArray clip = testsupport::ZigzagPathPdf(2'000, "W n");
+    const auto draw = [&clip](qint64 addressSpace) {
+        const ScopedPageBounds bounds({testsupport::kPatientMs * 2, addressSpace, testsupport::kPatientMs * 2, testsupport::kPatientMs * 2,
+                                       testsupport::kPatientMs * 2});
+        CRawImage printed;
+        int pageCount = -1;
+        auto drawn = std::async(std::launch::async, [&] { return CPdfPageRenderer::RenderPage(clip, 1, CPdfPageRenderer::kDpi, printed, pageCount); });
+        EXPECT_EQ(drawn.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
+            << "the helper ran past its memory";
+        return drawn.get();
+    };
+    EXPECT_EQ(draw(qint64(512) << 20), CPdfPageRenderer::Outcome::TooLarge);
+    EXPECT_EQ(draw(PdfPageChild::kAddressSpaceBytes), CPdfPageRenderer::Outcome::Rendered);
 }
 
 // Closing the picture of a page that draws for many minutes kills its drawing: the fetcher's end

@@ -77,6 +77,20 @@ inline QByteArray FewOperatorFormsPdf(int levels)
     return RepeatedLeafPdf({}, "<< >>", "0 0 m", levels);
 }
 
+// One path of the given number of segments from corner to corner of the page and back, each
+// crossing all its rows, then paint: "f" fills it, "S" strokes it, "W n" clips to it (then a
+// small square is filled). Few points, flated to a few hundred bytes, yet cut into rows for
+// drawing it asks for that many times the page's height of crossings.
+inline QByteArray ZigzagPathPdf(int segments, const QByteArray& paint)
+{
+    QByteArray path = "0 0 m\n";
+    for (int i = 0; i < segments; ++i)
+        path += i % 2 == 0 ? "595 842 l\n" : "0 0 l\n";
+    path += paint + "\n0 0 1 rg 100 100 20 20 re f\n";
+    return PdfWithObjects({StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << >> /Filter /FlateDecode", Flated(path))},
+                          "<< /XObject << /X 4 0 R >> >>", "/X Do\n");
+}
+
 // A page showing ten glyphs of a Type 3 font whose glyph draws the picture (an image object's
 // entries and data) over its square.
 inline QByteArray Type3PicturePdf(const QByteArray& entries, const QByteArray& data)

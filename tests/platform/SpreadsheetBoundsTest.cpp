@@ -28,6 +28,7 @@
 
 using platform::HelperMemoryBudget;
 using platform::SpreadsheetFormat;
+using platform::SpreadsheetReadFailure;
 using platform::SpreadsheetReader;
 using platform::SpreadsheetWriter;
 using platform::XlsChildRead;
@@ -425,4 +426,17 @@ TEST(XlsReader, AReadTakesItsTurnInTheHelpersBudgetHearsTheStopAndIsHeldToItsCpu
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(book)) << reader.errorString().toStdString();
     EXPECT_EQ(reader.sheet().cell(59999, 3).number, 239999.5);
+}
+
+// A read its caller stopped says so, in its own kind and words: not a damaged file.
+TEST(XlsReader, AStoppedReadIsToldAsStoppedNotAsADamagedFile)
+{
+    const QString book = ManyNumbersBook(QStringLiteral("stopped"));
+    std::stop_source stopped;
+    stopped.request_stop();
+    SpreadsheetReader reader;
+    EXPECT_FALSE(reader.load(book, SpreadsheetFormat::Xls, stopped.get_token()));
+    EXPECT_EQ(reader.failure(), SpreadsheetReadFailure::Stopped);
+    EXPECT_EQ(reader.failureText(), QStringLiteral("文件“%1”的读取已取消。").arg(QDir::toNativeSeparators(book)));
+    EXPECT_TRUE(NoChildLeft());
 }

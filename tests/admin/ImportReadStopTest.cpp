@@ -7,21 +7,17 @@
 #include "SignedInFixture.h"
 
 #include "admin/CViewUserManage.h"
-#include "platform/HelperMemoryBudget.h"
 #include "support/BusyBoxCancel.h"
-#include "support/BusyPageHelper.h"
 #include "support/CostlyXlsWorkbook.h"
 #include "support/TestEnvironment.h"
-#include "support/Waits.h"
+#include "support/WholeHelperBudget.h"
+#include "support/XlsReadCancel.h"
 
 #include <functional>
-#include <QTimer>
-
 #include <memory>
 
 namespace {
 
-using platform::HelperMemoryBudget;
 
 // One import of the page: what it runs, and the request that would send its rows.
 struct ImportRoad {
@@ -88,21 +84,14 @@ TEST_F(ImportReadStopTest, CancelDuringAnXlsReadKillsItsReaderAndImportsNothing)
 {
     for (const ImportRoad& road : ImportRoads()) {
         server.clearRequests();
-        std::unique_ptr<testsupport::HelperGoneWatch> watch;
-        int reader = 0;
-        testsupport::BusyBoxCancel cancel(
-            [&] {
-                reader = testsupport::XlsReaders().value(0);
-                return reader != 0;
-            },
-            [&] { watch = std::make_unique<testsupport::HelperGoneWatch>(reader); });
+        testsupport::XlsReadCancel cancel;
         EXPECT_EQ(road.run(*page, s_costly), -1) << road.name;
-        ASSERT_TRUE(cancel.Pressed()) << road.name << ": no busy box with 取消 while the reader worked";
-        EXPECT_TRUE(cancel.Busy());
-        EXPECT_TRUE(cancel.Texts().contains(QStringLiteral("正在读取导入文件:"))) << cancel.Texts().join(u'|').toStdString();
-        EXPECT_TRUE(cancel.Texts().contains(QStringLiteral("costly.xls"))) << cancel.Texts().join(u'|').toStdString();
-        ASSERT_TRUE(watch);
-        EXPECT_TRUE(watch->GoneByItself()) << road.name;
+        ASSERT_TRUE(cancel.Box().Pressed()) << road.name << ": no busy box with 取消 while the reader worked";
+        EXPECT_TRUE(cancel.Box().Busy());
+        const QStringList shown = cancel.Box().Texts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("正在读取导入文件:"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("costly.xls"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(cancel.ReaderGoneByItself()) << road.name;
         expectNothingImportedAndThePageUsable(road);
     }
 }
@@ -113,21 +102,16 @@ TEST_F(ImportReadStopTest, AReadWaitingItsTurnInTheHelpersBudgetIsStoppedByCance
 {
     for (const ImportRoad& road : ImportRoads()) {
         server.clearRequests();
-        HelperMemoryBudget::Share everything = HelperMemoryBudget::Program().Take(HelperMemoryBudget::Program().Bytes(), {});
+        testsupport::WholeHelperBudget everything;
         ASSERT_TRUE(everything.Held());
-        // A wait nothing stops fails the test rather than hanging it.
-        QTimer giveBack;
-        giveBack.setSingleShot(true);
-        QObject::connect(&giveBack, &QTimer::timeout, [&everything] { everything.Release(); });
-        giveBack.start(testsupport::kPatientMs);
         bool noReader = false;
         testsupport::BusyBoxCancel cancel(
-            [] { return HelperMemoryBudget::Program().Waiting() == 1; },
+            [] { return testsupport::WholeHelperBudget::Waiting() == 1; },
             [&] { noReader = testsupport::XlsReaders().isEmpty(); });
         EXPECT_EQ(road.run(*page, s_costly), -1) << road.name;
         ASSERT_TRUE(cancel.Pressed()) << road.name << ": the read did not wait its turn behind a busy box";
         EXPECT_TRUE(noReader) << road.name << ": a reader started beyond the budget";
-        EXPECT_EQ(HelperMemoryBudget::Program().Waiting(), 0);
+        EXPECT_EQ(testsupport::WholeHelperBudget::Waiting(), 0);
         everything.Release();
         expectNothingImportedAndThePageUsable(road);
     }

@@ -4,25 +4,20 @@
 
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
 #include "invoicecapture/ExcelImportLayout.h"
-#include "platform/HelperMemoryBudget.h"
 #include "platform/SpreadsheetWriter.h"
 #include "support/BusyBoxCancel.h"
-#include "support/BusyPageHelper.h"
 #include "support/CostlyXlsWorkbook.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
-#include "support/Waits.h"
+#include "support/WholeHelperBudget.h"
 #include "support/WorkbookFile.h"
+#include "support/XlsReadCancel.h"
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
-using platform::HelperMemoryBudget;
 using By = testsupport::BusyBoxCancel::By;
 
 class ExcelInputReadStopTest : public ::testing::Test {
@@ -85,22 +80,15 @@ TEST_F(ExcelInputReadStopTest, CancelOrCloseDuringAnXlsReadKillsItsReaderAndTake
     for (const By by : {By::CancelButton, By::WindowClose}) {
         SCOPED_TRACE(by == By::CancelButton ? "取消" : "close");
         CDlgBillInput_ExcelInput dialog;
-        std::unique_ptr<testsupport::HelperGoneWatch> watch;
-        int reader = 0;
-        testsupport::BusyBoxCancel cancel(
-            [&] {
-                reader = testsupport::XlsReaders().value(0);
-                return reader != 0;
-            },
-            [&] { watch = std::make_unique<testsupport::HelperGoneWatch>(reader); }, by);
+        testsupport::XlsReadCancel cancel(by);
         picker.queueOpen({s_good, s_costly});
         dialog.OnBnClickedImportTemplate();
-        ASSERT_TRUE(cancel.Pressed()) << "no busy box with 取消 while the reader worked";
-        EXPECT_TRUE(cancel.Busy());
-        EXPECT_TRUE(cancel.Texts().contains(QStringLiteral("正在读取Excel文件:"))) << cancel.Texts().join(u'|').toStdString();
-        EXPECT_TRUE(cancel.Texts().contains(QStringLiteral("costly.xls"))) << cancel.Texts().join(u'|').toStdString();
-        ASSERT_TRUE(watch);
-        EXPECT_TRUE(watch->GoneByItself());
+        ASSERT_TRUE(cancel.Box().Pressed()) << "no busy box with 取消 while the reader worked";
+        EXPECT_TRUE(cancel.Box().Busy());
+        const QStringList shown = cancel.Box().Texts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("正在读取Excel文件:"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("costly.xls"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(cancel.ReaderGoneByItself());
         expectNothingTakenAndTheDialogUsable(dialog);
     }
 }
@@ -110,21 +98,16 @@ TEST_F(ExcelInputReadStopTest, CancelOrCloseDuringAnXlsReadKillsItsReaderAndTake
 TEST_F(ExcelInputReadStopTest, AReadWaitingItsTurnInTheHelpersBudgetIsStoppedByCancel)
 {
     CDlgBillInput_ExcelInput dialog;
-    HelperMemoryBudget::Share everything = HelperMemoryBudget::Program().Take(HelperMemoryBudget::Program().Bytes(), {});
+    testsupport::WholeHelperBudget everything;
     ASSERT_TRUE(everything.Held());
-    // A wait nothing stops fails the test rather than hanging it.
-    QTimer giveBack;
-    giveBack.setSingleShot(true);
-    QObject::connect(&giveBack, &QTimer::timeout, [&everything] { everything.Release(); });
-    giveBack.start(testsupport::kPatientMs);
     bool noReader = false;
-    testsupport::BusyBoxCancel cancel([] { return HelperMemoryBudget::Program().Waiting() == 1; },
+    testsupport::BusyBoxCancel cancel([] { return testsupport::WholeHelperBudget::Waiting() == 1; },
                                       [&] { noReader = testsupport::XlsReaders().isEmpty(); });
     picker.queueOpen({s_costly});
     dialog.OnBnClickedImportTemplate();
     ASSERT_TRUE(cancel.Pressed()) << "the read did not wait its turn behind a busy box";
     EXPECT_TRUE(noReader) << "a reader started beyond the budget";
-    EXPECT_EQ(HelperMemoryBudget::Program().Waiting(), 0);
+    EXPECT_EQ(testsupport::WholeHelperBudget::Waiting(), 0);
     everything.Release();
     expectNothingTakenAndTheDialogUsable(dialog);
 }

@@ -4,10 +4,10 @@
 // of a stop that must end such a read at once, its reader killed.
 
 #include "platform/SpreadsheetWriter.h"
+#include "support/ChildProcesses.h"
 #include "support/WorkbookFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QList>
 
 #include <unistd.h>
@@ -38,22 +38,7 @@ inline QString CostlyXlsWorkbook(const QString& folder, const QString& name, int
 // The .xls readers this process has started and not yet reaped (running, or with ended, ended).
 inline QList<int> XlsReaders(bool ended = false)
 {
-    QList<int> readers;
-    const QString self = QString::number(::getpid());
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (comm) state ppid ...: the name is cut to 15 characters by the kernel.
-        const qsizetype close = line.lastIndexOf(')');
-        if (close < 0 || !line.mid(0, close).contains("(talvorium-xls-r"))
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && (fields[0] == "Z") == ended && QString::fromLatin1(fields[1]) == self)
-            readers << pid.toInt();
-    }
-    return readers;
+    return ChildProcessesNamed(::getpid(), "talvorium-xls-r", ended);
 }
 
 }  // namespace testsupport

@@ -83,14 +83,12 @@ QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnN
 }
 
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error,
-                                                           std::stop_token stop, platform::SpreadsheetReadFailure* failure)
+                                                           std::stop_token stop)
 {
     platform::SpreadsheetReader reader;
     if (!reader.load(path, platform::SpreadsheetFormatForPath(path), stop)) {
         if (error)
             *error = reader.failureText();
-        if (failure)
-            *failure = reader.failure();
         return std::nullopt;
     }
     const platform::SpreadsheetSheet& sheet = reader.sheet();
@@ -108,11 +106,8 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     LineBreakFreeTexts lineBreakFree;
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         // The rows of a big sheet take a while too: a stop is heard between them.
-        if (stop.stop_requested()) {
-            if (failure)
-                *failure = platform::SpreadsheetReadFailure::Stopped;
+        if (stop.stop_requested())
             return std::nullopt;
-        }
         ImportSheetRow read;
         read.texts.resize(columns);
         read.sheetRow = row;

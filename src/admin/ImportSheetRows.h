@@ -2,7 +2,6 @@
 // The data rows of a company or staff import workbook as texts.
 
 #include "platform/CellAsWritten.h"
-#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetShownValue.h"
 
 #include <QStringList>
@@ -75,8 +74,6 @@ struct ImportSheetRow {
 // covers in its own column (platform::SpreadsheetSheet::fieldCell). Rows without a value of their own in those columns, and without a cell that cannot be
 // taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
 // sentence the user is shown for it (naming the file) in error. stop ends the read at once (an
-// .xls's reader process killed): nothing then, with the failure platform::SpreadsheetReadFailure::Stopped
-// in *failure where asked for.
+// .xls's reader process killed), or between two rows: nothing then.
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr,
-                                                           std::stop_token stop = {},
-                                                           platform::SpreadsheetReadFailure* failure = nullptr);
+                                                           std::stop_token stop = {});

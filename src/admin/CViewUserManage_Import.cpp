@@ -17,8 +17,12 @@
 #include "shell/AccountDialogKit.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/ProgressJobRunner.h"
+#include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using AccountDialogKit::CallService;
 
@@ -51,6 +55,25 @@ void ShowUnreadableWorkbook(const QString& error)
 void ShowRequestFailure(int code, const QString& message)
 {
     platform::ShowMessage(AnswerFailureText(code, message), platform::MsgIconError);
+}
+
+// Reads the workbook on a worker while a busy box with its 取消 stands in front of the page:
+// the user's 取消 or the window's close ends the read at once (an .xls's reader process killed),
+// and nothing is imported. Nothing when stopped; a read that failed otherwise gives its reason.
+template <class Record>
+std::optional<RowsOrReadFailure<Record>> ReadWorkbookStoppably(QWidget* page, const QString& path,
+                                                               const std::function<RowsOrReadFailure<Record>(std::stop_token)>& read)
+{
+    StoppableBusyOutcome<RowsOrReadFailure<Record>> outcome = RunStoppableBusy<RowsOrReadFailure<Record>>(
+        page, QStringLiteral("正在读取导入文件:"), QFileInfo(path).fileName(), read);
+    if (outcome.stopped)
+        return std::nullopt;
+    if (!outcome.result) {
+        RowsOrReadFailure<Record> failed;
+        failed.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), outcome.failure);
+        return failed;
+    }
+    return std::move(outcome.result);
 }
 
 // Sends the rows in parts (ImportInParts) on a worker while a progress dialog, which the user may
@@ -156,16 +179,18 @@ void CViewUserManage::OnImportCompanies()
 
 int CViewUserManage::ImportCompanies(const QString& path)
 {
-    RowsOrReadFailure<CompanyInfo> read = CallService<RowsOrReadFailure<CompanyInfo>>(this, [path] {
+    std::optional<RowsOrReadFailure<CompanyInfo>> read = ReadWorkbookStoppably<CompanyInfo>(this, path, [path](std::stop_token stop) {
         RowsOrReadFailure<CompanyInfo> result;
-        result.rows = CompanyWorkbookImport::Read(path, &result.error);
+        result.rows = CompanyWorkbookImport::Read(path, &result.error, std::move(stop));
         return result;
     });
-    if (!read.rows) {
-        ShowUnreadableWorkbook(read.error);
+    if (!read)
+        return -1;
+    if (!read->rows) {
+        ShowUnreadableWorkbook(read->error);
         return -1;
     }
-    std::optional<ImportRows<CompanyInfo>>& rows = read.rows;
+    std::optional<ImportRows<CompanyInfo>>& rows = read->rows;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<CompanyInfo> outcome = SendInParts<CompanyInfo>(
             this, QStringLiteral("正在导入公司:"), rows->toSend, [uid = theCurrentUser.uid](std::vector<CompanyInfo> part) {
@@ -190,17 +215,19 @@ int CViewUserManage::ImportCompanies(const QString& path)
 
 int CViewUserManage::ImportUsers(const QString& path)
 {
-    RowsOrReadFailure<UserInfo> read =
-        CallService<RowsOrReadFailure<UserInfo>>(this, [path, companies = theConfig.m_vecCompany] {
+    std::optional<RowsOrReadFailure<UserInfo>> read =
+        ReadWorkbookStoppably<UserInfo>(this, path, [path, companies = theConfig.m_vecCompany](std::stop_token stop) {
             RowsOrReadFailure<UserInfo> result;
-            result.rows = StaffWorkbookImport::Read(path, companies, &result.error);
+            result.rows = StaffWorkbookImport::Read(path, companies, &result.error, std::move(stop));
             return result;
         });
-    if (!read.rows) {
-        ShowUnreadableWorkbook(read.error);
+    if (!read)
+        return -1;
+    if (!read->rows) {
+        ShowUnreadableWorkbook(read->error);
         return -1;
     }
-    std::optional<ImportRows<UserInfo>>& rows = read.rows;
+    std::optional<ImportRows<UserInfo>>& rows = read->rows;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<UserInfo> outcome = SendInParts<UserInfo>(
             this, QStringLiteral("正在导入员工:"), rows->toSend, [](std::vector<UserInfo> part) {

@@ -41,9 +41,9 @@ CompanyInfo RowCompany(const QStringList& texts)
     return company;
 }
 
-std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
+std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error, std::stop_token stop)
 {
-    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, CompanyTitles(), error);
+    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, CompanyTitles(), error, std::move(stop));
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;

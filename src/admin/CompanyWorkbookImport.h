@@ -5,6 +5,7 @@
 #include "foundation/CompanyInfo.h"
 
 #include <optional>
+#include <stop_token>
 
 namespace CompanyWorkbookImport {
 
@@ -16,7 +17,7 @@ QString RowFailure(const CompanyInfo& company);
 CompanyInfo RowCompany(const QStringList& texts);
 
 // Reads and checks every data row of the workbook; nothing when it cannot be read, with the
-// reader's reason (naming the file) in error.
-std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error = nullptr);
+// reader's reason (naming the file) in error, or when stop ended the read.
+std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error = nullptr, std::stop_token stop = {});
 
 }  // namespace CompanyWorkbookImport

@@ -82,10 +82,11 @@ QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnN
         .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), shown, advice);
 }
 
-std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error)
+std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error,
+                                                           std::stop_token stop)
 {
     platform::SpreadsheetReader reader;
-    if (!reader.load(path)) {
+    if (!reader.load(path, platform::SpreadsheetFormatForPath(path), stop)) {
         if (error)
             *error = reader.failureText();
         return std::nullopt;
@@ -104,6 +105,9 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     rows.reserve(std::size_t(std::max(0, std::min(sheet.lastRow() - firstRow + 1, int(sheet.cellCount())))));
     LineBreakFreeTexts lineBreakFree;
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
+        // The rows of a big sheet take a while too: a stop is heard between them.
+        if (stop.stop_requested())
+            return std::nullopt;
         ImportSheetRow read;
         read.texts.resize(columns);
         read.sheetRow = row;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // One data row of an import workbook.
@@ -72,5 +73,7 @@ struct ImportSheetRow {
 // (platform::CellAsWrittenOf: its formula, or its number); a merged cell's value in the rows it
 // covers in its own column (platform::SpreadsheetSheet::fieldCell). Rows without a value of their own in those columns, and without a cell that cannot be
 // taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
-// sentence the user is shown for it (naming the file) in error.
-std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr);
+// sentence the user is shown for it (naming the file) in error. stop ends the read at once (an
+// .xls's reader process killed), or between two rows: nothing then.
+std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr,
+                                                           std::stop_token stop = {});

@@ -52,9 +52,9 @@ QString RowChecker::Check(UserInfo& user)
     return QString();
 }
 
-std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error)
+std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error, std::stop_token stop)
 {
-    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, StaffTitles(), error);
+    std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, StaffTitles(), error, std::move(stop));
     if (!sheet)
         return std::nullopt;
     RowChecker checker(std::move(companies));

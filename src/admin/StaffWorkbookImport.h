@@ -8,6 +8,7 @@
 #include "foundation/UserInfo.h"
 
 #include <optional>
+#include <stop_token>
 
 namespace StaffWorkbookImport {
 
@@ -33,8 +34,8 @@ private:
 };
 
 // Reads and checks every data row of the workbook; nothing when it cannot be read, with the
-// reader's reason (naming the file) in error.
+// reader's reason (naming the file) in error, or when stop ended the read.
 std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies,
-                                         QString* error = nullptr);
+                                         QString* error = nullptr, std::stop_token stop = {});
 
 }  // namespace StaffWorkbookImport

@@ -14,8 +14,10 @@
 #include "shell/AccountDialogKit.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QRegularExpression>
 
@@ -97,9 +99,18 @@ void CDlgBillInput_ExcelInput::OnBnClickedImportTemplate()
     if (paths.isEmpty())
         return;
     for (const QString& path : paths) {
-        setEnabled(false);
-        const WorkbookRows rows = RunWithoutFreezing<WorkbookRows>([path] { return ReadWorkbookRows(path); });
-        setEnabled(true);
+        // A busy box with its 取消 stands in front of the dialog while the workbook is read; a
+        // 取消 (or the main window's close) ends the read at once, its reader process killed, and
+        // nothing of this import is kept.
+        StoppableBusyOutcome<WorkbookRows> read = RunStoppableBusy<WorkbookRows>(
+            this, QStringLiteral("正在读取Excel文件:"), QFileInfo(path).fileName(),
+            [path](std::stop_token stop) { return ReadWorkbookRows(path, std::move(stop)); });
+        if (read.stopped) {
+            m_vecAcceptedRows.clear();
+            m_vecFailedRows.clear();
+            return;
+        }
+        WorkbookRows rows = read.result ? std::move(*read.result) : WorkbookRows{false, read.failure, {}, {}};
         if (StoreRows(rows) != 0) {
             // What is wrong with the file comes under the message: trying again mends nothing
             // for a workbook of a kind the program does not read.
@@ -127,11 +138,11 @@ int CDlgBillInput_ExcelInput::StoreRows(const WorkbookRows& rows)
     return 0;
 }
 
-CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRows(const QString& path)
+CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRows(const QString& path, std::stop_token stop)
 {
     WorkbookRows rows;
     platform::SpreadsheetReader reader;
-    if (!reader.load(path)) {
+    if (!reader.load(path, platform::SpreadsheetFormatForPath(path), stop)) {
         rows.failure = reader.failureText();
         return rows;
     }
@@ -145,6 +156,9 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     const int firstDataRow = headingRow >= 0 ? headingRow + 1 : sheet.firstRow() + ExcelImportLayout::kRowsBeforeData;
     const int currentYear = platform::Now().date().year();
     for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
+        // The rows of a big sheet take a while too: a stop is heard between them.
+        if (stop.stop_requested())
+            return WorkbookRows{};
         // Only columns inside the used area are read, and of those only A to E, each as its cell
         // shows (a date and time as its day: an invoice is dated by the day). A row without a
         // value of its own there, and without a cell that cannot be taken, is no invoice and is

@@ -6,6 +6,7 @@
 #include "foundation/ThreadData.h"
 
 #include <QDialog>
+#include <stop_token>
 #include <vector>
 
 class CGdipButton;
@@ -21,6 +22,8 @@ public:
     void OnBnClickedDownloadTemplate();
     // "导入模板": empties both lists and reads every chosen workbook; the first one that cannot
     // be read is reported and stops the import, the dialog staying open with the rows read so far.
+    // A read stands behind a busy box whose 取消 ends it at once: both lists emptied, nothing
+    // reported, the dialog open.
     void OnBnClickedImportTemplate();
 
     // Reads one workbook's data rows into the lists. 0 when read; -1 when the workbook cannot be
@@ -41,8 +44,9 @@ private:
         std::vector<InvoiceRowInfo> accepted;
         std::vector<InvoiceRowInfo> failed;
     };
-    // Reads and checks every data row; touches no member, so it may run off the GUI thread.
-    static WorkbookRows ReadWorkbookRows(const QString& path);
+    // Reads and checks every data row; touches no member, so it may run off the GUI thread. stop
+    // ends the read at once (an .xls's reader process killed), with nothing read.
+    static WorkbookRows ReadWorkbookRows(const QString& path, std::stop_token stop = {});
     // The reason a row fails, or an empty text when it passes.
     static QString CheckRow(const InvoiceRowInfo& row, int currentYear);
     int StoreRows(const WorkbookRows& rows);

@@ -27,6 +27,8 @@ QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& p
         return QStringLiteral("文件%1是Excel\u00A095或更早版本的工作簿，本程序不能读取，"
                               "请用表格软件打开后另存为Excel\u00A097-2003工作簿（.xls）或Excel工作簿（.xlsx）再导入。")
             .arg(file);
+    case SpreadsheetReadFailure::Stopped:
+        return QStringLiteral("文件%1的读取已取消。").arg(file);
     case SpreadsheetReadFailure::Damaged:
         break;
     }

@@ -17,6 +17,7 @@ enum class SpreadsheetReadFailure {
                      // a format other than its name says)
     OpenDocument,    // an OpenDocument spreadsheet (.ods), whatever its name says
     OldExcel,        // a workbook of Excel 95 or older (BIFF5/7 and before), whatever its name says
+    Stopped,         // the caller stopped the read (the user's 取消, a closing window): nothing wrong with the file
 };
 
 // The sentence shown to the user for a read that failed with kind; names the file by path.

@@ -62,7 +62,7 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format, std:
                 m_failure = reader.failure() == SpreadsheetReadFailure::None ? SpreadsheetReadFailure::Damaged : reader.failure();
         };
         if (container == Container::Zip) {
-            read(XlsxSheetReader(m_limits));
+            read(XlsxSheetReader(m_limits, stop));
         } else {
             read(XlsSheetReader(m_limits, std::move(stop)));
             // A compound file named .xlsx that holds no readable workbook is, as a rule, an

@@ -25,7 +25,8 @@ public:
     // .xls. True when read; false with errorString(), which names the
     // file, when the file is missing, not a workbook, malformed, over a cap (its text
     // included), or has no sheet. stop ends the read of an .xls (its reader process, or its wait
-    // for a turn in the helpers' memory budget) at once, as a failed read.
+    // for a turn in the helpers' memory budget) at once, and that of an .xlsx between two of its
+    // rows, as a failed read of the kind Stopped.
     bool load(const QString& path, SpreadsheetFormat format, std::stop_token stop = {});
     // The same, the format the name says (see SpreadsheetFormatForPath).
     bool load(const QString& path) { return load(path, SpreadsheetFormatForPath(path)); }

@@ -66,6 +66,7 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
     const HelperMemoryBudget::Share turn = budget.Take(bounds.addressSpaceBytes > 0 ? bounds.addressSpaceBytes : budget.Bytes(), stop);
     if (!turn.Held()) {
         error = StoppedText();
+        failure = SpreadsheetReadFailure::Stopped;
         return false;
     }
     // The reader limits its own address space and CPU time and asks for a signal when this
@@ -84,6 +85,7 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
     const HelperProcess::Io handed = reader.Write(QByteArray(1, '\1'), deadline, stop, {workbook.Descriptor()});
     if (handed == HelperProcess::Io::Stopped) {
         error = StoppedText();
+        failure = SpreadsheetReadFailure::Stopped;
         return false;
     }
     // Records are decoded where they were read; an incomplete one moves to the front and waits for
@@ -107,6 +109,7 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
         const Io read = reader.ReadSome(buffer.get() + pending, capacity - pending, got, deadline, stop);
         if (read == Io::Stopped) {
             error = StoppedText();
+            failure = SpreadsheetReadFailure::Stopped;
             return false;
         }
         if (read == Io::TimedOut) {

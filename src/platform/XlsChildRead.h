@@ -46,7 +46,8 @@ public:
     // sends to sink (XlsRecordDecoder.h), as it arrives. True when the child read the whole
     // first sheet; false with error otherwise, a sink that refused a value included. No reader
     // process is left once it returns. kind, where given, learns what kind of failure it was.
-    // stop ends the read (or its wait for a turn) at once: false with an error saying so.
+    // stop ends the read (or its wait for a turn) at once: false with an error saying so, of the
+    // kind Stopped.
     static bool Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error,
                     SpreadsheetReadFailure* kind = nullptr, std::stop_token stop = {});
 };

@@ -245,12 +245,24 @@ bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& shee
     m_text = SpreadsheetTextBudget(m_limits.textBytesFor(QFileInfo(path).size()));
     if (readParts(zip, sheet, error))
         return true;
+    if (m_stop.stop_requested()) {
+        m_failure = SpreadsheetReadFailure::Stopped;
+        return false;
+    }
     // A package that says its parts unpack past what is read is too large, whichever part then
     // stopped the read: it is no damage of the file.
     const bool tooLarge = m_overCellCap || zip.overBudget() || m_text.overspent()
                           || zip.statedInflatedBytes() > m_limits.maxUncompressedBytes;
     m_failure = tooLarge ? SpreadsheetReadFailure::TooLarge : SpreadsheetReadFailure::Damaged;
     return false;
+}
+
+bool XlsxSheetReader::stopped(QString& error)
+{
+    if (!m_stop.stop_requested())
+        return false;
+    error = QStringLiteral("the .xlsx read was stopped");
+    return true;
 }
 
 bool XlsxSheetReader::readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QString& error)
@@ -359,6 +371,8 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
     const qint64 textBefore = m_text.used();
     auto onToken = [&](auto& xml) {
         if (IsStart(xml, "si"_L1)) {
+            if (stopped(error))
+                return false;
             inItem = true;
             run.take();
         } else if (IsEnd(xml, "si"_L1)) {
@@ -570,6 +584,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
                 sheet.addMerge(std::min(firstRow, lastRow), std::min(firstColumn, lastColumn), std::max(firstRow, lastRow),
                                std::max(firstColumn, lastColumn));
             } else if (name == "row"_L1) {
+                if (stopped(error))
+                    return false;
                 const QStringView reference = Attribute(xml, "r"_L1);
                 const auto number = reference.isEmpty() ? std::optional<int>(row + 2) : ParseNonNegative(reference);
                 if (!number || *number < 1 || *number > SpreadsheetSheet::kMaxRows)

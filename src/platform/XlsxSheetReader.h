@@ -13,13 +13,17 @@
 #include <QHash>
 #include <QStringList>
 
+#include <stop_token>
+
 namespace platform {
 
 class ZipArchive;
 
 class XlsxSheetReader {
 public:
-    explicit XlsxSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
+    // stop ends the read between two rows or two shared texts, as a failed read of the kind
+    // Stopped.
+    explicit XlsxSheetReader(const SpreadsheetReadLimits& limits, std::stop_token stop = {}) : m_limits(limits), m_stop(std::move(stop)) {}
     // Reads the sheet named above (the first one in most workbooks).
     bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
     // The kind of failure that ended the last read that failed.
@@ -47,7 +51,11 @@ private:
     bool readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QString& error);
     bool readWorksheet(ZipArchive& zip, const QString& member, const WorkbookParts& parts, SpreadsheetSheet& sheet, QString& error);
 
+    // Whether the caller stopped the read; error says so then.
+    bool stopped(QString& error);
+
     SpreadsheetReadLimits m_limits;
+    std::stop_token m_stop;
     SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;
     bool m_overCellCap = false;
     SpreadsheetTextBudget m_text;  // the shared strings as they are read, then every cell's text

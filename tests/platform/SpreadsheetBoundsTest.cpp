@@ -28,6 +28,7 @@
 
 using platform::HelperMemoryBudget;
 using platform::SpreadsheetFormat;
+using platform::SpreadsheetReadFailure;
 using platform::SpreadsheetReader;
 using platform::SpreadsheetWriter;
 using platform::XlsChildRead;
@@ -425,4 +426,26 @@ TEST(XlsReader, AReadTakesItsTurnInTheHelpersBudgetHearsTheStopAndIsHeldToItsCpu
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(book)) << reader.errorString().toStdString();
     EXPECT_EQ(reader.sheet().cell(59999, 3).number, 239999.5);
+}
+
+// A read its caller stopped says so, in its own kind and words: not a damaged file. An .xls
+// starts no reader; an .xlsx of shared texts and rows stops at its first.
+TEST(SpreadsheetReaderStop, AStoppedReadOfEitherFormatIsToldAsStoppedNotAsADamagedFile)
+{
+    SpreadsheetWriter xlsx(SpreadsheetFormat::Xlsx);
+    ASSERT_TRUE(xlsx.addSheet(QStringLiteral("s")));
+    for (int row = 0; row < 100; ++row)
+        ASSERT_TRUE(xlsx.writeTextRow(row, {QStringLiteral("文字%1").arg(row), QStringLiteral("x")}));
+    const QStringList books{ManyNumbersBook(QStringLiteral("stopped")), Saved(xlsx, QStringLiteral("stopped-xlsx"), QStringLiteral("texts.xlsx"))};
+    for (const QString& book : books) {
+        std::stop_source stopped;
+        stopped.request_stop();
+        SpreadsheetReader reader;
+        EXPECT_FALSE(reader.load(book, platform::SpreadsheetFormatForPath(book), stopped.get_token())) << book.toStdString();
+        EXPECT_EQ(reader.failure(), SpreadsheetReadFailure::Stopped) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.failureText(), QStringLiteral("文件“%1”的读取已取消。").arg(QDir::toNativeSeparators(book)));
+        EXPECT_TRUE(NoChildLeft());
+        // Unstopped, the same file reads.
+        EXPECT_TRUE(reader.load(book)) << reader.errorString().toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 // this process has running.
 
 #include "imaging/PdfPageChild.h"
+#include "support/ChildProcesses.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -62,22 +63,7 @@ inline PdfPageChild::Bounds ShortPageBudgets()
 // reaped.
 inline QList<int> PageHelpersOf(qint64 parent, bool ended = false)
 {
-    QList<int> helpers;
-    const QString parentPid = QString::number(parent);
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (comm) state ppid ...: the name is cut to 15 characters by the kernel.
-        const qsizetype close = line.lastIndexOf(')');
-        if (close < 0 || !line.mid(0, close).contains("(talvorium-pdf-p"))
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && (fields[0] == "Z") == ended && QString::fromLatin1(fields[1]) == parentPid)
-            helpers << pid.toInt();
-    }
-    return helpers;
+    return ChildProcessesNamed(parent, "talvorium-pdf-p", ended);
 }
 
 // The page helpers this process has started, running or (with ended) ended and not yet reaped.

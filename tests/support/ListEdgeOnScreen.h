@@ -85,4 +85,33 @@ inline int ExpectMarksWhereCut(CListCtrlCl& list)
     return cutByTheEdge;
 }
 
+// Every column title the header draws lies inside what the list shows of its column, cut with the
+// mark where that is narrower than the title, whatever the title's alignment. Returns the titles
+// the edge cuts.
+inline int ExpectTitlesMarkedWhereCut(CListCtrlCl& list)
+{
+    const QHeaderView& header = *list.horizontalHeader();
+    TextRecorder recorder(header.viewport()->size());
+    header.viewport()->render(&recorder);
+    const int sight = header.viewport()->width();
+    int cutByTheEdge = 0;
+    const PaintedTexts painted = recorder.Painted();
+    for (const DrawnText& drawn : painted.Texts()) {
+        const int column = header.logicalIndexAt(static_cast<int>(drawn.position.x()));
+        if (column < 0)
+            continue;
+        const QString title = list.GetColumnTitle(column);
+        const int left = header.sectionViewportPosition(column);
+        const int right = std::min(left + header.sectionSize(column), sight);
+        SCOPED_TRACE("the title " + title.toStdString() + " of the column from " + std::to_string(left) + " shown to " +
+                     std::to_string(right) + " drawn as " + drawn.text.toStdString());
+        EXPECT_LE(drawn.position.x() + QFontMetrics(drawn.font).horizontalAdvance(drawn.text), right + 1) << "runs past what is in sight";
+        if (drawn.text != title) {
+            EXPECT_TRUE(drawn.text.endsWith(kCutMark) && title.startsWith(drawn.text.chopped(1)));
+        }
+        cutByTheEdge += left + header.sectionSize(column) > sight;
+    }
+    return cutByTheEdge;
+}
+
 }  // namespace testsupport

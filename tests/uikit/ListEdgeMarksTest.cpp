@@ -1,5 +1,5 @@
-// The report list's cells at its edge as a person sees them: a cell the list's right edge (or its
-// bar up and down) cuts reads "…", a cell shown whole reads whole, after every sideways scroll,
+// The report list's cells and titles at its edge as a person sees them: a cell or title the list's
+// right edge (or its bar up and down) cuts reads "…", one shown whole reads whole, after every sideways scroll,
 // every resize and the bar's coming and going. After a sideways scroll the old marks were moved
 // along with the rows' picture ("…" in the middle of 发票号码 while its end came into sight), and
 // cells now shown whole kept reading "…".
@@ -34,8 +34,10 @@ protected:
         list->SetRowHeight(26);
         const QStringList titles{QStringLiteral("序号"), QStringLiteral("发票类型"), QStringLiteral("发票代码"),
                                  QStringLiteral("发票号码"), QStringLiteral("金额"), QStringLiteral("销方名称")};
+        // Titles left, centred and right in turn, as the screens give them.
+        const int formats[] = {CListCtrlCl::kFormatLeft, CListCtrlCl::kFormatCenter, CListCtrlCl::kFormatRight};
         for (int column = 0; column < titles.size(); ++column)
-            list->InsertColumn(column, titles[column], CListCtrlCl::kFormatLeft, 150);
+            list->InsertColumn(column, titles[column], formats[column % 3], 150);
         // A few rows to start with: no bar up and down.
         for (int row = 0; row < 3; ++row)
             AddRow(row);
@@ -67,6 +69,7 @@ protected:
                      std::to_string(list->horizontalScrollBar()->value()));
         EXPECT_EQ(StalePixels(*list), 0) << "the screen shows what the list drew before";
         ExpectMarksWhereCut(*list);
+        testsupport::ExpectTitlesMarkedWhereCut(*list);
     }
 
     std::unique_ptr<QWidget> window;

@@ -5,6 +5,7 @@
 #include "support/TextRecorder.h"
 #include "support/Waits.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListDelegate.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -53,7 +54,7 @@ inline int StalePixels(CListCtrlCl& list)
 }
 
 // Every cell text the list draws: cut with the mark where its column, or what the list's edge
-// leaves in sight of it, is narrower than the text; whole where it fits. Returns the cells the
+// leaves in sight of it, is narrower than the text and its air; whole where it fits. Returns the cells the
 // edge cuts.
 inline int ExpectMarksWhereCut(CListCtrlCl& list)
 {
@@ -74,7 +75,7 @@ inline int ExpectMarksWhereCut(CListCtrlCl& list)
         SCOPED_TRACE("row " + std::to_string(index.row()) + ", column " + std::to_string(index.column()) + " from " +
                      std::to_string(left) + " with " + std::to_string(inSight) + " of it in sight: " + text.toStdString() +
                      " drawn as " + drawn.text.toStdString());
-        if (metrics.horizontalAdvance(text) < inSight) {
+        if (ReportListDelegate::TextFitsRoom(metrics.horizontalAdvance(text), inSight - 1)) {
             EXPECT_EQ(drawn.text, text);
             continue;
         }

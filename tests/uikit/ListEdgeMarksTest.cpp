@@ -6,6 +6,7 @@
 
 #include "support/ListEdgeOnScreen.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListDelegate.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -113,6 +114,51 @@ TEST_F(ListEdgeMarks, EveryScrollResizeAndBarLeavesTheMarksWhereTheEdgeCuts)
         list->DeleteItem(list->GetItemCount() - 1);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !list->verticalScrollBar()->isVisible(); }));
     ExpectShownAsDrawn("the bar up and down went");
+}
+
+// On a large screen at 200 % a ticket's print number as wide as its narrowed 发票代码 column was
+// drawn whole to the column's last pixel and read as one number with the 发票号码 beside it
+// ("5012345678999-6027461850"): a text keeps air from its column's edge, cut with the mark where
+// the column lacks it.
+TEST(ListTextAir, ATextAsWideAsItsColumnIsCutWithTheMarkClearOfTheNextColumnsText)
+{
+    QWidget window;
+    auto* list = new CListCtrlCl(&window);
+    list->SetExtendedStyle(0x31);
+    list->SetFontSize(18, 0);
+    const QString code = QStringLiteral("5012345678");
+    const QString number = QStringLiteral("999-6027461850");
+    const int codeWidth = QFontMetrics(list->Appearance().cellFont).horizontalAdvance(code);
+    // From a column the text fills to its last pixel to one with room and air to spare.
+    for (const int width : {codeWidth + 1, codeWidth + 2, codeWidth + 1 + ReportListDelegate::kTextAir, codeWidth + 10}) {
+        while (list->GetColumnCount() > 0)
+            list->DeleteColumn(0);
+        list->DeleteAllItems();
+        list->InsertColumn(0, QStringLiteral("发票代码"), CListCtrlCl::kFormatLeft, width);
+        list->InsertColumn(1, QStringLiteral("发票号码"), CListCtrlCl::kFormatLeft, 200);
+        list->InsertItem(0, code);
+        list->SetItemText(0, 1, number);
+        list->setGeometry(0, 0, 400, 120);
+        window.resize(400, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testsupport::TextRecorder recorder(list->viewport()->size());
+        list->viewport()->render(&recorder);
+        const testsupport::PaintedTexts painted = recorder.Painted();
+        ASSERT_EQ(painted.Texts().size(), 2u);
+        const testsupport::DrawnText& left = painted.Texts()[0].position.x() < painted.Texts()[1].position.x() ? painted.Texts()[0] : painted.Texts()[1];
+        const testsupport::DrawnText& right = &left == &painted.Texts()[0] ? painted.Texts()[1] : painted.Texts()[0];
+        SCOPED_TRACE("a column " + std::to_string(width) + " wide for a text " + std::to_string(codeWidth) + " wide: drawn " +
+                     left.text.toStdString());
+        EXPECT_EQ(right.text, number);
+        const int leftEnd = static_cast<int>(left.position.x()) + QFontMetrics(left.font).horizontalAdvance(left.text);
+        EXPECT_GE(static_cast<int>(right.position.x()) - leftEnd, 1 + ReportListDelegate::kTextAir) << "the texts touch";
+        if (width >= codeWidth + 1 + ReportListDelegate::kTextAir) {
+            EXPECT_EQ(left.text, code);
+        } else {
+            EXPECT_TRUE(left.text.endsWith(testsupport::kCutMark) && code.startsWith(left.text.chopped(1)));
+        }
+    }
 }
 
 }  // namespace

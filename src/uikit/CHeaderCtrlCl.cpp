@@ -196,10 +196,14 @@ void CHeaderCtrlCl::PaintItem(QPainter& painter, int logicalIndex, QRect rect) c
     const QFontMetrics metrics(font);
     rect.translate(1, (rect.height() - metrics.height()) / 2);
     // A title wider than its column, or than what the header shows of it at the list's edge, is
-    // cut with the mark, never clipped as if it were whole.
-    if (alignment == Qt::AlignLeft && rect.right() >= viewport()->width())
+    // cut with the mark, never clipped as if it were whole: at the edge a title of any alignment
+    // is placed in what is in sight of its column.
+    if (rect.right() >= viewport()->width())
         rect.setRight(viewport()->width() - 1);
     const QString title = logicalIndex < m_titles.size() ? m_titles.at(logicalIndex) : QString();
     const QString shown = metrics.elidedText(title, Qt::ElideRight, std::max(0, rect.width() - 1));
+    // Less room than the mark alone takes shows no title at all.
+    if (metrics.horizontalAdvance(shown) > rect.width())
+        return;
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop), shown);
 }

@@ -586,6 +586,26 @@ bool CListCtrlCl::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
+void CListCtrlCl::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx == 0 || !updatesEnabled())
+        return;
+    // The picture moved along holds the cell the edge cut before, its "…" now inside the list, and
+    // the cell the edge cuts now, drawn whole before.
+    const int edge = viewport()->width() - 1;
+    RedrawColumnAt(edge + dx);
+    RedrawColumnAt(edge);
+}
+
+void CListCtrlCl::RedrawColumnAt(int x)
+{
+    const int column = m_header->logicalIndexAt(x);
+    if (column < 0)
+        return;
+    viewport()->update(QRect(columnViewportPosition(column), 0, columnWidth(column), viewport()->height()));
+}
+
 void CListCtrlCl::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);

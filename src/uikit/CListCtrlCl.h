@@ -157,6 +157,9 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     bool viewportEvent(QEvent* event) override;
+    // A sideways scroll moves the rows' picture: the cells the list's edge cut before and those it
+    // cuts now are drawn again, so the mark stands where the edge is.
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -169,6 +172,8 @@ private:
     int NaturalRowHeight() const;
     bool IsRowOnScreen(int row) const;
     void ToggleCheckByUser(int row);
+    // Draws again the column under that viewport column of pixels, from top to bottom.
+    void RedrawColumnAt(int x);
     QString ZeroTitleForWidth(int width) const;
 
     ReportListModel* m_model = nullptr;

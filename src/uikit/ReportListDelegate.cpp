@@ -97,8 +97,8 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const int room = shownRight - cell.left();
         // Measured only where its widest glyphs could run past the column: painting the rows
         // shapes each text once more where it is.
-        if (text.size() * metrics.maxWidth() > room && metrics.horizontalAdvance(text) > room)
-            text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+        if (text.size() * metrics.maxWidth() > room - kTextAir && !TextFitsRoom(metrics.horizontalAdvance(text), room))
+            text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room - kTextAir));
         painter->drawText(QPoint(textRect.left(), textRect.top() + m_appearance.cellAscent), text);
     }
     if (hadClip)

@@ -22,6 +22,12 @@ public:
     static QColor GridColour() { return QColor(218, 218, 218); }
     // The check box of a row inside its column-0 cell: a fifth of the height off above and below.
     static QRect CheckBoxRect(const QRect& cell);
+    // The pixels a text keeps clear of its column's right edge (or of what the list shows of it):
+    // a text whole to the last pixel read as one with the next column's.
+    static constexpr int kTextAir = 2;
+    // Whether a one-line text of that width shows whole in a cell whose text room (from its
+    // first pixel to the right edge in sight) is that wide.
+    static bool TextFitsRoom(int textWidth, int room) { return textWidth <= room - kTextAir; }
 
 private:
     bool IsShownSelected(const QStyleOptionViewItem& option, int row) const;

@@ -148,10 +148,26 @@ bool CutsBrackets(const QString& text, std::initializer_list<qsizetype> places)
     return false;
 }
 
+// Whether every bracket the text keeps has its partner in it too: a cut that keeps "）" without
+// its "（" ("费…2）") reads as a lost bracket.
+bool BracketsPaired(const QString& text)
+{
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Punctuation_Open)
+            ++depth;
+        else if (c.category() == QChar::Punctuation_Close && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
 // The cut of `own` (the name below a start its parent tells) that fits `width` and reads apart
-// from every sibling, the first of these that differ: it keeps its beginning; a number's
-// brackets stay whole; as many letters as fit; its end kept too (a bill's kind and its number);
-// its beginning and its end around one mark rather than a piece of its middle between two; a
+// from every sibling, the first of these that differ (a cut never keeps one bracket of a pair
+// alone): it keeps the number at its end, which tells two bills of one kind apart, with its
+// brackets ("…（2）" rather than "费…2…"); its beginning; a number's brackets stay whole; as
+// many letters as fit; its end kept too (a bill's kind and its number); its beginning and its
+// end around one mark rather than a piece of its middle between two; a
 // third of the letters for its beginning, as in a name's usual cut. A piece of its middle shows
 // where what tells it apart stands beyond the room's reach from either end ("导…甲…公司" beside
 // "导入测试乙有限公司"). Empty where no cut of it reads apart.
@@ -159,22 +175,36 @@ QString TellingCut(const QString& name, const QString& own, const QStringList& s
                    const QFontMetrics& metrics, int width)
 {
     const QString ellipsis(QChar(0x2026));
-    using Score = std::tuple<bool, bool, int, bool, bool, int>;
+    // The number at the end of the name, where it has one: it tells two bills of one kind apart.
+    qsizetype numberEnd = own.size();
+    while (numberEnd > 0 && !own[numberEnd - 1].isDigit())
+        --numberEnd;
+    qsizetype numberStart = numberEnd;
+    while (numberStart > 0 && own[numberStart - 1].isDigit())
+        --numberStart;
+    const QString number = own.mid(numberStart, numberEnd - numberStart);
+    const bool bracketed = numberStart > 0 && numberEnd < own.size() && own[numberStart - 1].category() == QChar::Punctuation_Open &&
+                           own[numberEnd].category() == QChar::Punctuation_Close;
+    using Score = std::tuple<bool, bool, bool, bool, int, bool, bool, int>;
     QString best;
-    Score bestScore{false, false, -1, false, false, std::numeric_limits<int>::min()};
+    Score bestScore{false, false, false, false, -1, false, false, std::numeric_limits<int>::min()};
     // Whether the cut fits; scored where it reads apart.
     const auto consider = [&](const QString& beginning, qsizetype from, const QString& middle, const QString& end) {
         const QString cut = beginning + ellipsis + (middle.isEmpty() ? QString() : middle + ellipsis) + end;
         if (metrics.horizontalAdvance(cut) > width)
             return false;
-        if (!CutTellsApart(cut, name, siblings, told))
+        if (!BracketsPaired(cut) || !CutTellsApart(cut, name, siblings, told))
             return true;
         const QString kept = beginning + middle + end;
         const int letters = static_cast<int>(std::count_if(kept.begin(), kept.end(), [](QChar c) { return !IsPunctuation(c); }));
         const auto third = std::max<qsizetype>(1, (beginning.size() + end.size()) / 3);
         const bool bracketsCut = CutsBrackets(own, {beginning.size(), middle.isEmpty() ? beginning.size() : from,
                                                    from + middle.size(), own.size() - end.size()});
-        const Score score{!beginning.isEmpty(), !bracketsCut, letters, !end.isEmpty(), middle.isEmpty(),
+        const qsizetype endFrom = own.size() - end.size();
+        const bool keepsNumber = number.isEmpty() || (!end.isEmpty() && endFrom <= numberStart) ||
+                                 (!middle.isEmpty() && from <= numberStart && from + middle.size() >= numberEnd);
+        const bool keepsItsBrackets = !bracketed || (!end.isEmpty() && endFrom < numberStart);
+        const Score score{keepsNumber, keepsItsBrackets, !beginning.isEmpty(), !bracketsCut, letters, !end.isEmpty(), middle.isEmpty(),
                           -static_cast<int>(std::abs(beginning.size() - third) + middle.size())};
         if (score > bestScore) {
             bestScore = score;
@@ -229,10 +259,35 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
     if (below > 0 && shown.startsWith(name.left(below)))
         shown = shown.mid(below);
     const bool keepsBeginning = below == 0 || usual.endsWith(own) || shown.startsWith(own.front());
-    if (keepsBeginning && CutTellsApart(usual, name, siblings, below))
+    // The number a name ends with, in its brackets where it has them, tells two bills of one kind
+    // apart: a cut keeps it at its end.
+    qsizetype numberFrom = name.size();
+    if (numberFrom > 0 && name.back().category() == QChar::Punctuation_Close)
+        --numberFrom;
+    const qsizetype digitsEnd = numberFrom;
+    while (numberFrom > 0 && name[numberFrom - 1].isDigit())
+        --numberFrom;
+    if (numberFrom < digitsEnd && numberFrom > 0 && name[numberFrom - 1].category() == QChar::Punctuation_Open)
+        --numberFrom;
+    const bool keepsNumber = numberFrom == digitsEnd || usual.endsWith(name.mid(numberFrom));
+    if (keepsBeginning && keepsNumber && BracketsPaired(usual) && CutTellsApart(usual, name, siblings, below))
         return usual;
     const QString telling = TellingCut(name, own, siblings, below, metrics, width);
-    return telling.isEmpty() ? usual : telling;
+    if (!telling.isEmpty())
+        return telling;
+    if (BracketsPaired(usual))
+        return usual;
+    // No cut reads apart in this little room: the longest end of the name with its brackets whole
+    // ("…（2）"), else its longest beginning.
+    for (qsizetype kept = own.size() - 1; kept > 0; --kept) {
+        if (const QString end = ellipsis + own.right(kept); BracketsPaired(end) && metrics.horizontalAdvance(end) <= width)
+            return end;
+    }
+    for (qsizetype kept = own.size() - 1; kept > 0; --kept) {
+        if (const QString start = own.left(kept) + ellipsis; BracketsPaired(start) && metrics.horizontalAdvance(start) <= width)
+            return start;
+    }
+    return usual;
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "support/DialogOnScreen.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextRecorder.h"
+#include "support/TreeNamesOnScreen.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -34,6 +35,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -361,6 +363,49 @@ TEST_F(DesktopScaleReviewDemoLayout, AColumnCutAtTheListsEdgeEndsInAMark)
                         << text.text.toStdString() << " runs under the edge";
                 }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With a bill open the navigator gives way for the forms: the demo companies read apart by their
+// own words, and a month's bills by their kind and number, their brackets in pairs (on a laptop at
+// 150 % three companies read "导入…公司", and a numbered bill "费…2）", its "（" lost).
+TEST_F(DesktopScaleReviewDemoLayout, WithABillOpenTheDemoCompaniesAndBillsReadApart)
+{
+    const DemoMonth demo = server.context().model.read([](const standin::model::ModelData& data) {
+        using namespace standin::model;
+        // Of the months holding a numbered bill for review, the one of most bills for review.
+        std::map<std::tuple<int, int, int>, std::vector<int>> months;
+        std::set<std::tuple<int, int, int>> withNumber;
+        for (const Bill* bill : data.bills.all()) {
+            if (bill->state == kNotSubmitted)
+                continue;
+            months[{bill->orgId, bill->year, bill->month}].push_back(bill->bid);
+            if (bill->billName.find("（") != std::string::npos)
+                withNumber.insert({bill->orgId, bill->year, bill->month});
+        }
+        DemoMonth numbered;
+        for (const auto& when : withNumber)
+            if (months[when].size() > numbered.bids.size())
+                numbered = {std::get<0>(when), std::get<1>(when), std::get<2>(when), months[when]};
+        return numbered;
+    });
+    ASSERT_FALSE(demo.bids.empty()) << "no demo month with a numbered bill";
+    openPage(demo);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int bid : demo.bids) {
+        openBill(bid);
+        ASSERT_FALSE(HasFatalFailure());
+        item(0, monthText)->setExpanded(true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        CViewExpenseManageTree& nav = *review->Navigator();
+        SCOPED_TRACE(where() + ", the navigator " + std::to_string(nav.width()) + " wide");
+        EXPECT_EQ(testsupport::ExpectNamesApart(*nav.m_treeBill, 1, testsupport::MonthStartOfBill), static_cast<int>(demo.bids.size()));
+        EXPECT_GE(testsupport::ExpectNamesApart(*nav.m_treeCompany, 0), 4);
     }
 }
 

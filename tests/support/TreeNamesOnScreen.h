@@ -200,7 +200,19 @@ inline int ExpectNamesApart(QTreeView& tree, int depth, const StartToldAbove& to
                 if (!ownInSight && shared > 0)
                     ownInSight = !last.isEmpty() && own.endsWith(last) && !start.isEmpty() && startsInShared();
             }
+            // Or, where its kind's first character and its bracketed number do not both fit, its
+            // number with its brackets ("…（2）").
+            const qsizetype bracket = own.lastIndexOf(QChar(0xFF08));
+            if (!ownInSight && bracket > 0 && own.endsWith(QChar(0xFF09)) && drawn.startsWith(QChar(0x2026)))
+                ownInSight = own.endsWith(drawn.mid(1)) && drawn.mid(1).startsWith(QChar(0xFF08));
             EXPECT_TRUE(ownInSight) << "its own part " << own.toStdString() << " is not in sight";
+            // A bracket kept without its partner reads as lost ("费…2）").
+            int depth = 0;
+            for (const QChar c : drawn) {
+                depth += c.category() == QChar::Punctuation_Open ? 1 : c.category() == QChar::Punctuation_Close ? -1 : 0;
+                EXPECT_GE(depth, 0) << "a closing bracket without its opening one";
+            }
+            EXPECT_EQ(depth, 0) << "an opening bracket without its closing one";
         }
     }
     return names;

@@ -12,6 +12,20 @@ namespace {
 
 const QString kEllipsis(QChar(0x2026));
 
+// Whether every bracket the cut keeps has its partner kept in the cut as well.
+bool BracketsPaired(const QString& cut)
+{
+    int depth = 0;
+    for (const QChar c : cut) {
+        if (c.category() == QChar::Punctuation_Open)
+            ++depth;
+        else if (c.category() == QChar::Punctuation_Close && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+
 TEST(NamesApart, TheRoomLeftShowsTheNamesBeginningAndNamesStayApart)
 {
     QFont font;
@@ -68,8 +82,16 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
             EXPECT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
             const QStringList pieces = cut.split(kEllipsis);
             ASSERT_GE(pieces.size(), 2) << cut.toStdString();
-            EXPECT_TRUE(cut.endsWith(own) || (!pieces.back().isEmpty() && own.endsWith(pieces.back()) &&
-                                              !pieces[pieces.size() - 2].isEmpty() && own.startsWith(pieces[pieces.size() - 2])))
+            // Where its first character and its bracketed number do not both fit, its number with
+            // its brackets ("…（2）"), and in less room still its first characters, never one
+            // bracket of a pair alone ("费…）").
+            const qsizetype bracket = own.lastIndexOf(QChar(0xFF08));
+            const bool endsFit = bracket < 0 || metrics.horizontalAdvance(own.left(1) + kEllipsis + own.mid(bracket)) <= width;
+            const bool numberFits = bracket >= 0 && metrics.horizontalAdvance(kEllipsis + own.mid(bracket)) <= width;
+            EXPECT_TRUE(cut.endsWith(own) || (endsFit && !pieces.back().isEmpty() && own.endsWith(pieces.back()) &&
+                                              !pieces[pieces.size() - 2].isEmpty() && own.startsWith(pieces[pieces.size() - 2])) ||
+                        (!endsFit && numberFits && cut == kEllipsis + own.mid(bracket)) ||
+                        (!endsFit && !numberFits && BracketsPaired(cut) && cut.startsWith(own.front())))
                 << cut.toStdString();
         }
         // Alone or beside a sibling, the part the month tells shows whole or not at all.
@@ -79,9 +101,15 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
                 EXPECT_TRUE(cut.startsWith(name.left(month)) || !cut.startsWith(name.front())) << cut.toStdString() << " in " << width;
             }
         }
-        // Told nothing, the name is cut in its middle as any other.
+        // Told nothing, the name is cut in its middle as any other, its brackets kept in pairs.
         const int narrow = metrics.horizontalAdvance(QStringLiteral("20") + kEllipsis + QStringLiteral("报销"));
-        EXPECT_EQ(uikit::ElideApart(name, {name}, metrics, narrow, 0), metrics.elidedText(name, Qt::ElideMiddle, narrow));
+        const QString middle = metrics.elidedText(name, Qt::ElideMiddle, narrow);
+        const QString cut = uikit::ElideApart(name, {name}, metrics, narrow, 0);
+        if (BracketsPaired(middle)) {
+            EXPECT_EQ(cut, middle);
+        } else {
+            EXPECT_TRUE(BracketsPaired(cut) && cut.startsWith(name.front()) && metrics.horizontalAdvance(cut) <= narrow) << cut.toStdString();
+        }
     }
 }
 
@@ -109,9 +137,9 @@ TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereR
         EXPECT_LE(metrics.horizontalAdvance(second), width);
         EXPECT_NE(first, second);
         EXPECT_TRUE(second.contains(QLatin1Char('2')));
-        // A bill alone with the number reads its kind's first character and its number.
+        // A bill alone with the number reads its number in its brackets.
         const QString alone = uikit::ElideApart(bills[1], {bills[1]}, metrics, width, month);
-        EXPECT_TRUE(alone.contains(QStringLiteral("差")) && alone.contains(QLatin1Char('2'))) << alone.toStdString();
+        EXPECT_TRUE(alone.contains(QStringLiteral("（2）"))) << alone.toStdString();
     }
 }
 
@@ -161,3 +189,43 @@ TEST(NamesApart, NamesAlikeInTheirUsualCutKeepWhatTellsThemApart)
     // Two bills of one kind share the kind as their start: it still shows.
     drawnApart({QStringLiteral("2026年4月费用报销"), QStringLiteral("2026年4月费用报销（2）")}, month, least, keepsKindAndNumber);
 }
+
+namespace {
+
+// The demo's bills of one month and its client companies, cut in every room from a mark and two
+// characters up to their whole length at the navigator's text sizes on a laptop at 100 % and
+// 150 %: a bill read "费…2）", its "（" lost while its "）" stayed. No cut keeps one bracket of a
+// pair without the other, and the names of one parent never read alike.
+TEST(NamesApart, NoCutKeepsOneBracketOfAPairAndNamesStayApartInEveryRoom)
+{
+    const qsizetype month = QStringLiteral("2026年7月").size();
+    const QStringList bills{QStringLiteral("2026年7月费用报销"), QStringLiteral("2026年7月费用报销（2）"),
+                            QStringLiteral("2026年7月差旅费报销"), QStringLiteral("2026年7月差旅费报销（2）")};
+    const QStringList companies{QStringLiteral("演示代理记账有限公司"), QStringLiteral("杭州青禾贸易有限公司"),
+                                QStringLiteral("苏州明远科技有限公司"), QStringLiteral("南京嘉木餐饮管理有限公司")};
+    for (const int pixels : {12, 14, 18, 21}) {
+        QFont font;
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        for (const auto& [names, told] : {std::pair{bills, month}, std::pair{QStringList{bills[0], bills[1]}, month},
+                                          std::pair{QStringList{bills[1]}, month}, std::pair{companies, qsizetype(0)}}) {
+            int longest = 0;
+            for (const QString& name : names)
+                longest = std::max(longest, metrics.horizontalAdvance(name));
+            for (int width = metrics.horizontalAdvance(kEllipsis + QStringLiteral("中中")); width <= longest; ++width) {
+                QStringList drawn;
+                for (const QString& name : names) {
+                    const QString cut = uikit::ElideApart(name, names, metrics, width, told);
+                    SCOPED_TRACE(name.toStdString() + " in " + std::to_string(width) + " px at " + std::to_string(pixels) +
+                                 " px text: " + cut.toStdString());
+                    EXPECT_LE(metrics.horizontalAdvance(cut), width);
+                    EXPECT_TRUE(BracketsPaired(cut));
+                    drawn << cut;
+                }
+                EXPECT_EQ(drawn.removeDuplicates(), 0) << drawn.join(QLatin1Char(' ')).toStdString() << " in " << width;
+            }
+        }
+    }
+}
+
+}  // namespace

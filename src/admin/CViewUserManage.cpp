@@ -611,18 +611,10 @@ void CViewUserManage::OnDeleteUser()
 
 void CViewUserManage::TellReadFailure(const QString& what, const QString& why, bool somethingShown)
 {
-    m_bReadFailureShown = true;
-    QString text = QStringLiteral("%1未能读取：%2").arg(what, why);
-    if (somethingShown)
-        text += QStringLiteral(" 仍显示此前读取的内容。");
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(text);
+    m_readFailureNote.Tell(*this, what, why, somethingShown);
 }
 
 void CViewUserManage::ForgetReadFailure()
 {
-    if (!std::exchange(m_bReadFailureShown, false))
-        return;
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->ClearPageStatusText();
+    m_readFailureNote.Forget(*this);
 }

@@ -9,6 +9,7 @@
 #include "admin/ImportTemplateDownload.h"
 #include "foundation/CompanyInfo.h"
 #include "foundation/UserInfo.h"
+#include "shell/PageReadFailureNote.h"
 #include "shell/WorkPage.h"
 
 #include <QWidget>
@@ -131,7 +132,7 @@ private:
     std::vector<UserInfo> m_users;
     std::vector<CompanyInfo> m_companies;
     int m_rememberedUserRow = -1;
-    bool m_bReadFailureShown = false;
+    PageReadFailureNote m_readFailureNote;
 
     CXPGroupBox* m_userGroup = nullptr;
     CXPGroupBox* m_companyGroup = nullptr;

@@ -14,6 +14,7 @@
 #include "invoicecapture/PurchasePageRead.h"
 #include "shell/InvoiceListPageBase.h"
 #include "shell/PageRequestWait.h"
+#include "shell/PageReadFailureNote.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/NumberedControls.h"
@@ -251,7 +252,7 @@ private:
     std::vector<CheckInfo> m_shownChecks;
     // Page reads started by the user and not yet answered: poll answers wait for them.
     int m_nForegroundReads = 0;
-    bool m_bReadFailureShown = false;
+    PageReadFailureNote m_readFailureNote;
     bool m_initialised = false;
 
     // ---- controls ----

@@ -136,20 +136,13 @@ bool CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
 
 void CViewBillInputPurchase::TellReadFailure(int code, const QString& message)
 {
-    m_bReadFailureShown = true;
-    QString text = QStringLiteral("发票列表未能读取：%1").arg(AnswerFailureText(code, message));
-    if (m_listInvoice->GetItemCount() > 0)
-        text += QStringLiteral(" 仍显示此前读取的内容。");
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(text);
+    m_readFailureNote.Tell(*this, QStringLiteral("发票列表"), AnswerFailureText(code, message),
+                           m_listInvoice->GetItemCount() > 0);
 }
 
 void CViewBillInputPurchase::ForgetReadFailure()
 {
-    if (!std::exchange(m_bReadFailureShown, false))
-        return;
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->ClearPageStatusText();
+    m_readFailureNote.Forget(*this);
 }
 
 bool CViewBillInputPurchase::RefillList()

@@ -10,6 +10,7 @@
 #include "foundation/InvoiceInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
 #include "shell/InvoiceListPageBase.h"
+#include "shell/PageReadFailureNote.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/NumberedControls.h"
@@ -355,7 +356,7 @@ private:
     RequestPoller* m_reloadPoller = nullptr;
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;
     QTimer* m_deleteRightTimer = nullptr;
-    bool m_bReadFailureShown = false;
+    PageReadFailureNote m_readFailureNote;
     SlowReadSign* m_readSign = nullptr;  // the busy sign of the page's reads
     std::unique_ptr<ExportQuestions> m_exportQuestions;
 };

@@ -128,20 +128,12 @@ void CViewBillManage::TellReadFailure(int code)
 
 void CViewBillManage::TellReadFailure(const QString& what, int code, const QString& message, bool somethingShown)
 {
-    m_bReadFailureShown = true;
-    QString text = QStringLiteral("%1未能读取：%2").arg(what, AnswerFailureText(code, message));
-    if (somethingShown)
-        text += QStringLiteral(" 仍显示此前读取的内容。");
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(text);
+    m_readFailureNote.Tell(*this, what, AnswerFailureText(code, message), somethingShown);
 }
 
 void CViewBillManage::ForgetReadFailure()
 {
-    if (!std::exchange(m_bReadFailureShown, false))
-        return;
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->ClearPageStatusText();
+    m_readFailureNote.Forget(*this);
 }
 
 void CViewBillManage::ReadFiltersFromControls()

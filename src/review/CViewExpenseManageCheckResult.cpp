@@ -1,5 +1,6 @@
 #include "review/CViewExpenseManageCheckResult.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
@@ -219,18 +220,25 @@ void CViewExpenseManageCheckResult::OnReject()
     const int uid = theCurrentUser.uid;
     const QString name = theCurrentUser.name;
     SendDecision(
-        [=](QString& msg) { return theWebClient.DoReject(bid, invoInfo, errorInfo, uid, name, examineType, msg); }, false);
+        [=](QString& msg) { return theWebClient.DoReject(bid, invoInfo, errorInfo, uid, name, examineType, msg); },
+        BillDecision::Reject);
 }
 
-void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString& message)>& request, bool passed)
+void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString& message)>& request,
+                                                 BillDecision decision)
 {
+    const bool passed = decision == BillDecision::Pass;
     QPointer<CViewExpenseManageCheckResult> alive(this);
     QString message;
     const int code = CallService(request, message);
     if (!alive)
         return;
     if (code != 0) {
-        ShowError(message);
+        ShowError(DecisionFailureText(m_bill.billName, decision, code, message));
+        // A decision the service may have taken while not answering is not offered again on the
+        // state shown, which may be old now: the bill read again (below, or selected anew) tells.
+        if (code == kNoTimelyAnswerCode)
+            SetDecisionOffered(false);
     } else {
         if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
             area->Decisions().Forget(m_bill.bid);
@@ -260,7 +268,12 @@ void CViewExpenseManageCheckResult::OnPass()
         if (!alive)
             return;
         if (code != 0) {
-            ShowError(message);
+            ShowError(DecisionFailureText(m_bill.billName, BillDecision::Withdraw, code, message));
+            // The withdrawal may have been taken meanwhile: the bill is read again to tell.
+            if (code == kNoTimelyAnswerCode) {
+                SetDecisionOffered(false);
+                RefreshNavigator(true);
+            }
             return;
         }
         RefreshWaitingMark();
@@ -271,7 +284,7 @@ void CViewExpenseManageCheckResult::OnPass()
     bool asked = false;
     for (const InvoiceInfo& record : m_bill.invoices) {
         if (record.examineStateCode == kSuspectCheckState) {
-            ShowError(QStringLiteral("存在 疑似错票 状态的发票！"));
+            ShowError(SuspectInvoicesRefusal(m_bill.invoices));
             return;
         }
         if (record.reimbursementStateCode == billstate::kRejectedState) {
@@ -288,7 +301,8 @@ void CViewExpenseManageCheckResult::OnPass()
     if (!alive)
         return;
     const int examineType = ExamineType(m_bScanReviewed, m_bInvoiceReviewed);
-    SendDecision([=](QString& msg) { return theWebClient.DoPass(bid, uid, name, examineType, msg); }, true);
+    SendDecision([=](QString& msg) { return theWebClient.DoPass(bid, uid, name, examineType, msg); },
+                 BillDecision::Pass);
 }
 
 void CViewExpenseManageCheckResult::RefreshWaitingMark()

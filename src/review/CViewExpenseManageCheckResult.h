@@ -7,6 +7,7 @@
 // Ctrl+Enter of every review pane reaches it through OnHotKeyRelay and runs the pass command.
 
 #include "foundation/ReimbBillInfo.h"
+#include "review/ReviewDecisionTexts.h"
 
 #include <QWidget>
 
@@ -77,9 +78,10 @@ private:
     // The toolbar's mark of bills waiting for review, unless the user is an employee.
     void RefreshWaitingMark();
     void RefreshNavigator(bool passed);
-    // Sends a pass or a rejection: a refusal shows the answer's message, a success refreshes the
-    // waiting mark; the navigator follows either way.
-    void SendDecision(const std::function<int(QString& message)>& request, bool passed);
+    // Sends a pass or a rejection: a failure says which decision on which bill failed and why
+    // (one whose outcome is unknown also stops offering a decision until the bill is read again),
+    // a success refreshes the waiting mark; the navigator follows either way.
+    void SendDecision(const std::function<int(QString& message)>& request, BillDecision decision);
     // Runs a request without freezing the window; the pane is disabled meanwhile.
     int CallService(const std::function<int(QString& message)>& request, QString& message);
 

@@ -1,15 +1,43 @@
 #include "review/ReviewDecisionTexts.h"
 #include "foundation/BillStates.h"
 
-#include "export/ExportColumnValues.h"
+#include "foundation/AnswerFailureText.h"
+#include "invoiceface/DeletedInvoicesText.h"
 #include "webservice/OrderedJsonWriter.h"
 
 #include <QStringList>
 
 namespace {
 
-// As many names as a question box shows on a line or two; more only make the box wider.
-constexpr int kNamedWaiting = 5;
+// The invoices of the records in the given state (of review, or of the check when examined), with
+// their places, and a line "\n\n<label> N 张：第 1 张 (…)、…。" naming them.
+QString NamedInvoicesLine(const std::vector<InvoiceInfo>& records, const QString& label,
+                          bool (*matches)(const InvoiceInfo&))
+{
+    std::vector<ChosenInvoice> chosen;
+    for (size_t place = 0; place < records.size(); ++place) {
+        if (matches(records[place]))
+            chosen.push_back({records[place], static_cast<int>(place)});
+    }
+    if (chosen.empty())
+        return QString();
+    return QStringLiteral("\n\n%1 %2 张：%3。").arg(label).arg(chosen.size()).arg(DeletedInvoiceNames(chosen));
+}
+
+constexpr int kSuspectedWrong = 5;
+
+QString DecisionName(BillDecision decision)
+{
+    switch (decision) {
+    case BillDecision::Reject:
+        return QStringLiteral("驳回");
+    case BillDecision::Pass:
+        return QStringLiteral("通过");
+    case BillDecision::Withdraw:
+        return QStringLiteral("反审");
+    }
+    return QString();
+}
 
 }  // namespace
 
@@ -30,19 +58,29 @@ QString BillRejectionJson(const QString& reason)
 
 QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records)
 {
-    QStringList names;
-    int waiting = 0;
-    for (size_t place = 0; place < records.size(); ++place) {
-        if (records[place].reimbursementStateCode != billstate::kWaitingState)
-            continue;
-        if (++waiting <= kNamedWaiting)
-            names << ExportItemName(records[place], static_cast<int>(place));
+    return QStringLiteral("存在待审核发票！") +
+           NamedInvoicesLine(records, QStringLiteral("待审核"), [](const InvoiceInfo& record) {
+               return record.reimbursementStateCode == billstate::kWaitingState;
+           });
+}
+
+QString SuspectInvoicesRefusal(const std::vector<InvoiceInfo>& records)
+{
+    return QStringLiteral("存在 疑似错票 状态的发票！") +
+           NamedInvoicesLine(records, QStringLiteral("疑似错票"),
+                             [](const InvoiceInfo& record) { return record.examineStateCode == kSuspectedWrong; });
+}
+
+QString DecisionFailureText(const QString& billName, BillDecision decision, int code, const QString& message)
+{
+    const QString name = DecisionName(decision);
+    const QString why = AnswerFailureText(code, message);
+    if (code == kNoTimelyAnswerCode) {
+        return QStringLiteral("报销单“%1”的%2没有得到服务的应答：%3\n%2是否已生效尚不得知。"
+                              "页面将重新读取报销单的状态，请查看后再决定，以免重复%2。")
+            .arg(billName, name, why);
     }
-    const QString question = QStringLiteral("存在待审核发票！");
-    if (waiting == 0)
-        return question;
-    const QString more = waiting > kNamedWaiting ? QStringLiteral(" 等") : QString();
-    return question + QStringLiteral("\n\n待审核 %1 张：%2%3。").arg(waiting).arg(names.join(QStringLiteral("、")), more);
+    return QStringLiteral("报销单“%1”未能%2：%3").arg(billName, name, why);
 }
 
 int ExamineType(bool scanReviewed, bool invoiceReviewed)

@@ -18,5 +18,18 @@ QString BillRejectionJson(const QString& reason);
 // naming the waiting ones as the bill's invoice list does (its 序号 and 发票号码), the first few
 // of many followed by "等" and how many wait in all.
 QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records);
+// What 通过 says when invoices of the bill are suspected wrong ("存在 疑似错票 状态的发票！") and a
+// line naming them as the question of waiting invoices does.
+QString SuspectInvoicesRefusal(const std::vector<InvoiceInfo>& records);
+
+// A decision on a bill sent to the service.
+enum class BillDecision { Reject, Pass, Withdraw };
+
+// What a failed decision says: the bill and the decision, and why (the answer's message, else
+// the failure text of its code). A refusal or a failed connection says the decision was not made;
+// a service that did not answer in time leaves its outcome unknown, which the words say, and that
+// the bill's state is read again to be looked at before deciding again.
+QString DecisionFailureText(const QString& billName, BillDecision decision, int code, const QString& message);
+
 // 2 after a scan review and a review of single invoices, 1 after a scan review alone, else 0.
 int ExamineType(bool scanReviewed, bool invoiceReviewed);

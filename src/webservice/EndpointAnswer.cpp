@@ -1,5 +1,6 @@
 #include "webservice/EndpointAnswer.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CJsonParsing.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -33,14 +34,27 @@ EndpointAnswer::EndpointAnswer(const std::string& json) : m_data(&NullValue())
     m_data = &RootMember(m_root, "data");
 }
 
+bool EndpointAnswer::noAnswerCame() const
+{
+    return !m_parsed || (m_message.empty() && NoAnswerCame(m_code));
+}
+
 void EndpointAnswer::messageAlways(QString* out) const
 {
-    if (m_parsed && out) *out = CWebServiceClient::ToUrlSafeText(m_message);
+    if (!out) return;
+    if (noAnswerCame())
+        *out = AnswerFailureText(result(), QString());
+    else
+        *out = CWebServiceClient::ToUrlSafeText(m_message);
 }
 
 void EndpointAnswer::messageOnFailure(QString* out) const
 {
-    if (m_parsed && !m_succeeded && out) *out = CWebServiceClient::ToPlainText(m_message);
+    if (!out) return;
+    if (noAnswerCame())
+        *out = AnswerFailureText(result(), QString());
+    else if (!m_succeeded)
+        *out = CWebServiceClient::ToPlainText(m_message);
 }
 
 }  // namespace webservice

@@ -8,19 +8,23 @@
 #include "ReviewDoubles.h"
 #include "ReviewWorkAreaFixture.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/BillStates.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "support/CaptionContrast.h"
+#include "support/ClosedPort.h"
 #include "support/ScopedResponders.h"
 #include "support/SortArrowPixels.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
+#include "webservice/TransferLimits.h"
 #include "support/Waits.h"
 
 #include <QHeaderView>
@@ -28,11 +32,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace reimbtest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -292,6 +299,123 @@ TEST_F(ReviewDecisionTest, AReasonWithBlanksPlusAndSlashIsSentAndShownAsTyped)
     EXPECT_EQ(check()->EarlierReasonEdit()->text(), typed);
 }
 
+// A decision the service did not take says which bill, which decision and why: a refused
+// connection that it was not made; an answer that did not come in time that its outcome is not
+// known, while the bill is read again and shows what the service holds (the late answer took it),
+// no decision offered on the old state. A wait longer than a moment shows the pane's busy sign.
+TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
+{
+    testsupport::ScopedMessageResponder boxes;
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    const QByteArray serviceUrl = QByteArray::fromStdString(server.baseUrl());
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+
+    const struct {
+        const char* name;
+        const char* path;
+        int takenState;
+        std::function<void(CViewExpenseManageCheckResult&)> decide;
+        const char* decision;
+    } decisions[] = {
+        {"驳回", "/agent/bill/doReject", billstate::kRejectedState,
+         [](CViewExpenseManageCheckResult& pane) {
+             pane.ReasonEdit()->setText(QStringLiteral("缺票"));
+             QTest::mouseClick(pane.RejectButton(), Qt::LeftButton);
+         },
+         "驳回"},
+        {"通过", "/agent/bill/doPass", billstate::kPassedState,
+         [](CViewExpenseManageCheckResult& pane) { QTest::mouseClick(pane.PassButton(), Qt::LeftButton); }, "通过"},
+    };
+    enum class Service { Stopped, HungThenAnswered, HungStill };
+    const struct {
+        const char* name;
+        Service service;
+    } services[] = {{"stopped", Service::Stopped},
+                    {"hung, read again after its late answer", Service::HungThenAnswered},
+                    {"hung, its reads failing too", Service::HungStill}};
+    for (const auto& d : decisions) {
+        for (const auto& service : services) {
+            const std::string what = std::string(d.name) + ", " + service.name;
+            const bool hung = service.service != Service::Stopped;
+            setBills("2024-5", kMayBills);
+            openWaitingBill({Listed(12, 2, 1, {}, 4)});
+            const size_t reads = requests("/agent/bill/invoice/getReim");
+            const size_t sent = requests(d.path);
+            const int before = boxes.count();
+            if (service.service == Service::Stopped)
+                qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+            if (hung) {
+                webservice::SetTransferLimits(shortPosts);
+                server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone).after(10s));
+            }
+            if (service.service == Service::HungThenAnswered) {
+                // What the service holds once its late answer is given: the bill decided.
+                setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", d.takenState, 13) + "," +
+                                       BillJson(53, "c", 4, 13) + "," + BillJson(54, "d", 2, 13) + "]");
+            }
+            if (service.service == Service::HungStill)
+                server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+            bool busySeen = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, check(), [&] {
+                const auto* sign = check()->findChild<SlowReadSign*>();
+                busySeen |= sign && sign->IsShown() && check()->cursor().shape() == Qt::BusyCursor;
+            });
+            watch.start(20);
+            d.decide(*check());
+            watch.stop();
+            webservice::SetTransferLimits(limits);
+            qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+            server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone));
+
+            // The decision's box comes first; the navigator's read of the bill afterwards may say
+            // more of its own.
+            ASSERT_GT(boxes.count(), before) << what;
+            const QString text = boxes.texts().at(before);
+            EXPECT_EQ(boxes.requests().at(before).flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+            if (!hung) {
+                EXPECT_EQ(text, QStringLiteral("报销单“b”未能%1：%2").arg(QString::fromUtf8(d.decision), AnswerFailureText(-1, {})))
+                    << what << ": " << text.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的%1没有得到服务的应答：%2")
+                                            .arg(QString::fromUtf8(d.decision), AnswerFailureText(kNoTimelyAnswerCode, {}))))
+                << what << ": " << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("是否已生效尚不得知"))) << what << ": " << text.toStdString();
+            EXPECT_TRUE(busySeen) << what;
+            EXPECT_NE(check()->cursor().shape(), Qt::BusyCursor) << what;
+            if (service.service == Service::HungThenAnswered) {
+                // The bill read again shows the decision the service took late: no longer waiting,
+                // nothing left to reject.
+                waitForBillShownAgain(static_cast<int>(reads));
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return check()->Bill().reimbursementStateCode == d.takenState; }))
+                    << what;
+                EXPECT_TRUE(check()->IsReadOnly()) << what;
+                EXPECT_FALSE(check()->RejectButton()->isEnabled()) << what;
+                continue;
+            }
+            // Not read again: the old state takes no decision, by button or Ctrl+Enter, until the
+            // bill is read anew.
+            ASSERT_TRUE(testsupport::WaitUntil([&] {
+                return requests("/agent/bill/invoice/getReim") > reads && rnav()->RunningMonthLoads() == 0;
+            })) << what;
+            EXPECT_FALSE(check()->IsDecisionOffered()) << what;
+            EXPECT_FALSE(check()->PassButton()->isEnabled()) << what;
+            EXPECT_FALSE(check()->RejectButton()->isEnabled()) << what;
+            check()->OnHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
+            EXPECT_EQ(requests(d.path), sent + 1) << what;
+            answerReim({Listed(12, 2, 1, {}, 4)});
+            showBill(QStringLiteral("2024-5"), 1);
+            showBill(QStringLiteral("2024-5"), 0);
+            ASSERT_EQ(check()->Bill().bid, 52) << what;
+            EXPECT_TRUE(check()->IsDecisionOffered()) << what;
+        }
+    }
+}
+
 TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureStillRefreshes)
 {
     testsupport::ScopedMessageResponder boxes;
@@ -303,7 +427,7 @@ TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureSti
     EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"缺票"})");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "0");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("状态已变")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("报销单“b”未能驳回：状态已变")});
     waitForBillShownAgain(static_cast<int>(reads));
 }
 
@@ -332,7 +456,8 @@ TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceFo
 {
     testsupport::ScopedMessageResponder boxes(platform::AnswerCancel);
     // The question names the waiting invoices as the list does: by 序号 and 发票号码.
-    openWaitingBill({Listed(1, 2, 1, {}, 2, "/img/a.jpg", R"(,"invoiceNumber":"04001")"), Listed(2, 2, 1, {}, 4),
+    openWaitingBill({Listed(1, 2, 1, {}, 2, "/img/a.jpg", R"(,"invoiceNumber":"04001")"),
+                     Listed(2, 2, 1, {}, 4, "/img/a.jpg", R"(,"invoiceNumber":"37139564")"),
                      Listed(3, 2, 1, {}, 2, "/img/a.jpg", R"(,"invoiceNumber":"04003")")});
     const QString waiting = QStringLiteral("存在待审核发票！\n\n待审核 2 张：第 1 张 (04001)、第 3 张 (04003)。");
 
@@ -342,7 +467,8 @@ TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceFo
         int reimbursementState;
         const char* message;
     } refusals[] = {
-        {"suspect", 5, 4, "存在 疑似错票 状态的发票！"},
+        // The suspect invoice is named as the waiting ones are.
+        {"suspect", 5, 4, "存在 疑似错票 状态的发票！\n\n疑似错票 1 张：第 2 张 (37139564)。"},
         {"rejected", 2, 3, "存在被驳回发票！"},
     };
     for (const auto& refusal : refusals) {

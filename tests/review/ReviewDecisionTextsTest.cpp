@@ -47,23 +47,44 @@ TEST(ReviewDecisionTexts, ExamineTypeFollowsTheReviewMarks)
     EXPECT_EQ(ExamineType(true, true), 2);
 }
 
-// 通过's question names the invoices still waiting by their place in the bill's list and the
-// number the list shows; of many, the first five and how many wait in all.
-TEST(ReviewDecisionTexts, ThePassQuestionNamesTheInvoicesStillWaiting)
+// 通过's question and its refusal of suspect invoices name those invoices alike: by their place in
+// the bill's list and the number the list shows; of many, the first ten, " 等" and how many in all.
+TEST(ReviewDecisionTexts, ThePassWordsNameTheWaitingAndTheSuspectInvoices)
 {
-    const auto bill = [](int count, int firstWaiting) {
+    const auto bill = [](int count, int first, bool suspect) {
         std::vector<InvoiceInfo> records;
         for (int i = 0; i < count; ++i) {
-            records.push_back(Decided(i + 1, i >= firstWaiting ? 2 : 4));
+            const bool named = i >= first;
+            records.push_back(Decided(i + 1, named && !suspect ? 2 : 4));
+            if (suspect && named)
+                records.back().examineStateCode = 5;
             records.back().invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("N%1").arg(i + 1);
         }
         return records;
     };
-    EXPECT_EQ(WaitingInvoicesQuestion(bill(3, 2)), QStringLiteral("存在待审核发票！\n\n待审核 1 张：第 3 张 (N3)。"));
-    EXPECT_EQ(WaitingInvoicesQuestion(bill(6, 1)),
-              QStringLiteral("存在待审核发票！\n\n待审核 5 张：第 2 张 (N2)、第 3 张 (N3)、第 4 张 (N4)、第 5 张 (N5)、第 6 张 (N6)。"));
-    EXPECT_EQ(WaitingInvoicesQuestion(bill(40, 0)),
-              QStringLiteral("存在待审核发票！\n\n待审核 40 张：第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3)、第 4 张 (N4)、第 5 张 (N5) 等。"));
+    const QString firstTen = QStringLiteral("第 1 张 (N1)、第 2 张 (N2)、第 3 张 (N3)、第 4 张 (N4)、第 5 张 (N5)、"
+                                            "第 6 张 (N6)、第 7 张 (N7)、第 8 张 (N8)、第 9 张 (N9)、第 10 张 (N10)");
+    const struct {
+        QString (*words)(const std::vector<InvoiceInfo>&);
+        bool suspect;
+        QString head;
+        QString label;
+    } kinds[] = {
+        {WaitingInvoicesQuestion, false, QStringLiteral("存在待审核发票！"), QStringLiteral("待审核")},
+        {SuspectInvoicesRefusal, true, QStringLiteral("存在 疑似错票 状态的发票！"), QStringLiteral("疑似错票")},
+    };
+    for (const auto& kind : kinds) {
+        const std::string label = kind.label.toStdString();
+        EXPECT_EQ(kind.words(bill(3, 2, kind.suspect)), kind.head + QStringLiteral("\n\n%1 1 张：第 3 张 (N3)。").arg(kind.label))
+            << label;
+        EXPECT_EQ(kind.words(bill(3, 1, kind.suspect)),
+                  kind.head + QStringLiteral("\n\n%1 2 张：第 2 张 (N2)、第 3 张 (N3)。").arg(kind.label))
+            << label;
+        EXPECT_EQ(kind.words(bill(10, 0, kind.suspect)), kind.head + QStringLiteral("\n\n%1 10 张：%2。").arg(kind.label, firstTen))
+            << label;
+        EXPECT_EQ(kind.words(bill(40, 0, kind.suspect)), kind.head + QStringLiteral("\n\n%1 40 张：%2 等。").arg(kind.label, firstTen))
+            << label;
+    }
     // A record without a number is named by its place alone.
     std::vector<InvoiceInfo> unnumbered{Decided(1, 2)};
     EXPECT_EQ(WaitingInvoicesQuestion(unnumbered), QStringLiteral("存在待审核发票！\n\n待审核 1 张：第 1 张。"));

@@ -1,6 +1,5 @@
 #include "webservice/EndpointAnswer.h"
 
-#include "foundation/AnswerFailureText.h"
 #include "foundation/CJsonParsing.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -34,27 +33,14 @@ EndpointAnswer::EndpointAnswer(const std::string& json) : m_data(&NullValue())
     m_data = &RootMember(m_root, "data");
 }
 
-bool EndpointAnswer::noAnswerCame() const
-{
-    return !m_parsed || (m_message.empty() && NoAnswerCame(m_code));
-}
-
 void EndpointAnswer::messageAlways(QString* out) const
 {
-    if (!out) return;
-    if (noAnswerCame())
-        *out = AnswerFailureText(result(), QString());
-    else
-        *out = CWebServiceClient::ToUrlSafeText(m_message);
+    if (m_parsed && out) *out = CWebServiceClient::ToUrlSafeText(m_message);
 }
 
 void EndpointAnswer::messageOnFailure(QString* out) const
 {
-    if (!out) return;
-    if (noAnswerCame())
-        *out = AnswerFailureText(result(), QString());
-    else if (!m_succeeded)
-        *out = CWebServiceClient::ToPlainText(m_message);
+    if (m_parsed && !m_succeeded && out) *out = CWebServiceClient::ToPlainText(m_message);
 }
 
 }  // namespace webservice

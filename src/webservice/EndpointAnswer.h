@@ -27,14 +27,9 @@ public:
     // "data" of the parsed answer (null when missing or the answer did not parse).
     const Json::Value& data() const { return *m_data; }
 
-    // Whether no answer of the service came: nothing that parsed, or the transport's own answer
-    // for a service that did not answer in time (a code of no answer without a message).
-    bool noAnswerCame() const;
-    // Message always, URL-safe, when the answer parsed; the failure text (AnswerFailureText) of
-    // its code when no answer came, so that no caller is left with an empty message to show.
+    // Message always, URL-safe, when the answer parsed.
     void messageAlways(QString* out) const;
-    // Message in plain conversion, only when the answer parsed but did not succeed; the failure
-    // text of its code when no answer came.
+    // Message in plain conversion, only when the answer parsed but did not succeed.
     void messageOnFailure(QString* out) const;
 
 private:

@@ -303,6 +303,7 @@ TEST_F(ReviewDecisionTest, AReasonWithBlanksPlusAndSlashIsSentAndShownAsTyped)
 // connection that it was not made; an answer that did not come in time that its outcome is not
 // known, while the bill is read again and shows what the service holds (the late answer took it),
 // no decision offered on the old state. A wait longer than a moment shows the pane's busy sign.
+// 反审 names itself alike.
 TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
 {
     testsupport::ScopedMessageResponder boxes;
@@ -413,6 +414,35 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
             ASSERT_EQ(check()->Bill().bid, 52) << what;
             EXPECT_TRUE(check()->IsDecisionOffered()) << what;
         }
+    }
+
+    // 反审 of a passed bill says the same of itself.
+    for (const bool hung : {false, true}) {
+        openWaitingBill({Listed(12, 2, 1, {}, 4)});
+        ReimbBillInfo passed = check()->Bill();
+        passed.reimbursementStateCode = billstate::kPassedState;
+        check()->SetBill(passed);
+        check()->SetReadOnly(true);
+        const int before = boxes.count();
+        if (hung) {
+            webservice::SetTransferLimits(shortPosts);
+            server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone).after(10s));
+        } else {
+            qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+        }
+        QTest::mouseClick(check()->PassButton(), Qt::LeftButton);
+        webservice::SetTransferLimits(limits);
+        qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+        server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone));
+        ASSERT_GT(boxes.count(), before) << hung;
+        const QString text = boxes.texts().at(before);
+        if (hung)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的反审没有得到服务的应答：") +
+                                        AnswerFailureText(kNoTimelyAnswerCode, {})))
+                << text.toStdString();
+        else
+            EXPECT_EQ(text, QStringLiteral("报销单“b”未能反审：") + AnswerFailureText(-1, {}));
+        waitForReviewLoads();
     }
 }
 

@@ -339,80 +339,99 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                     {"hung, its reads failing too", Service::HungStill}};
     for (const auto& d : decisions) {
         for (const auto& service : services) {
-            const std::string what = std::string(d.name) + ", " + service.name;
-            const bool hung = service.service != Service::Stopped;
-            setBills("2024-5", kMayBills);
-            openWaitingBill({Listed(12, 2, 1, {}, 4)});
-            const size_t reads = requests("/agent/bill/invoice/getReim");
-            const size_t sent = requests(d.path);
-            const int before = boxes.count();
-            if (service.service == Service::Stopped)
-                qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
-            if (hung) {
-                webservice::SetTransferLimits(shortPosts);
-                server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone).after(10s));
-            }
-            if (service.service == Service::HungThenAnswered) {
-                // What the service holds once its late answer is given: the bill decided.
-                setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", d.takenState, 13) + "," +
-                                       BillJson(53, "c", 4, 13) + "," + BillJson(54, "d", 2, 13) + "]");
-            }
-            if (service.service == Service::HungStill)
-                server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
-            bool busySeen = false;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, check(), [&] {
-                const auto* sign = check()->findChild<SlowReadSign*>();
-                busySeen |= sign && sign->IsShown() && check()->cursor().shape() == Qt::BusyCursor;
-            });
-            watch.start(20);
-            d.decide(*check());
-            watch.stop();
-            webservice::SetTransferLimits(limits);
-            qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
-            server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone));
+            for (const bool viaDialog : {false, true}) {
+                const std::string what =
+                    std::string(d.name) + ", " + service.name + (viaDialog ? ", the invoice decided in 浏览审核" : "");
+                const bool hung = service.service != Service::Stopped;
+                setBills("2024-5", kMayBills);
+                if (viaDialog) {
+                    // The invoice decided in the 浏览审核 dialog, which stays open over the page.
+                    openWaitingBill({Listed(12, 2, 1, {}, 2)});
+                    list()->OnStartBrowseReview();
+                    auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
+                    ASSERT_NE(dialog, nullptr) << what;
+                    if (d.takenState == billstate::kRejectedState) {
+                        qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))
+                            ->setText(QStringLiteral("缺章"));
+                        dialog->OnBnClickedReject();
+                    } else {
+                        dialog->OnBnClickedPass();
+                    }
+                    ASSERT_TRUE(check()->m_bInvoiceReviewed) << what;
+                } else {
+                    openWaitingBill({Listed(12, 2, 1, {}, 4)});
+                }
+                const size_t reads = requests("/agent/bill/invoice/getReim");
+                const size_t sent = requests(d.path);
+                const int before = boxes.count();
+                if (service.service == Service::Stopped)
+                    qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+                if (hung) {
+                    webservice::SetTransferLimits(shortPosts);
+                    server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone).after(10s));
+                }
+                if (service.service == Service::HungThenAnswered) {
+                    // What the service holds once its late answer is given: the bill decided.
+                    setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", d.takenState, 13) + "," +
+                                           BillJson(53, "c", 4, 13) + "," + BillJson(54, "d", 2, 13) + "]");
+                }
+                if (service.service == Service::HungStill)
+                    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+                bool busySeen = false;
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, check(), [&] {
+                    const auto* sign = check()->findChild<SlowReadSign*>();
+                    busySeen |= sign && sign->IsShown() && check()->cursor().shape() == Qt::BusyCursor;
+                });
+                watch.start(20);
+                d.decide(*check());
+                watch.stop();
+                webservice::SetTransferLimits(limits);
+                qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+                server.setAnswer(d.path, standin::ScriptedAnswer::Json(kDone));
 
-            // The decision's box comes first; the navigator's read of the bill afterwards may say
-            // more of its own.
-            ASSERT_GT(boxes.count(), before) << what;
-            const QString text = boxes.texts().at(before);
-            EXPECT_EQ(boxes.requests().at(before).flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
-            if (!hung) {
-                EXPECT_EQ(text, QStringLiteral("报销单“b”未能%1：%2").arg(QString::fromUtf8(d.decision), AnswerFailureText(-1, {})))
+                // The decision's box comes first; the navigator's read of the bill afterwards may say
+                // more of its own.
+                ASSERT_GT(boxes.count(), before) << what;
+                const QString text = boxes.texts().at(before);
+                EXPECT_EQ(boxes.requests().at(before).flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+                if (!hung) {
+                    EXPECT_EQ(text, QStringLiteral("报销单“b”未能%1：%2").arg(QString::fromUtf8(d.decision), AnswerFailureText(-1, {})))
+                        << what << ": " << text.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的%1没有得到服务的应答：%2")
+                                                .arg(QString::fromUtf8(d.decision), AnswerFailureText(kNoTimelyAnswerCode, {}))))
                     << what << ": " << text.toStdString();
-                continue;
-            }
-            EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的%1没有得到服务的应答：%2")
-                                            .arg(QString::fromUtf8(d.decision), AnswerFailureText(kNoTimelyAnswerCode, {}))))
-                << what << ": " << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("是否已生效尚不得知"))) << what << ": " << text.toStdString();
-            EXPECT_TRUE(busySeen) << what;
-            EXPECT_NE(check()->cursor().shape(), Qt::BusyCursor) << what;
-            if (service.service == Service::HungThenAnswered) {
-                // The bill read again shows the decision the service took late: no longer waiting,
-                // nothing left to reject.
-                waitForBillShownAgain(static_cast<int>(reads));
-                ASSERT_TRUE(testsupport::WaitUntil([&] { return check()->Bill().reimbursementStateCode == d.takenState; }))
-                    << what;
-                EXPECT_TRUE(check()->IsReadOnly()) << what;
+                EXPECT_TRUE(text.contains(QStringLiteral("是否已生效尚不得知"))) << what << ": " << text.toStdString();
+                EXPECT_TRUE(busySeen) << what;
+                EXPECT_NE(check()->cursor().shape(), Qt::BusyCursor) << what;
+                if (service.service == Service::HungThenAnswered) {
+                    // The bill read again shows the decision the service took late: no longer waiting,
+                    // nothing left to reject.
+                    waitForBillShownAgain(static_cast<int>(reads));
+                    ASSERT_TRUE(testsupport::WaitUntil([&] { return check()->Bill().reimbursementStateCode == d.takenState; }))
+                        << what;
+                    EXPECT_TRUE(check()->IsReadOnly()) << what;
+                    EXPECT_FALSE(check()->RejectButton()->isEnabled()) << what;
+                    continue;
+                }
+                // Not read again: the old state takes no decision, by button or Ctrl+Enter, until the
+                // bill is read anew.
+                ASSERT_TRUE(testsupport::WaitUntil([&] {
+                    return requests("/agent/bill/invoice/getReim") > reads && rnav()->RunningMonthLoads() == 0;
+                })) << what;
+                EXPECT_FALSE(check()->IsDecisionOffered()) << what;
+                EXPECT_FALSE(check()->PassButton()->isEnabled()) << what;
                 EXPECT_FALSE(check()->RejectButton()->isEnabled()) << what;
-                continue;
+                check()->OnHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
+                EXPECT_EQ(requests(d.path), sent + 1) << what;
+                answerReim({Listed(12, 2, 1, {}, 4)});
+                showBill(QStringLiteral("2024-5"), 1);
+                showBill(QStringLiteral("2024-5"), 0);
+                ASSERT_EQ(check()->Bill().bid, 52) << what;
+                EXPECT_TRUE(check()->IsDecisionOffered()) << what;
             }
-            // Not read again: the old state takes no decision, by button or Ctrl+Enter, until the
-            // bill is read anew.
-            ASSERT_TRUE(testsupport::WaitUntil([&] {
-                return requests("/agent/bill/invoice/getReim") > reads && rnav()->RunningMonthLoads() == 0;
-            })) << what;
-            EXPECT_FALSE(check()->IsDecisionOffered()) << what;
-            EXPECT_FALSE(check()->PassButton()->isEnabled()) << what;
-            EXPECT_FALSE(check()->RejectButton()->isEnabled()) << what;
-            check()->OnHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
-            EXPECT_EQ(requests(d.path), sent + 1) << what;
-            answerReim({Listed(12, 2, 1, {}, 4)});
-            showBill(QStringLiteral("2024-5"), 1);
-            showBill(QStringLiteral("2024-5"), 0);
-            ASSERT_EQ(check()->Bill().bid, 52) << what;
-            EXPECT_TRUE(check()->IsDecisionOffered()) << what;
         }
     }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The invoices of the records in the given state (of review, or of the check when examined), with
-// their places, and a line "\n\n<label> N 张：第 1 张 (…)、…。" naming them.
+// The line that names the records that match, by their places and numbers as the delete questions
+// name invoices: "\n\n<label> N 张：第 1 张 (…)、…。"; empty when none match.
 QString NamedInvoicesLine(const std::vector<InvoiceInfo>& records, const QString& label,
                           bool (*matches)(const InvoiceInfo&))
 {

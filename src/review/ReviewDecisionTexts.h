@@ -15,8 +15,8 @@ QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records);
 // {"fee":{},"bill":"<reason>"}.
 QString BillRejectionJson(const QString& reason);
 // What 通过 asks while invoices of the bill still wait for review: "存在待审核发票！" and a line
-// naming the waiting ones as the bill's invoice list does (its 序号 and 发票号码), the first few
-// of many followed by "等" and how many wait in all.
+// naming the waiting ones as the bill's invoice list does (its 序号 and 发票号码), the first ten
+// of more followed by " 等", and how many wait in all.
 QString WaitingInvoicesQuestion(const std::vector<InvoiceInfo>& records);
 // What 通过 says when invoices of the bill are suspected wrong ("存在 疑似错票 状态的发票！") and a
 // line naming them as the question of waiting invoices does.

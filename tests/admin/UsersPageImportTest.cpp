@@ -1402,31 +1402,80 @@ TEST_F(UsersPageImportTest, RowsNotSentOrOfUnknownOutcomeComeBackAsWrittenInShee
     ASSERT_TRUE(WriteOpenpyxlWorkbook(companiesPath, companies));
     ASSERT_TRUE(WriteOpenpyxlWorkbook(staffPath, staff));
 
+    // Each row of the failed-rows workbooks as openpyxl reads it, with its reason.
+    const auto companyRow = [](int row, const QString& reason) {
+        const QString n = QString::number(row + 1);
+        const QStringList names{"甲停公司", "坏停公司", "乙停公司"};
+        const QStringList banks{"工商银行", "建设银行", "农业银行"};
+        return QStringList{"s:" + names[row] + ":General",
+                           "s:" + (row == 1 ? QStringLiteral("x") : "91330100MC0000000" + n) + ":General",
+                           "s:地址" + QStringList{"一", "二", "三"}[row] + ":General",
+                           "n:106555123" + QString::number(row + 4) + (row == 2 ? ":0" : ":General"),
+                           "s:" + banks[row] + ":General",
+                           "n:622202020001234" + QString::number(row + 5) + ":General",
+                           "n:" + QString::number(row + 1) + QString::number(row + 2) + QString::number(row + 3)
+                               + QString::number(row + 4) + ".5:#,##0.00",
+                           "s:" + reason + ":General"};
+    };
+    const auto staffRow = [](int row, const QString& reason) {
+        return QStringList{"s:" + QStringList{"停员工甲", "停员工坏", "停员工乙"}[row] + ":General",
+                           "n:1391113600" + QString::number(row + 1) + ":0", "s:" + reason + ":General"};
+    };
     const QString unknown = QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入");
     const QString connection = AnswerFailureText(-1, QString());
     const QString unsent = QStringLiteral("未发送：%1此行没有发送，请重新导入").arg(connection);
+    const QString refusedCompany = QStringLiteral("纳税人识别号格式不正确");
+    const QString refusedUser = QStringLiteral("数据不完整");
+    const QString gaveBack = QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
     const struct {
         const char* name;
         std::function<void()> breakService;
-        bool sent;
+        std::size_t requests;
+        QString heard;  // what the user hears of the rows sent, with %1 for "公司" or "员工"; empty for nothing
+        QString counted;
+        std::vector<QStringList> companies;
+        std::vector<QStringList> staff;
     } cases[] = {
-        {"stopped", [&] { qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8()); }, false},
+        {"stopped",
+         [&] { qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8()); },
+         0, connection + QStringLiteral("工作表第3、5行的2条%1没有发送。") + gaveBack,
+         QStringLiteral("%1录入失败1条、未发送2条,失败数据是否导出Excel?"),
+         {companyRow(0, unsent), companyRow(1, refusedCompany), companyRow(2, unsent)},
+         {staffRow(0, unsent), staffRow(1, refusedUser), staffRow(2, unsent)}},
+        // The service refuses the first row (it takes the third): the first comes back before the
+        // row the program refused.
+        {"answered",
+         [&] {
+             server.context().model.write([](standin::model::ModelData& data) {
+                 standin::model::Company company;
+                 company.orgName = "已有公司";
+                 company.dutyNo = "91330100MC00000001";
+                 data.companies.add(company);
+                 standin::model::User user;
+                 user.name = "已有员工";
+                 user.mobile = "13911136001";
+                 data.users.add(user);
+                 return 0;
+             });
+         },
+         1, QString(), QStringLiteral("%1录入失败2条,失败数据是否导出Excel?"),
+         {companyRow(0, QStringLiteral("税号已存在")), companyRow(1, refusedCompany)},
+         {staffRow(0, QStringLiteral("手机号已存在")), staffRow(1, refusedUser)}},
         {"hung",
          [&] {
              webservice::SetTransferLimits(shortAnswers);
              server.setAnswer("/agent/org/addOrg", ScriptedAnswer::PassThrough().after(std::chrono::minutes(10)));
              server.setAnswer("/users/addUser", ScriptedAnswer::PassThrough().after(std::chrono::minutes(10)));
          },
-         true},
+         1, QStringLiteral("导入结果未知：工作表第3、5行的2条%1已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。") + gaveBack,
+         QStringLiteral("%1录入失败1条、结果未知2条,失败数据是否导出Excel?"),
+         {companyRow(0, unknown), companyRow(1, refusedCompany), companyRow(2, unknown)},
+         {staffRow(0, unknown), staffRow(1, refusedUser), staffRow(2, unknown)}},
     };
     qsizetype heardBefore = 0;
     for (const auto& c : cases) {
         const std::string what = c.name;
-        const QString outcome = c.sent ? unknown : unsent;
-        const QString heard = c.sent ? QStringLiteral("导入结果未知：工作表第3、5行的2条%1已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。")
-                                     : connection + QStringLiteral("工作表第3、5行的2条%1没有发送。");
-        const QString counted = c.sent ? QStringLiteral("%1录入失败1条、结果未知2条,失败数据是否导出Excel?")
-                                       : QStringLiteral("%1录入失败1条、未发送2条,失败数据是否导出Excel?");
+        const int heard = c.heard.isEmpty() ? 0 : 1;
 
         // Companies: the telephone and account numbers in General or "0", the remarks in an
         // accounting format, stay numbers in those formats on every row.
@@ -1434,44 +1483,38 @@ TEST_F(UsersPageImportTest, RowsNotSentOrOfUnknownOutcomeComeBackAsWrittenInShee
         c.breakService();
         server.clearRequests();
         heardBefore = messages.texts().size();
-        messages.queueAnswer(platform::AnswerOk);
+        if (heard)
+            messages.queueAnswer(platform::AnswerOk);
         messages.queueAnswer(platform::AnswerYes);
         picker.queueSave(failedCompanies);
         EXPECT_EQ(page->ImportCompanies(companiesPath), 0) << what;
-        EXPECT_EQ(server.requestsFor("/agent/org/addOrg").size(), c.sent ? 1u : 0u) << what;
-        ASSERT_GE(messages.texts().size(), heardBefore + 2) << what << messages.texts().join(u'\n').toStdString();
-        EXPECT_EQ(messages.texts()[heardBefore], heard.arg(QStringLiteral("公司")) + QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。")) << what;
-        EXPECT_EQ(messages.texts()[heardBefore + 1], counted.arg(QStringLiteral("公司"))) << what;
-        EXPECT_EQ(OpenpyxlRows(failedCompanies, kFirstDataRow),
-                  (std::vector<QStringList>{
-                      {"s:甲停公司:General", "s:91330100MC00000001:General", "s:地址一:General", "n:1065551234:General",
-                       "s:工商银行:General", "n:6222020200012345:General", "n:1234.5:#,##0.00", "s:" + outcome + ":General"},
-                      {"s:坏停公司:General", "s:x:General", "s:地址二:General", "n:1065551235:General", "s:建设银行:General",
-                       "n:6222020200012346:General", "n:2345.5:#,##0.00", "s:纳税人识别号格式不正确:General"},
-                      {"s:乙停公司:General", "s:91330100MC00000003:General", "s:地址三:General", "n:1065551236:0",
-                       "s:农业银行:General", "n:6222020200012347:General", "n:3456.5:#,##0.00", "s:" + outcome + ":General"},
-                  }))
-            << what;
+        EXPECT_EQ(server.requestsFor("/agent/org/addOrg").size(), c.requests) << what;
+        ASSERT_GE(messages.texts().size(), heardBefore + heard + 1) << what << messages.texts().join(u'\n').toStdString();
+        if (heard) {
+            EXPECT_EQ(messages.texts()[heardBefore], c.heard.arg(QStringLiteral("公司"))) << what;
+        }
+        EXPECT_EQ(messages.texts()[heardBefore + heard], c.counted.arg(QStringLiteral("公司"))) << what;
+        EXPECT_EQ(OpenpyxlRows(failedCompanies, kFirstDataRow), c.companies) << what;
 
         // Staff: the mobile numbers in "0".
         const QString failedStaff = folder + QStringLiteral("unsent-staff-%1-failed.xlsx").arg(c.name);
         server.clearRequests();
         heardBefore = messages.texts().size();
-        messages.queueAnswer(platform::AnswerOk);
+        if (heard)
+            messages.queueAnswer(platform::AnswerOk);
         messages.queueAnswer(platform::AnswerYes);
         picker.queueSave(failedStaff);
         EXPECT_EQ(page->ImportUsers(staffPath), 0) << what;
-        EXPECT_EQ(server.requestsFor("/users/addUser").size(), c.sent ? 1u : 0u) << what;
-        ASSERT_GE(messages.texts().size(), heardBefore + 2) << what << messages.texts().join(u'\n').toStdString();
-        EXPECT_EQ(messages.texts()[heardBefore], heard.arg(QStringLiteral("员工")) + QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。")) << what;
-        EXPECT_EQ(messages.texts()[heardBefore + 1], counted.arg(QStringLiteral("员工"))) << what;
-        const std::vector<QStringList> failed = OpenpyxlRows(failedStaff, kFirstDataRow);
-        ASSERT_EQ(failed.size(), 3u) << what;
-        EXPECT_EQ(failed[0].mid(0, 4), (QStringList{"s:" + agency + ":General", "s:记账一部:General", "s:停员工甲:General", "n:13911136001:0"})) << what;
-        EXPECT_EQ(failed[0].value(5), "s:" + outcome + ":General") << what;
-        EXPECT_EQ(failed[1].mid(2, 2), (QStringList{"s:停员工坏:General", "n:13911136002:0"})) << what;
-        EXPECT_EQ(failed[2].mid(2, 2), (QStringList{"s:停员工乙:General", "n:13911136003:0"})) << what;
-        EXPECT_EQ(failed[2].value(5), "s:" + outcome + ":General") << what;
+        EXPECT_EQ(server.requestsFor("/users/addUser").size(), c.requests) << what;
+        ASSERT_GE(messages.texts().size(), heardBefore + heard + 1) << what << messages.texts().join(u'\n').toStdString();
+        if (heard) {
+            EXPECT_EQ(messages.texts()[heardBefore], c.heard.arg(QStringLiteral("员工"))) << what;
+        }
+        EXPECT_EQ(messages.texts()[heardBefore + heard], c.counted.arg(QStringLiteral("员工"))) << what;
+        std::vector<QStringList> staffRows;
+        for (const QStringList& row : OpenpyxlRows(failedStaff, kFirstDataRow))
+            staffRows.push_back({row.value(2), row.value(3), row.value(5)});
+        EXPECT_EQ(staffRows, c.staff) << what;
 
         qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
         webservice::SetTransferLimits(limits);

@@ -121,8 +121,8 @@ private:
     void FillCompanyRow(const CompanyInfo& company);
     CGdipButton* addButton(Control id, const QString& caption, unsigned picture);
     void DownloadTemplate(ImportTemplateDownload::Kind kind, const QString& proposedName);
-    // Asks whether to write the failed rows, then where; empty when there are none or the user
-    // declines.
+    // Asks whether to write the failed rows (the question counting them), then where; empty when
+    // there are none or the user declines.
     static QString AskForFailedRowsPath(const QString& question, int failedCount);
     int WriteFailedRows(const QString& path, const QString& description, const QStringList& titles,
                         const std::vector<FailedRowsWorkbook::Row>& rows);

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 using AccountDialogKit::CallService;
 
@@ -99,27 +100,71 @@ ImportInParts::Outcome<Record> SendInParts(QWidget* page, const QString& title, 
     return outcome;
 }
 
-// Takes what became of the sent rows into the import's failed rows: the rows the service refused
-// with its reasons; the rows sent without an answer, whose outcome is unknown, and the rows not
-// sent, each with a reason saying so. Where the service did not answer, the user learns which rows
-// were sent and that whether they were added is not known. `what` names the records ("公司").
-template <class Record>
-void TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Record>& outcome, const QString& what)
+// What tells a row the service refused among those sent with it, as its answer repeats the row.
+QString SentRowKey(const CompanyInfo& company)
 {
-    for (std::size_t i = 0; i < outcome.refused.size(); ++i)
-        rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]));
+    return company.dutyNo + u'\n' + company.orgName;
+}
+
+QString SentRowKey(const UserInfo& user)
+{
+    return user.mobile + u'\n' + user.name;
+}
+
+// What an import gives back beside the rows it refused: the rows sent without an answer, whose
+// outcome is unknown, and the rows not sent.
+struct RowsGivenBack
+{
+    std::size_t unknown = 0;
+    std::size_t unsent = 0;
+};
+
+// Takes what became of the sent rows into the import's failed rows, each row in the order it
+// stands in the sheet and with its cells as written: the rows the service refused with its
+// reasons; the rows sent without an answer, whose outcome is unknown, and the rows not sent, each
+// with a reason saying so. Where the service did not answer, or no connection was made, the user
+// learns which rows were sent and that whether they were added is not known, and which were not
+// sent and why. `what` names the records ("公司").
+template <class Record>
+RowsGivenBack TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Record>& outcome, const QString& what)
+{
+    // The service's answer repeats each row it refused: found among the rows it answered, the row
+    // goes back in its place in the sheet with its cells as written.
+    QHash<QString, std::vector<std::size_t>> answeredByKey;
+    if (!outcome.refused.empty()) {
+        for (std::size_t i = outcome.answered; i-- > 0;)
+            answeredByKey[SentRowKey(rows.toSend[i])].push_back(i);
+    }
+    for (std::size_t i = 0; i < outcome.refused.size(); ++i) {
+        const auto found = answeredByKey.find(SentRowKey(outcome.refused[i]));
+        if (found == answeredByKey.end() || found->empty()) {
+            rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]));
+            continue;
+        }
+        const std::size_t row = found->back();
+        found->pop_back();
+        rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]), std::move(rows.toSendCells[row]),
+                  rows.toSendSheetRows[row]);
+    }
     const std::size_t sent = outcome.answered + outcome.unknown;
     const std::vector<int> unknownRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(outcome.answered),
                                        rows.toSendSheetRows.begin() + std::ptrdiff_t(sent));
     const std::vector<int> unsentRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(sent), rows.toSendSheetRows.end());
+    // Without a connection nothing went out: the rows not sent say why.
+    const bool noConnection = ImportInParts::NothingSent(outcome.refusedCode);
+    const QString connection = noConnection ? AnswerFailureText(outcome.refusedCode, outcome.refusedMessage) : QString();
     // Rows of a part refused as a whole (among the answered ones) are not given back: the
     // service's message says why.
-    for (std::size_t i = outcome.answered; i < sent; ++i)
-        rows.fail(rows.toSend[i], QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入"));
-    for (std::size_t i = sent; i < rows.toSend.size(); ++i)
-        rows.fail(rows.toSend[i], QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入"));
+    for (std::size_t i = outcome.answered; i < rows.toSend.size(); ++i) {
+        const QString reason =
+            i < sent ? QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入")
+            : noConnection ? QStringLiteral("未发送：%1此行没有发送，请重新导入").arg(connection)
+                           : QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入");
+        rows.fail(std::move(rows.toSend[i]), reason, std::move(rows.toSendCells[i]), rows.toSendSheetRows[i]);
+    }
+    rows.sortFailedBySheetRow();
     if (unknownRows.empty() && unsentRows.empty())
-        return;
+        return {};
     QString message;
     if (!unknownRows.empty()) {
         message = QStringLiteral("导入结果未知：工作表第%1行的%2条%3已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。")
@@ -128,13 +173,29 @@ void TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Record>& outco
                       .arg(what);
     }
     if (!unsentRows.empty()) {
-        message += QStringLiteral("工作表第%1行的%2条%3没有发送。")
-                       .arg(ImportInParts::SheetRowsText(unsentRows))
-                       .arg(unsentRows.size())
-                       .arg(what);
+        message += connection + QStringLiteral("工作表第%1行的%2条%3没有发送。")
+                                    .arg(ImportInParts::SheetRowsText(unsentRows))
+                                    .arg(unsentRows.size())
+                                    .arg(what);
     }
     message += QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
     platform::ShowMessage(message, platform::MsgIconWarning);
+    return {unknownRows.size(), unsentRows.size()};
+}
+
+// The offer of the failed rows, counting the rows refused apart from those of unknown outcome and
+// those not sent: "公司录入失败1条、结果未知2条,失败数据是否导出Excel?".
+QString FailedRowsQuestion(const QString& what, std::size_t failed, const RowsGivenBack& givenBack)
+{
+    QStringList counts;
+    const std::size_t refused = failed - givenBack.unknown - givenBack.unsent;
+    if (refused > 0)
+        counts << QStringLiteral("录入失败%1条").arg(refused);
+    if (givenBack.unknown > 0)
+        counts << QStringLiteral("结果未知%1条").arg(givenBack.unknown);
+    if (givenBack.unsent > 0)
+        counts << QStringLiteral("未发送%1条").arg(givenBack.unsent);
+    return what + counts.join(u'、') + QStringLiteral(",失败数据是否导出Excel?");
 }
 
 }  // namespace
@@ -191,6 +252,7 @@ int CViewUserManage::ImportCompanies(const QString& path)
         return -1;
     }
     std::optional<ImportRows<CompanyInfo>>& rows = read->rows;
+    RowsGivenBack givenBack;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<CompanyInfo> outcome = SendInParts<CompanyInfo>(
             this, QStringLiteral("正在导入公司:"), rows->toSend, [uid = theCurrentUser.uid](std::vector<CompanyInfo> part) {
@@ -198,14 +260,14 @@ int CViewUserManage::ImportCompanies(const QString& path)
                 answer.code = theWebClient.AddOrg(uid, std::move(part), &answer.refused, &answer.reasons, &answer.message);
                 return answer;
             });
-        if (outcome.refusedCode != 0)
+        if (outcome.refusedCode != 0 && !ImportInParts::NothingSent(outcome.refusedCode))
             ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
         // Staff imports and the user list look companies up in the configuration's list.
         if (outcome.taken > 0 || outcome.unknown > 0)
             ConfiguredCompanies::ReloadCompanyList(this);
-        TakeOutcome(*rows, outcome, QStringLiteral("公司"));
+        givenBack = TakeOutcome(*rows, outcome, QStringLiteral("公司"));
     }
-    const QString target = AskForFailedRowsPath(QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?"),
+    const QString target = AskForFailedRowsPath(FailedRowsQuestion(QStringLiteral("公司"), rows->failed.size(), givenBack),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
         WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
@@ -228,6 +290,7 @@ int CViewUserManage::ImportUsers(const QString& path)
         return -1;
     }
     std::optional<ImportRows<UserInfo>>& rows = read->rows;
+    RowsGivenBack givenBack;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<UserInfo> outcome = SendInParts<UserInfo>(
             this, QStringLiteral("正在导入员工:"), rows->toSend, [](std::vector<UserInfo> part) {
@@ -245,11 +308,11 @@ int CViewUserManage::ImportUsers(const QString& path)
             ConfiguredCompanies::RebuildDepartmentLists(this);
             LoadUsers();
         }
-        if (outcome.refusedCode != 0)
+        if (outcome.refusedCode != 0 && !ImportInParts::NothingSent(outcome.refusedCode))
             ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
-        TakeOutcome(*rows, outcome, QStringLiteral("员工"));
+        givenBack = TakeOutcome(*rows, outcome, QStringLiteral("员工"));
     }
-    const QString target = AskForFailedRowsPath(QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?"),
+    const QString target = AskForFailedRowsPath(FailedRowsQuestion(QStringLiteral("员工"), rows->failed.size(), givenBack),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
         WriteFailedUsers(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
@@ -260,7 +323,7 @@ int CViewUserManage::ImportUsers(const QString& path)
 
 QString CViewUserManage::AskForFailedRowsPath(const QString& question, int failedCount)
 {
-    if (failedCount == 0 || platform::ShowMessage(question.arg(failedCount), platform::MsgYesNo) != platform::AnswerYes)
+    if (failedCount == 0 || platform::ShowMessage(question, platform::MsgYesNo) != platform::AnswerYes)
         return QString();
     platform::SaveFileRequest request;
     request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".xlsx");

@@ -3,6 +3,8 @@
 // a part whose answer never comes leaves the others' outcome known: the parts before it were
 // answered, its own rows were sent with their outcome unknown, the rows after it were not sent.
 
+#include "foundation/AnswerFailureText.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -19,7 +21,9 @@ inline constexpr std::size_t kRowsPerPart = 500;
 // The service's answer to one part.
 template <class Record>
 struct PartAnswer {
-    int code = -1;  // the answer's code; -1 when none came, -100 off line (nothing sent)
+    // The answer's code: kNoTimelyAnswerCode when the part was sent but no answer came (its rows
+    // may have been taken); -1 when no connection was made and -100 off line (nothing sent).
+    int code = -1;
     QString message;
     std::vector<Record> refused;  // the rows it refused, with their reasons
     std::vector<QString> reasons;
@@ -41,10 +45,17 @@ struct Outcome {
     QString refusedMessage;
 };
 
+// Whether a part with that code never left the computer: off line, or no connection made.
+inline bool NothingSent(int code)
+{
+    return code == -1 || code == -100;
+}
+
 // Sends the rows part by part through send (on the calling thread) until every part was
 // answered, a part is refused as a whole (a code other than 0, whose rows the service did not
-// take), a part gets no answer, or stop is requested before a part. progress(sent, total) is
-// called before each part and once at the end.
+// take) or could not be sent, a part gets no answer, or stop is requested. progress(sent, total)
+// is called before each part and once at the end. A part the user's stop kept from being sent
+// ends the sending without a refusal: its rows are among those not sent.
 template <class Record>
 Outcome<Record> Send(const std::vector<Record>& rows, const std::function<PartAnswer<Record>(std::vector<Record>)>& send,
                      std::stop_token stop, const std::function<void(std::size_t, std::size_t)>& progress)
@@ -59,16 +70,20 @@ Outcome<Record> Send(const std::vector<Record>& rows, const std::function<PartAn
             outcome.refused.push_back(std::move(answer.refused[i]));
             outcome.reasons.push_back(std::move(answer.reasons[i]));
         }
-        if (answer.code == -1) {
+        if (answer.code == kNoTimelyAnswerCode) {
             outcome.unknown = count;
             break;
         }
         if (answer.code != 0) {
-            // Off line nothing left the computer: the part is one of those not sent.
-            if (answer.code != -100)
+            // Off line or without a connection nothing left the computer: the part is one of
+            // those not sent, and the reason is the connection's unless the user stopped.
+            const bool nothingSent = NothingSent(answer.code);
+            if (!nothingSent)
                 outcome.answered += count;
-            outcome.refusedCode = answer.code;
-            outcome.refusedMessage = answer.message;
+            if (!nothingSent || !stop.stop_requested()) {
+                outcome.refusedCode = answer.code;
+                outcome.refusedMessage = answer.message;
+            }
             break;
         }
         outcome.answered += count;

@@ -8,6 +8,7 @@
 #include "foundation/OutputFile.h"
 #include "webservice/AnswerDecoding.h"
 #include "webservice/CurlExchange.h"
+#include "webservice/EndpointAnswer.h"
 #include "webservice/SessionEnding.h"
 
 
@@ -29,12 +30,18 @@ webservice::HttpRequestSpec FormRequest(const QString& url, const QString& body,
     return spec;
 }
 
+// The answer of a service that did not answer in time.
+std::string NoTimelyAnswer()
+{
+    return "{\"msg\":\"\",\"code\":" + std::to_string(kNoTimelyAnswerCode) + "}";
+}
+
 // What a form post gives when no whole answer came: the answer of a service that did not answer
 // in time, so its callers can say so, or nothing (read as -1, no connection) for any other failure.
 std::string FailedExchangeAnswer(const webservice::HttpOutcome& outcome)
 {
     if (!outcome.timedOut()) return {};
-    return "{\"msg\":\"\",\"code\":" + std::to_string(kNoTimelyAnswerCode) + "}";
+    return NoTimelyAnswer();
 }
 
 }  // namespace
@@ -85,8 +92,12 @@ std::string CWebServiceClient::PostFormOfRows(const char* path, const QString& b
     spec.totalTimeout = limits.postTotal + forRows;
     std::string received;
     const auto outcome = webservice::CurlExchange::Perform(spec, received);
-    if (!outcome.completed) return {};
+    // What the caller must tell apart is whether the rows may have reached the service: nothing
+    // (read as -1) when no connection was made, so nothing was sent; the answer of a service that
+    // did not answer in time when the request went out but no whole, readable answer came back.
+    if (!outcome.completed) return outcome.connected ? NoTimelyAnswer() : std::string{};
     std::string decoded = webservice::DecodeAnswerUtf8(received);
+    if (!webservice::EndpointAnswer(decoded).parsed()) return NoTimelyAnswer();
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
     return decoded;
 }

@@ -305,6 +305,7 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK)
         outcome.announcedLength = announced;
     outcome.completed = outcome.curlCode == CURLE_OK;
+    outcome.connected = watch.connected;
     if (!outcome.completed) {
         outcome.tooLarge = sinkState.tooLarge || outcome.curlCode == CURLE_FILESIZE_EXCEEDED;
         outcome.stopped = watch.stopped || stoppedWhileWaiting;

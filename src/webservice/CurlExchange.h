@@ -74,6 +74,9 @@ struct HttpOutcome {
     std::string errorText;
     bool stopped = false;    // ended by the stop token (curlCode CURLE_ABORTED_BY_CALLBACK)
     bool tooLarge = false;   // the answer outgrew maxAnswerBytes
+    // A connection was made and the request began to go out: false when nothing of it left the
+    // computer (a refused or failed connection, an address refused, a stop before connecting).
+    bool connected = false;
 
     // The service did not answer within the bounds (no connection in time, no byte for the
     // inactivity limit, or the whole exchange too long); a refused connection is no such case.

@@ -7,6 +7,7 @@
 
 #include "admin/CViewUserManage.h"
 #include "admin/ImportWorkbookLayout.h"
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
@@ -18,6 +19,7 @@
 #include "support/OpenpyxlCells.h"
 #include "support/TestPaths.h"
 #include "support/WorkbookFile.h"
+#include "support/ClosedPort.h"
 #include "support/ColumnsShowTexts.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
@@ -30,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTextLayout>
 
@@ -1216,7 +1219,7 @@ TEST_F(UsersPageImportTest, AnAnswerOutlastingItsBoundLeavesItsRowsUnknownAndGiv
               QStringLiteral("导入结果未知：工作表第504-1003行的500条公司已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。"
                              "工作表第1004行的1条公司没有发送。导出的失败数据中包含这些行，错误原因列注明了结果。"));
     EXPECT_EQ(messages.requests()[0].flags & platform::MsgIconMask, platform::MsgIconWarning);
-    EXPECT_EQ(messages.texts()[1], QStringLiteral("公司录入失败502条,失败数据是否导出Excel?"));
+    EXPECT_EQ(messages.texts()[1], QStringLiteral("公司录入失败1条、结果未知500条、未发送1条,失败数据是否导出Excel?"));
     const std::vector<QStringList> failed = FailedRows(failedPath, 8);
     ASSERT_EQ(failed.size(), 502u);
     EXPECT_EQ(failed[0][0], QStringLiteral("坏公司"));
@@ -1279,7 +1282,7 @@ TEST_F(UsersPageImportTest, AStaffAnswerOutlastingItsBoundLeavesItsRowsUnknownAn
               QStringLiteral("导入结果未知：工作表第504-1003行的500条员工已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。"
                              "工作表第1004行的1条员工没有发送。导出的失败数据中包含这些行，错误原因列注明了结果。"));
     EXPECT_EQ(messages.requests()[0].flags & platform::MsgIconMask, platform::MsgIconWarning);
-    EXPECT_EQ(messages.texts()[1], QStringLiteral("员工录入失败502条,失败数据是否导出Excel?"));
+    EXPECT_EQ(messages.texts()[1], QStringLiteral("员工录入失败1条、结果未知500条、未发送1条,失败数据是否导出Excel?"));
     const std::vector<QStringList> failed = FailedRows(failedPath, 6);
     ASSERT_EQ(failed.size(), 502u);
     EXPECT_EQ(failed[0][2], QStringLiteral("缺部门"));
@@ -1295,4 +1298,227 @@ TEST_F(UsersPageImportTest, AStaffAnswerOutlastingItsBoundLeavesItsRowsUnknownAn
         EXPECT_EQ(data.users.findByMobile("13700001000"), nullptr);
         return 0;
     });
+}
+
+namespace {
+
+// A cell of a workbook openpyxl writes: a text, or a number in its number format.
+struct OpenpyxlInput {
+    QVariant value;
+    QString format = QStringLiteral("General");
+};
+
+// Writes the rows (under the description and title rows) with openpyxl, a writer other than ours.
+bool WriteOpenpyxlWorkbook(const QString& path, const std::vector<std::vector<OpenpyxlInput>>& rows)
+{
+    QJsonArray sheet{QJsonArray{QJsonArray{QStringLiteral("说明："), QStringLiteral("General")}},
+                     QJsonArray{QJsonArray{QStringLiteral("标题"), QStringLiteral("General")}}};
+    for (const auto& row : rows) {
+        QJsonArray cells;
+        for (const OpenpyxlInput& cell : row)
+            cells.append(QJsonArray{QJsonValue::fromVariant(cell.value), cell.format});
+        sheet.append(cells);
+    }
+    static const char* const kScript =
+        "import json,sys,openpyxl\n"
+        "b=openpyxl.Workbook()\n"
+        "s=b.active\n"
+        "for r,row in enumerate(json.loads(sys.argv[2]),1):\n"
+        "    for c,(v,f) in enumerate(row,1):\n"
+        "        if v is None: continue\n"
+        "        cell=s.cell(row=r,column=c,value=v)\n"
+        "        cell.number_format=f\n"
+        "b.save(sys.argv[1])\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(kScript), path,
+                  QString::fromUtf8(QJsonDocument(sheet).toJson(QJsonDocument::Compact))});
+    const bool done = python.waitForFinished(testsupport::kPatientMs) && python.exitCode() == 0;
+    EXPECT_TRUE(done) << python.readAllStandardError().toStdString();
+    return done;
+}
+
+// A failed-rows cell as openpyxl reads it: its type, value and number format.
+std::vector<QStringList> OpenpyxlRows(const QString& path, int firstRow)
+{
+    QString error;
+    const auto cells = testsupport::OpenpyxlCells(path, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    std::vector<QStringList> rows;
+    for (std::size_t row = std::size_t(firstRow); row < cells.size(); ++row) {
+        rows.emplace_back();
+        for (const testsupport::OpenpyxlCell& cell : cells[row])
+            rows.back() << cell.type + QLatin1Char(':') + cell.value + QLatin1Char(':') + cell.format;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// An import whose rows never reach the service (the service stopped: the connection is refused)
+// gives them back as not sent, saying why; one whose answer outlasts its bound (the service hung)
+// gives them back with their outcome unknown. Either way the question counts them apart from the
+// row the program refused, and the failed-rows workbook, read by openpyxl, gives every row back
+// in its sheet order with its numbers as numbers in their own formats, as the user wrote them.
+TEST_F(UsersPageImportTest, RowsNotSentOrOfUnknownOutcomeComeBackAsWrittenInSheetOrder)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    const QByteArray serviceUrl = QByteArray::fromStdString(server.baseUrl());
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortAnswers = limits;
+    shortAnswers.rowsAnswerWait = std::chrono::seconds(1);
+    shortAnswers.rowsAnswerPerRow = std::chrono::milliseconds(0);
+    struct Restore {
+        QByteArray url;
+        webservice::TransferLimits limits;
+        ~Restore()
+        {
+            qputenv("TALVORIUM_SERVICE_URL", url);
+            webservice::SetTransferLimits(limits);
+        }
+    } restore{serviceUrl, limits};
+
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    const QString accounting = QStringLiteral("#,##0.00");
+    // Sheet rows 3-5: the middle row is refused by the program itself.
+    const std::vector<std::vector<OpenpyxlInput>> companies{
+        {{QStringLiteral("甲停公司")}, {QStringLiteral("91330100MC00000001")}, {QStringLiteral("地址一")}, {1065551234.0},
+         {QStringLiteral("工商银行")}, {6222020200012345.0}, {1234.5, accounting}},
+        {{QStringLiteral("坏停公司")}, {QStringLiteral("x")}, {QStringLiteral("地址二")}, {1065551235.0},
+         {QStringLiteral("建设银行")}, {6222020200012346.0}, {2345.5, accounting}},
+        {{QStringLiteral("乙停公司")}, {QStringLiteral("91330100MC00000003")}, {QStringLiteral("地址三")}, {1065551236.0, QStringLiteral("0")},
+         {QStringLiteral("农业银行")}, {6222020200012347.0}, {3456.5, accounting}},
+    };
+    const std::vector<std::vector<OpenpyxlInput>> staff{
+        {{agency}, {QStringLiteral("记账一部")}, {QStringLiteral("停员工甲")}, {13911136001.0, QStringLiteral("0")}, {QStringLiteral("a@example.com")}},
+        {{agency}, {QVariant()}, {QStringLiteral("停员工坏")}, {13911136002.0, QStringLiteral("0")}, {QStringLiteral("b@example.com")}},
+        {{agency}, {QStringLiteral("记账一部")}, {QStringLiteral("停员工乙")}, {13911136003.0, QStringLiteral("0")}, {QStringLiteral("c@example.com")}},
+    };
+    const QString companiesPath = folder + QStringLiteral("unsent-companies.xlsx");
+    const QString staffPath = folder + QStringLiteral("unsent-staff.xlsx");
+    ASSERT_TRUE(WriteOpenpyxlWorkbook(companiesPath, companies));
+    ASSERT_TRUE(WriteOpenpyxlWorkbook(staffPath, staff));
+
+    // Each row of the failed-rows workbooks as openpyxl reads it, with its reason.
+    const auto companyRow = [](int row, const QString& reason) {
+        const QString n = QString::number(row + 1);
+        const QStringList names{"甲停公司", "坏停公司", "乙停公司"};
+        const QStringList banks{"工商银行", "建设银行", "农业银行"};
+        return QStringList{"s:" + names[row] + ":General",
+                           "s:" + (row == 1 ? QStringLiteral("x") : "91330100MC0000000" + n) + ":General",
+                           "s:地址" + QStringList{"一", "二", "三"}[row] + ":General",
+                           "n:106555123" + QString::number(row + 4) + (row == 2 ? ":0" : ":General"),
+                           "s:" + banks[row] + ":General",
+                           "n:622202020001234" + QString::number(row + 5) + ":General",
+                           "n:" + QString::number(row + 1) + QString::number(row + 2) + QString::number(row + 3)
+                               + QString::number(row + 4) + ".5:#,##0.00",
+                           "s:" + reason + ":General"};
+    };
+    const auto staffRow = [](int row, const QString& reason) {
+        return QStringList{"s:" + QStringList{"停员工甲", "停员工坏", "停员工乙"}[row] + ":General",
+                           "n:1391113600" + QString::number(row + 1) + ":0", "s:" + reason + ":General"};
+    };
+    const QString unknown = QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入");
+    const QString connection = AnswerFailureText(-1, QString());
+    const QString unsent = QStringLiteral("未发送：%1此行没有发送，请重新导入").arg(connection);
+    const QString refusedCompany = QStringLiteral("纳税人识别号格式不正确");
+    const QString refusedUser = QStringLiteral("数据不完整");
+    const QString gaveBack = QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
+    const struct {
+        const char* name;
+        std::function<void()> breakService;
+        std::size_t requests;
+        QString heard;  // what the user hears of the rows sent, with %1 for "公司" or "员工"; empty for nothing
+        QString counted;
+        std::vector<QStringList> companies;
+        std::vector<QStringList> staff;
+    } cases[] = {
+        {"stopped",
+         [&] { qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8()); },
+         0, connection + QStringLiteral("工作表第3、5行的2条%1没有发送。") + gaveBack,
+         QStringLiteral("%1录入失败1条、未发送2条,失败数据是否导出Excel?"),
+         {companyRow(0, unsent), companyRow(1, refusedCompany), companyRow(2, unsent)},
+         {staffRow(0, unsent), staffRow(1, refusedUser), staffRow(2, unsent)}},
+        // The service refuses the first row (it takes the third): the first comes back before the
+        // row the program refused.
+        {"answered",
+         [&] {
+             server.context().model.write([](standin::model::ModelData& data) {
+                 standin::model::Company company;
+                 company.orgName = "已有公司";
+                 company.dutyNo = "91330100MC00000001";
+                 data.companies.add(company);
+                 standin::model::User user;
+                 user.name = "已有员工";
+                 user.mobile = "13911136001";
+                 data.users.add(user);
+                 return 0;
+             });
+         },
+         1, QString(), QStringLiteral("%1录入失败2条,失败数据是否导出Excel?"),
+         {companyRow(0, QStringLiteral("税号已存在")), companyRow(1, refusedCompany)},
+         {staffRow(0, QStringLiteral("手机号已存在")), staffRow(1, refusedUser)}},
+        {"hung",
+         [&] {
+             webservice::SetTransferLimits(shortAnswers);
+             server.setAnswer("/agent/org/addOrg", ScriptedAnswer::PassThrough().after(std::chrono::minutes(10)));
+             server.setAnswer("/users/addUser", ScriptedAnswer::PassThrough().after(std::chrono::minutes(10)));
+         },
+         1, QStringLiteral("导入结果未知：工作表第3、5行的2条%1已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。") + gaveBack,
+         QStringLiteral("%1录入失败1条、结果未知2条,失败数据是否导出Excel?"),
+         {companyRow(0, unknown), companyRow(1, refusedCompany), companyRow(2, unknown)},
+         {staffRow(0, unknown), staffRow(1, refusedUser), staffRow(2, unknown)}},
+    };
+    qsizetype heardBefore = 0;
+    for (const auto& c : cases) {
+        const std::string what = c.name;
+        const int heard = c.heard.isEmpty() ? 0 : 1;
+
+        // Companies: the telephone and account numbers in General or "0", the remarks in an
+        // accounting format, stay numbers in those formats on every row.
+        const QString failedCompanies = folder + QStringLiteral("unsent-companies-%1-failed.xlsx").arg(c.name);
+        c.breakService();
+        server.clearRequests();
+        heardBefore = messages.texts().size();
+        if (heard)
+            messages.queueAnswer(platform::AnswerOk);
+        messages.queueAnswer(platform::AnswerYes);
+        picker.queueSave(failedCompanies);
+        EXPECT_EQ(page->ImportCompanies(companiesPath), 0) << what;
+        EXPECT_EQ(server.requestsFor("/agent/org/addOrg").size(), c.requests) << what;
+        ASSERT_GE(messages.texts().size(), heardBefore + heard + 1) << what << messages.texts().join(u'\n').toStdString();
+        if (heard) {
+            EXPECT_EQ(messages.texts()[heardBefore], c.heard.arg(QStringLiteral("公司"))) << what;
+        }
+        EXPECT_EQ(messages.texts()[heardBefore + heard], c.counted.arg(QStringLiteral("公司"))) << what;
+        EXPECT_EQ(OpenpyxlRows(failedCompanies, kFirstDataRow), c.companies) << what;
+
+        // Staff: the mobile numbers in "0".
+        const QString failedStaff = folder + QStringLiteral("unsent-staff-%1-failed.xlsx").arg(c.name);
+        server.clearRequests();
+        heardBefore = messages.texts().size();
+        if (heard)
+            messages.queueAnswer(platform::AnswerOk);
+        messages.queueAnswer(platform::AnswerYes);
+        picker.queueSave(failedStaff);
+        EXPECT_EQ(page->ImportUsers(staffPath), 0) << what;
+        EXPECT_EQ(server.requestsFor("/users/addUser").size(), c.requests) << what;
+        ASSERT_GE(messages.texts().size(), heardBefore + heard + 1) << what << messages.texts().join(u'\n').toStdString();
+        if (heard) {
+            EXPECT_EQ(messages.texts()[heardBefore], c.heard.arg(QStringLiteral("员工"))) << what;
+        }
+        EXPECT_EQ(messages.texts()[heardBefore + heard], c.counted.arg(QStringLiteral("员工"))) << what;
+        std::vector<QStringList> staffRows;
+        for (const QStringList& row : OpenpyxlRows(failedStaff, kFirstDataRow))
+            staffRows.push_back({row.value(2), row.value(3), row.value(5)});
+        EXPECT_EQ(staffRows, c.staff) << what;
+
+        qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+        webservice::SetTransferLimits(limits);
+        server.clearAnswers("/agent/org/addOrg");
+        server.clearAnswers("/users/addUser");
+    }
 }

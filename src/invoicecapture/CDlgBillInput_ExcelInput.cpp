@@ -235,13 +235,12 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
         row.errorInfo = problem.isEmpty() ? CheckRow(row, currentYear) : problem + writtenNotes;
-        if (!row.errorInfo.isEmpty()) {
-            for (int column = 0; column < kImportColumns; ++column) {
-                if (!takenNumbers[column])
-                    continue;
-                if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(*takenNumbers[column]))
-                    writtenCells.emplace(column, std::move(*number));
-            }
+        // The service may refuse a row this check takes: every row keeps its numbers as written.
+        for (int column = 0; column < kImportColumns; ++column) {
+            if (!takenNumbers[column])
+                continue;
+            if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(*takenNumbers[column]))
+                writtenCells.emplace(column, std::move(*number));
         }
         row.writtenCells = std::move(writtenCells);
         row.sheetRow = sheetRow;

@@ -1,5 +1,6 @@
 #include "invoicecapture/CaptureController.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/WorkerFailure.h"
 
 #include "foundation/UserInfo.h"
@@ -317,7 +318,8 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
                 break;
             QString msg;
             const int code = theWebClient.VerInvoicePur(target.uid, 0, kExcelInvoiceType, ExcelImport, row, msg);
-            row.errorInfo = msg;
+            // A row the service never answered for says why, as one it refused.
+            row.errorInfo = code != 0 ? AnswerFailureText(code, msg) : msg;
             if (code != 0)
                 outcome.failedRows.push_back(std::move(row));
             else

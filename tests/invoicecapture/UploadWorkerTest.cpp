@@ -452,6 +452,63 @@ TEST_F(ExcelRoad, AnImportWhereEveryRowVerifiesAsksNothing)
     EXPECT_TRUE(controller->m_vecFailedRows.empty());
 }
 
+// Rows the page's check takes but the service never answers for come back with why, and with
+// their numbers as numbers in their own formats, as the rows the check refused do; read back by
+// another program (openpyxl).
+TEST_F(ExcelRoad, RowsTheServiceNeverAnsweredForComeBackWithWhyAndTheirNumbersAsWritten)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("unanswered-rows"));
+    const QString source = folder + QStringLiteral("/invoices.xlsx");
+    QProcess writer;
+    writer.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys,openpyxl\n"
+                                                       "b=openpyxl.Workbook();s=b.active\n"
+                                                       "s.append(['发票代码','发票号码','开票日期','金额','校验码后六位'])\n"
+                                                       "s.append(['','','','',''])\n"
+                                                       "s.append([3100191130,12345678,'2024-03-15',1234.5,'123456'])\n"
+                                                       "for c,f in (('A3','0'),('B3','0'),('D3','#,##0.00')):s[c].number_format=f\n"
+                                                       "b.save(sys.argv[1])"),
+                  source});
+    ASSERT_TRUE(writer.waitForFinished(testsupport::kPatientMs));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    useHost(CaptureFamily::PurchasePage);
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(source), 0);
+    ASSERT_EQ(dialog.acceptedRows().size(), 1u);
+    server.setAnswer(kPurchaseRows, ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));
+    controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = folder + QStringLiteral("/failed.xlsx");
+    picker.queueSave(target);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功0,失败1条,失败数据是否导出Excel?")});
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import json,sys,openpyxl\n"
+                                                       "s=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                       "r=[c for c in s[s.max_row]]\n"
+                                                       "print(json.dumps([[c.value for c in r],[c.number_format for c in r]],ensure_ascii=False))"),
+                  target});
+    ASSERT_TRUE(reader.waitForFinished(testsupport::kPatientMs));
+    const QJsonArray read = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    ASSERT_EQ(read.size(), 2) << reader.readAllStandardError().toStdString();
+    const QJsonArray values = read[0].toArray();
+    const QJsonArray formats = read[1].toArray();
+    ASSERT_GE(values.size(), 6);
+    EXPECT_TRUE(values[0].isDouble());
+    EXPECT_EQ(values[0].toDouble(), 3100191130.0);
+    EXPECT_EQ(formats[0].toString(), QStringLiteral("0"));
+    EXPECT_TRUE(values[1].isDouble());
+    EXPECT_EQ(values[1].toDouble(), 12345678.0);
+    EXPECT_TRUE(values[3].isDouble());
+    EXPECT_EQ(values[3].toDouble(), 1234.5);
+    EXPECT_EQ(formats[3].toString(), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(values[4].toString(), QStringLiteral("123456"));
+    EXPECT_FALSE(values[5].toString().trimmed().isEmpty()) << "the row comes back without a reason";
+}
+
 }  // namespace
 
 namespace {

@@ -234,6 +234,10 @@ private:
     // Loads the periods of the company and rebuilds the time tree; a failed read keeps the tree
     // of the company it lists, and says why.
     void LoadTimeNodes(int orgId);
+    // Chooses a company and shows its periods. Where they cannot be read, the company shown before
+    // stays chosen with its periods and invoices, and the status line says which company could
+    // not be read and why.
+    void ChooseCompany(QTreeWidgetItem* company);
     // The client companies; none where the read failed, which the status line then names.
     std::optional<std::vector<CompanyInfo>> LoadCompanies();
     // How a page re-query treats the page number and the selection.
@@ -284,6 +288,9 @@ private:
     QString m_strYear;
     QString m_strMonth;
     QString m_strDay;
+    // The period whose invoices the list shows; null until one was read on the present time tree.
+    QTreeWidgetItem* m_shownTimeItem = nullptr;
+    int m_nTimeTreeGeneration = 0;  // grows whenever the time tree is rebuilt
     QString m_strInvoiceType;
     QString m_strInputer;
     QString m_strUserName;

@@ -6,6 +6,7 @@
 #include "uikit/ProgramResource.h"
 #include "uikit/Restrict_Edit.h"
 #include "webservice/CWebServiceClient.h"
+#include "foundation/AnswerFailureText.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -119,6 +120,8 @@ void CViewBillManage::BuildTimeTree()
     {
         const QSignalBlocker quiet(m_treeTime);
         m_treeTime->clear();
+        m_shownTimeItem = nullptr;
+        ++m_nTimeTreeGeneration;
         root = new QTreeWidgetItem(QStringList{kRootText});
         root->setIcon(0, m_folderIcon);
         m_treeTime->addTopLevelItem(root);
@@ -153,9 +156,54 @@ void CViewBillManage::OnNMClickCompanyTree(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    m_nOrgId = item->data(0, Qt::UserRole).toInt();
-    m_treeCompany->setCurrentItem(item);
-    LoadTimeNodes(m_nOrgId);
+    ChooseCompany(item);
+}
+
+void CViewBillManage::ChooseCompany(QTreeWidgetItem* company)
+{
+    // The click may have made the company current already: the company shown is the one whose
+    // periods the time tree lists.
+    const int shownOrgId = m_nTimeNodesOrgId;
+    QString shownName;
+    for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
+        if (m_treeCompany->topLevelItem(i)->data(0, Qt::UserRole).toInt() == shownOrgId)
+            shownName = m_treeCompany->topLevelItem(i)->text(0);
+    }
+    const int wantedOrgId = company->data(0, Qt::UserRole).toInt();
+    const QString wantedName = company->text(0);
+    m_treeCompany->setCurrentItem(company);
+    if (shownName.isEmpty() || shownOrgId == wantedOrgId) {
+        m_nOrgId = wantedOrgId;
+        LoadTimeNodes(m_nOrgId);
+        return;
+    }
+    std::vector<QString> nodes;
+    int code = 0;
+    QString message;
+    CallService([&nodes, &code, &message, wantedOrgId] { code = theWebClient.GetTimeNode(wantedOrgId, nodes, message); });
+    // Another choice made while the read ran holds.
+    const QTreeWidgetItem* current = m_treeCompany->currentItem();
+    if (!current || current->data(0, Qt::UserRole).toInt() != wantedOrgId)
+        return;
+    if (ReadFailed(code)) {
+        // The tree never names a company whose periods and invoices it does not show.
+        for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_treeCompany->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toInt() == shownOrgId) {
+                m_treeCompany->setCurrentItem(item);
+                break;
+            }
+        }
+        m_nOrgId = shownOrgId;
+        m_readFailureNote.TellShowing(*this, QStringLiteral("“%1”的时间列表").arg(wantedName),
+                                      AnswerFailureText(code, message),
+                                      QStringLiteral("仍显示“%1”的发票。").arg(shownName));
+        return;
+    }
+    m_nOrgId = wantedOrgId;
+    m_vecTimeNodes = std::move(nodes);
+    m_nTimeNodesOrgId = wantedOrgId;
+    BuildTimeTree();
 }
 
 void CViewBillManage::MoveCompanySelection(int step)
@@ -167,9 +215,7 @@ void CViewBillManage::MoveCompanySelection(int step)
     QTreeWidgetItem* next = m_treeCompany->topLevelItem(index);
     if (index < 0 || !next)
         return;
-    m_nOrgId = next->data(0, Qt::UserRole).toInt();
-    m_treeCompany->setCurrentItem(next);
-    LoadTimeNodes(m_nOrgId);
+    ChooseCompany(next);
 }
 
 void CViewBillManage::OnTvnSelchangedTimeTree()
@@ -192,10 +238,25 @@ void CViewBillManage::OnTvnSelchangedTimeTree()
     ClearFilterControls();
 
     const TimeNodePeriod period = PeriodOfTimeNode(time->text(0), time->parent() == nullptr);
+    const TimeNodePeriod shown{m_strYear, m_strMonth, m_strDay};
     m_strYear = period.year;
     m_strMonth = period.month;
     m_strDay = period.day;
-    if (RequeryPage(QString()) != 0) {
+    const int generation = m_nTimeTreeGeneration;
+    const int code = RequeryPage(QString());
+    if (generation != m_nTimeTreeGeneration) {
+        // The tree was rebuilt while the read ran: its own choice holds.
+    } else if (ReadFailed(code) && m_shownTimeItem) {
+        // The list keeps the period it shows, and the tree chooses that period again.
+        m_strYear = shown.year;
+        m_strMonth = shown.month;
+        m_strDay = shown.day;
+        const QSignalBlocker quiet(m_treeTime);
+        m_treeTime->setCurrentItem(m_shownTimeItem);
+    } else if (!ReadFailed(code)) {
+        m_shownTimeItem = time;
+    }
+    if (code != 0) {
         UpdatePageText();
         SyncCheckedInvoices();
     }

@@ -476,11 +476,12 @@ void CViewExpenseTree::ReloadCompanies(int keepOrgId, bool keepListed)
     if (marksCode != 0)
         marks = m_mapNoPass;
     if (code != 0) {
-        TellReadFailure(QStringLiteral("公司列表"), code, message);
+        TellReadFailure(QStringLiteral("公司列表"), code, message, m_treeCompany->topLevelItemCount() > 0);
         m_mapNoPass = std::move(marks);
         FillCompanyTree(m_vecCompanies, keepOrgId >= 0 ? keepOrgId : SelectedOrgId());
         return;
     }
+    ForgetReadFailure();
     const auto listed = [&companies](int orgId) {
         return std::any_of(companies.begin(), companies.end(),
                            [orgId](const CompanyInfo& company) { return company.orgId == orgId; });
@@ -496,20 +497,25 @@ void CViewExpenseTree::ReloadCompanies(int keepOrgId, bool keepListed)
     FillCompanyTree(m_vecCompanies, keepOrgId);
 }
 
+CViewExpenseTree::TimeNodesRead CViewExpenseTree::ReadTimeNodes(int orgId, int reimbursementState)
+{
+    const QString billName = m_editBillSearch->text();
+    const QString review = ReviewField();
+    TimeNodesRead read;
+    CallService([&] {
+        read.code = theWebClient.GetBillTimeNode(orgId, reimbursementState, review, billName, read.timeNodes,
+                                                 read.monthStates, read.message);
+    });
+    return read;
+}
+
 bool CViewExpenseTree::LoadTimeNodes(int reimbursementState)
 {
     const int orgId = SelectedOrgId();
-    const QString billName = m_editBillSearch->text();
-    const QString review = ReviewField();
-    QString timeNodes;
-    std::map<QString, int> monthStates;
-    int code = 0;
-    QString message;
-    CallService([&] {
-        code = theWebClient.GetBillTimeNode(orgId, reimbursementState, review, billName, timeNodes, monthStates, message);
-    });
-    if (code != 0) {
-        TellReadFailure(QStringLiteral("月份列表"), code, message);
+    TimeNodesRead read = ReadTimeNodes(orgId, reimbursementState);
+    if (read.code != 0) {
+        TellReadFailure(QStringLiteral("月份列表"), read.code, read.message,
+                        orgId == m_nMonthsOrgId && m_treeBill->topLevelItemCount() > 0);
         // The months kept are those of the company they were read for; another company's months
         // would stand under the wrong name.
         if (orgId != m_nMonthsOrgId) {
@@ -519,18 +525,71 @@ bool CViewExpenseTree::LoadTimeNodes(int reimbursementState)
         }
         return false;
     }
-    m_strTimeNodes = std::move(timeNodes);
-    m_mapMonthState = std::move(monthStates);
+    ForgetReadFailure();
+    m_strTimeNodes = std::move(read.timeNodes);
+    m_mapMonthState = std::move(read.monthStates);
     m_nMonthsOrgId = orgId;
     return true;
 }
 
-void CViewExpenseTree::TellReadFailure(const QString& what, int code, const QString& message)
+void CViewExpenseTree::ChooseCompany(QTreeWidgetItem* company)
 {
-    const QString why = QStringLiteral("%1未能读取：%2").arg(what, AnswerFailureText(code, message));
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(why + QStringLiteral(" 仍显示此前读取的内容。"));
-    ShowQueryWord(why);
+    // The click may have made the company current already: the company shown is the one whose
+    // months the tree lists.
+    const int shownOrgId = m_nMonthsOrgId;
+    QTreeWidgetItem* shown = nullptr;
+    for (int i = 0; i < m_treeCompany->topLevelItemCount() && !shown; ++i) {
+        if (m_treeCompany->topLevelItem(i)->data(0, kItemDataRole).toInt() == shownOrgId)
+            shown = m_treeCompany->topLevelItem(i);
+    }
+    const QString shownName = shown ? shown->text(0) : QString();
+    const int wantedOrgId = company->data(0, kItemDataRole).toInt();
+    const QString wantedName = company->text(0);
+    const bool monthsShown = shown && shownOrgId != wantedOrgId && m_treeBill->topLevelItemCount() > 0;
+    m_treeCompany->setCurrentItem(company);
+    if (!monthsShown) {
+        m_mapLoadingMonth.clear();
+        ReloadMonths(StateFilterCode(), MonthToSelect());
+        return;
+    }
+    TimeNodesRead read = ReadTimeNodes(wantedOrgId, StateFilterCode());
+    // Another choice made while the read ran holds.
+    if (SelectedOrgId() != wantedOrgId)
+        return;
+    if (read.code != 0) {
+        // The company shown stays chosen with its months and panes: the tree never names a
+        // company whose months it does not list.
+        for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_treeCompany->topLevelItem(i);
+            if (item->data(0, kItemDataRole).toInt() == shownOrgId) {
+                m_treeCompany->setCurrentItem(item);
+                break;
+            }
+        }
+        m_readFailureNote.TellShowing(*this, QStringLiteral("“%1”的月份列表").arg(wantedName),
+                                      AnswerFailureText(read.code, read.message),
+                                      QStringLiteral("仍显示“%1”的报销单。").arg(shownName));
+        return;
+    }
+    ForgetReadFailure();
+    m_strTimeNodes = std::move(read.timeNodes);
+    m_mapMonthState = std::move(read.monthStates);
+    m_nMonthsOrgId = wantedOrgId;
+    m_mapLoadingMonth.clear();
+    FillMonthTree(m_strTimeNodes, MonthToSelect());
+    LoadSelection(true);
+}
+
+void CViewExpenseTree::TellReadFailure(const QString& what, int code, const QString& message, bool somethingShown)
+{
+    const QString why = AnswerFailureText(code, message);
+    m_readFailureNote.Tell(*this, what, why, somethingShown);
+    ShowQueryWord(QStringLiteral("%1未能读取：%2").arg(what, why));
+}
+
+void CViewExpenseTree::ForgetReadFailure()
+{
+    m_readFailureNote.Forget(*this);
 }
 
 void CViewExpenseTree::ReloadMonths(int reimbursementState, const QString& monthToSelect)
@@ -695,11 +754,9 @@ void CViewExpenseTree::RefreshMonthIcons(QTreeWidgetItem* item)
 
 void CViewExpenseTree::OnNMClickCompanyTree(QTreeWidgetItem* hit)
 {
-    m_mapLoadingMonth.clear();
     if (!hit)
         return;
-    m_treeCompany->setCurrentItem(hit);
-    ReloadMonths(StateFilterCode(), MonthToSelect());
+    ChooseCompany(hit);
 }
 
 void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
@@ -744,9 +801,7 @@ void CViewExpenseTree::MoveInCompanyTree(bool next)
     QTreeWidgetItem* sibling = SiblingOf(m_treeCompany, m_treeCompany->currentItem(), next);
     if (!sibling)
         return;
-    m_treeCompany->setCurrentItem(sibling);
-    m_mapLoadingMonth.clear();
-    ReloadMonths(StateFilterCode(), MonthToSelect());
+    ChooseCompany(sibling);
 }
 
 void CViewExpenseTree::MoveInBillTree(bool next)

@@ -15,6 +15,7 @@
 #include "foundation/ReimbBillInfo.h"
 
 #include "export/ExportJob.h"
+#include "shell/PageReadFailureNote.h"
 
 #include <QIcon>
 #include <QList>
@@ -288,9 +289,24 @@ protected:
     // they could not be read (the user is told), the months read before staying where they are
     // the same company's.
     bool LoadTimeNodes(int reimbursementState);
-    // The status line says what could not be read and why, and that the page shows what it read
-    // before; the query list says it while it lists no bill.
-    void TellReadFailure(const QString& what, int code, const QString& message);
+    // What one read of a company's months brought.
+    struct TimeNodesRead
+    {
+        int code = 0;
+        QString message;
+        QString timeNodes;
+        std::map<QString, int> monthStates;
+    };
+    TimeNodesRead ReadTimeNodes(int orgId, int reimbursementState);
+    // Chooses a company in the company tree and shows its months. Where its months cannot be
+    // read, the company shown before stays chosen and shown, months and panes, and the status
+    // line says which company could not be read and why.
+    void ChooseCompany(QTreeWidgetItem* company);
+    // The status line says what could not be read and why, and where something stays shown that the
+    // page shows what it read before; the query list says it while it lists no bill. The next good
+    // read takes it away.
+    void TellReadFailure(const QString& what, int code, const QString& message, bool somethingShown);
+    void ForgetReadFailure();
     static QString CurrentMonthText();
     int SelectedOrgId() const;
     // Takes the bill m_nSelectBillId names for the next month load (-1 none) and forgets it.
@@ -471,6 +487,7 @@ private:
     bool m_bDropMonthIfEmpty = false;
     int m_nMonthsOrgId = -2;  // the company whose months m_strTimeNodes holds
     SlowReadSign* m_readSign = nullptr;  // the busy sign of the navigator's reads
+    PageReadFailureNote m_readFailureNote;  // the status line's word on a failed read
 
     int m_nMonthGeneration = 0;  // grows whenever the month items are rebuilt
     int m_nLoadSerial = 0;

@@ -386,6 +386,7 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         KeepMonthAfterFailedRead(month, load, failureCode, failureMessage);
         return;
     }
+    ForgetReadFailure();
     if (load.dropWhenEmpty && bills.empty() && ticket.keepBid <= 0) {
         DropEmptyMonth(month);
         return;
@@ -464,9 +465,10 @@ void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const Ru
         m_hCurMonth = nullptr;
     if (code == 0)
         return;  // stopped, or a worker that failed without an answer: it said so in the log
-    const QString why = QStringLiteral("%1的报销单未能读取：%2").arg(month->text(0), AnswerFailureText(code, message));
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetPageStatusText(why + QStringLiteral(" 仍显示此前读取的内容。"));
+    const QString what = QStringLiteral("%1的报销单").arg(month->text(0));
+    const QString reason = AnswerFailureText(code, message);
+    const QString why = QStringLiteral("%1未能读取：%2").arg(what, reason);
+    m_readFailureNote.Tell(*this, what, reason, true);
     // The panes showing the month list the bills the tree lists, and say why nothing newer came.
     if (m_treeBill->currentItem() == month && IsShown(month)) {
         ShowQueryBills(ListedBills(month));

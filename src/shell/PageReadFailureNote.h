@@ -11,6 +11,8 @@ class PageReadFailureNote
 {
 public:
     void Tell(QWidget& page, const QString& what, const QString& why, bool somethingShown);
+    // As Tell, where the page shows something other than the read was for: `shownWords` says what.
+    void TellShowing(QWidget& page, const QString& what, const QString& why, const QString& shownWords);
     void Forget(QWidget& page);
 
 private:

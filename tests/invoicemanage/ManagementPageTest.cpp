@@ -315,6 +315,98 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     page.reset();
 }
 
+// A company chosen while its periods cannot be read, the service stopped or hung: the company
+// shown stays chosen with its periods and rows, and the status line names the company that could
+// not be read, why, and what is still shown. Chosen again once the service answers, the company
+// comes with its periods and rows, and the word goes.
+TEST_F(ManagementPageTest, ACompanyWhosePeriodsCannotBeReadLeavesTheCompanyShownChosen)
+{
+    using namespace std::chrono_literals;
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    open(5);
+    page->setParent(&frame);
+    const std::string periodsJson = R"(["2024年5月","2024年12月"])";
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    const auto clickCompany = [this](const QString& name) {
+        QTreeWidget* tree = page->companyTree();
+        const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
+    };
+    struct Case {
+        const char* name;
+        bool hung;
+        QString words;
+    };
+    for (const Case& c : {Case{"stopped", false, QStringLiteral("连接失败:请检查您的网络连接！")},
+                          Case{"hung", true, AnswerFailureText(kNoTimelyAnswerCode, QString())}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("C公司"));
+        const QStringList periods = treeTexts(page->timeTree());
+        ASSERT_EQ(periods.size(), 3);
+        ASSERT_EQ(Peek(*page).list()->GetItemCount(), 5);
+        bool busySeen = false;
+        const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(),
+                                                               [&](bool shown) { busySeen |= shown; });
+        if (c.hung) {
+            webservice::TransferLimits shortPosts = limits;
+            shortPosts.postTotal = 1500ms;
+            webservice::SetTransferLimits(shortPosts);
+            server.setAnswer("/agent/invoice/getTimeNode",
+                             standin::ScriptedAnswer::Json("{\"code\":0,\"msg\":\"成功\",\"data\":" + periodsJson + "}").after(10s));
+        } else {
+            const int port = testsupport::FreePortNobodyListensOn();
+            ASSERT_GT(port, 0);
+            qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+        }
+        clickCompany(QStringLiteral("B公司"));
+        QObject::disconnect(watch);
+        webservice::SetTransferLimits(limits);
+        qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+        setTimeNodes(periodsJson);
+        if (c.hung) {
+            EXPECT_TRUE(busySeen);
+        }
+
+        EXPECT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("C公司"));
+        EXPECT_EQ(page->orgId(), 13);
+        EXPECT_EQ(treeTexts(page->timeTree()), periods);
+        EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+        const QString said = frame.statusText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("“B公司”的时间列表未能读取：") + c.words)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("仍显示“C公司”的发票。"))) << said.toStdString();
+
+        // The service answers: the company comes whole, and the word goes.
+        setInvoices(2);
+        clickCompany(QStringLiteral("B公司"));
+        EXPECT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("B公司"));
+        EXPECT_EQ(page->orgId(), 12);
+        EXPECT_EQ(treeTexts(page->timeTree()), periods);
+        EXPECT_EQ(lastSent("orgId"), "12");
+        EXPECT_EQ(Peek(*page).list()->GetItemCount(), 2);
+        EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+        setInvoices(5);
+        clickCompany(QStringLiteral("C公司"));
+    }
+
+    // A period whose invoices cannot be read: the tree chooses again the period the list shows.
+    ASSERT_EQ(page->timeTree()->currentItem()->text(0), QStringLiteral("全部数据"));
+    const int port = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(port, 0);
+    qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+    page->timeTree()->setCurrentItem(TimeNode(page->timeTree(), 1));
+    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+    EXPECT_EQ(page->timeTree()->currentItem()->text(0), QStringLiteral("全部数据"));
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    EXPECT_TRUE(frame.statusText().startsWith(QStringLiteral("发票列表未能读取"))) << frame.statusText().toStdString();
+    page->timeTree()->setCurrentItem(TimeNode(page->timeTree(), 1));
+    EXPECT_EQ(page->timeTree()->currentItem()->text(0).trimmed(), QStringLiteral("2024年12月"));
+    EXPECT_EQ(lastSent("month"), "12");
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+    page.reset();
+}
+
 TEST_F(ManagementPageTest, PagingMovesOnlyWhereItCan)
 {
     open(0);

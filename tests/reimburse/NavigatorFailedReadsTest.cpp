@@ -10,6 +10,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
+#include "reimburse/CViewExpenseTitle.h"
 #include "support/ClosedPort.h"
 #include "uikit/SlowReadSign.h"
 #include "webservice/TransferLimits.h"
@@ -50,6 +51,11 @@ protected:
     }
     QString statusText() const { return m_window->frame().statusText(); }
     QLabel* queryWord() const { return area->QueryList()->NothingFoundLabel(); }
+    QString SelectedCompany() const
+    {
+        const QTreeWidgetItem* company = nav()->m_treeCompany->currentItem();
+        return company ? company->text(0) : QString();
+    }
 
     // Nothing listens where the program looks for the service.
     void stopService()
@@ -75,8 +81,6 @@ protected:
     }
 
     std::unique_ptr<MainFrameForArea> m_window;
-
-private:
     webservice::TransferLimits m_limits = webservice::CurrentTransferLimits();
 };
 
@@ -110,6 +114,76 @@ TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAStoppedServiceKeepsItsBillsAn
     readMonth(QStringLiteral("2024-5"));
     waitForMonthLoads();
     EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{"may"});
+    // The good read takes the word of the failed one away.
+    EXPECT_FALSE(statusText().contains(QStringLiteral("未能读取"))) << statusText().toStdString();
+}
+
+// A company clicked while its months cannot be read, the service stopped or hung: the company
+// shown stays chosen, its months, bills, list and title with it, and the status line names the
+// company that could not be read, why, and which company is still shown. Clicked again once the
+// service answers, the company comes with its months, and the word goes.
+TEST_F(NavigatorFailedReadsTest, ACompanyWhoseMonthsCannotBeReadLeavesTheCompanyShownChosen)
+{
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    const QString monthsJson = R"({"2024-5":{"val":3},"2024-6":{"val":1}})";
+    const auto company = [this](const QString& name) {
+        const QList<QTreeWidgetItem*> found = nav()->m_treeCompany->findItems(name, Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    struct Case {
+        const char* name;
+        bool hung;
+        QString words;
+    };
+    for (const Case& c : {Case{"stopped", false, kRefusedWords}, Case{"hung", true, AnswerFailureText(kNoTimelyAnswerCode, QString())}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SelectedCompany(), QStringLiteral("C公司"));
+        ASSERT_EQ(area->QueryList()->ShownBills().size(), 3u);
+        const QStringList months = TopTexts(nav()->m_treeBill);
+        const QString title = area->Title()->TitleText();
+        bool busySeen = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&nav()->ReadSign(), &SlowReadSign::changed, nav(), [&](bool shown) { busySeen |= shown; });
+        if (c.hung)
+            hang("/agent/bill/getBillTimeNode");
+        else
+            stopService();
+        Click(nav()->m_treeCompany, company(QStringLiteral("B公司")));
+        waitForMonthLoads();
+        QObject::disconnect(watch);
+        serviceBack();
+        webservice::SetTransferLimits(m_limits);
+        setMonths("2024-5#2024-6", monthsJson.toStdString());
+        if (c.hung) {
+            EXPECT_TRUE(busySeen);
+        }
+
+        EXPECT_EQ(SelectedCompany(), QStringLiteral("C公司"));
+        EXPECT_EQ(TopTexts(nav()->m_treeBill), months);
+        EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+        ASSERT_NE(nav()->m_treeBill->currentItem(), nullptr);
+        EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("2024-6"));
+        EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
+        EXPECT_EQ(area->Title()->TitleText(), title);
+        const QString said = statusText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("“B公司”的月份列表未能读取：") + c.words)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("仍显示“C公司”的报销单。"))) << said.toStdString();
+
+        // The service answers: the company comes with its months, and the word goes.
+        Click(nav()->m_treeCompany, company(QStringLiteral("B公司")));
+        waitForMonthLoads();
+        EXPECT_EQ(SelectedCompany(), QStringLiteral("B公司"));
+        EXPECT_EQ(TopTexts(nav()->m_treeBill), months);
+        EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("B公司"));
+        EXPECT_FALSE(statusText().contains(QStringLiteral("未能读取"))) << statusText().toStdString();
+        Click(nav()->m_treeCompany, company(QStringLiteral("C公司")));
+        waitForMonthLoads();
+        readMonth(QStringLiteral("2024-6"));
+        waitForMonthLoads();
+    }
 }
 
 // Hung: while the answer is late the navigator shows the busy pointer and the query list says it

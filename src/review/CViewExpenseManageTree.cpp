@@ -1,5 +1,6 @@
 #include "review/CViewExpenseManageTree.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
@@ -9,6 +10,7 @@
 #include "review/CViewExpenseManageMainTable.h"
 #include "review/CViewExpenseManageReimbDetail.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "review/ReviewDecisionTexts.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/WholeNamesTree.h"
@@ -224,15 +226,21 @@ void CViewExpenseManageTree::OnWithdrawApproval()
     if (!item || GetItemLevel(item) != kBillLevel)
         return;
     const int bid = item->data(0, kItemDataRole).toInt();
-    if (!BillRecord(bid))
+    const ReimbBillInfo* bill = BillRecord(bid);
+    if (!bill)
         return;
+    const QString billName = bill->billName;
     const int uid = theCurrentUser.uid;
     const QString name = theCurrentUser.name;
     int code = 0;
     QString message;
     CallService([&] { code = theWebClient.DeApprove(bid, uid, name, message); });
     if (code != 0) {
-        platform::ShowMessage(message, platform::MsgOk | platform::MsgIconError);
+        platform::ShowMessage(DecisionFailureText(billName, BillDecision::Withdraw, code, message),
+                              platform::MsgOk | platform::MsgIconError);
+        // The withdrawal may have been taken meanwhile: the bill is read again to tell.
+        if (code == kNoTimelyAnswerCode)
+            RefreshAfterDecision(bid, true);
         return;
     }
 

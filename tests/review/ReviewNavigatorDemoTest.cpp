@@ -2,6 +2,7 @@
 // his own program shows at the next click on the bill also where the state filter lists only bills
 // waiting for review, and the month keeps the bill listed, saying why, until the reviewer moves.
 
+#include "foundation/AnswerFailureText.h"
 #include "reimburse/DemoBillFixture.h"
 #include "reimburse/MainFrameForArea.h"
 
@@ -12,6 +13,8 @@
 #include "review/CViewExpenseManageTree.h"
 
 #include "shell/PageRegistry.h"
+#include "support/ClosedPort.h"
+#include "support/ScopedResponders.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -417,6 +420,27 @@ TEST_F(ReviewNavigatorDemoTest, AfterAWithdrawnApprovalThePageShowsTheBillWaitin
             EXPECT_NE(listed->foreground(0).color(), review->Navigator()->palette().color(QPalette::Disabled, QPalette::Text));
         }
         EXPECT_EQ(window.frame().statusText(), QString()) << "the word on the filter stayed";
+        review->stopJobs();
+        makeDraftAgain(bill.bid);
+    }
+    {
+        SCOPED_TRACE("the navigator's menu, the service stopped");
+        testsupport::ScopedMessageResponder boxes;
+        reimbtest::MainFrameFor<CDlgExpenseMgrWorkArea> window(review);
+        window.frame().show();
+        const standin::model::Bill bill =
+            openWaitingBill(QStringLiteral("全部"), &window.frame(), standin::model::kPassed);
+        ASSERT_FALSE(HasFailure());
+        waitForLoads();
+        const QByteArray serviceUrl = qgetenv("TALVORIUM_SERVICE_URL");
+        qputenv("TALVORIUM_SERVICE_URL",
+                QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::FreePortNobodyListensOn()).toUtf8());
+        review->Navigator()->OnWithdrawApproval();
+        qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.texts().front(), QStringLiteral("报销单“%1”未能反审：").arg(QString::fromStdString(bill.billName)) +
+                                             AnswerFailureText(-1, {}));
+        EXPECT_EQ(stateOf(bill.bid), standin::model::kPassed);
         review->stopJobs();
     }
 }

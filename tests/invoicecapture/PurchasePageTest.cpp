@@ -11,6 +11,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
@@ -174,8 +175,7 @@ TEST_F(PurchasePageTest, ARefusedOrUnansweredReadKeepsTheRowsShownAndSaysWhy)
     ASSERT_GT(closedPort, 0);
     const QByteArray serviceUrl = QByteArray::fromStdString(server.baseUrl());
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
-    webservice::TransferLimits shortPosts = limits;
-    shortPosts.postTotal = 1500ms;
+    const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
     const struct {
         const char* name;
         std::function<void()> breakService;

@@ -8,6 +8,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "webservice/TransferLimits.h"
 #include "support/CaptionContrast.h"
@@ -289,8 +290,7 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
 
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
-    webservice::TransferLimits shortPosts = limits;
-    shortPosts.postTotal = 1500ms;
+    const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
     webservice::SetTransferLimits(shortPosts);
     server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s));
     bool busySeen = false;
@@ -334,13 +334,7 @@ TEST_F(ManagementPageTest, ACompanyWhosePeriodsCannotBeReadLeavesTheCompanyShown
         ASSERT_EQ(found.size(), 1);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
     };
-    struct Case {
-        const char* name;
-        bool hung;
-        QString words;
-    };
-    for (const Case& c : {Case{"stopped", false, QStringLiteral("连接失败:请检查您的网络连接！")},
-                          Case{"hung", true, AnswerFailureText(kNoTimelyAnswerCode, QString())}}) {
+    for (const testsupport::ServiceOutage& c : testsupport::StoppedAndHungService()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("C公司"));
         const QStringList periods = treeTexts(page->timeTree());
@@ -350,8 +344,7 @@ TEST_F(ManagementPageTest, ACompanyWhosePeriodsCannotBeReadLeavesTheCompanyShown
         const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(),
                                                                [&](bool shown) { busySeen |= shown; });
         if (c.hung) {
-            webservice::TransferLimits shortPosts = limits;
-            shortPosts.postTotal = 1500ms;
+            const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
             webservice::SetTransferLimits(shortPosts);
             server.setAnswer("/agent/invoice/getTimeNode",
                              standin::ScriptedAnswer::Json("{\"code\":0,\"msg\":\"成功\",\"data\":" + periodsJson + "}").after(10s));

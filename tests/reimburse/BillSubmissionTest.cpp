@@ -11,6 +11,7 @@
 #include "reimburse/TravelBillInfoJson.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/SlowReadSign.h"
+#include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "support/Waits.h"
 #include "webservice/TransferLimits.h"
@@ -444,8 +445,7 @@ TEST_F(BillSubmissionTest, AHungSubmissionShowsTheBusySignWhileItWaitsThenSaysNo
 {
     using namespace std::chrono_literals;
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
-    webservice::TransferLimits shortPosts = limits;
-    shortPosts.postTotal = 1500ms;
+    const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
     const struct {
         const char* bill;
         const char* feeType;
@@ -494,8 +494,7 @@ TEST_F(BillSubmissionTest, ATravelBillsFailedSubmissionNamesTheStepAndKeepsTheBi
     CViewExpenseShowTable* form = show("travel", Invoices({InvoiceJson(5, 2, 1, "异地交通费")}));
     ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
-    webservice::TransferLimits shortPosts = limits;
-    shortPosts.postTotal = 1500ms;
+    const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
     webservice::SetTransferLimits(shortPosts);
     server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
     const size_t months = requests("/agent/bill/getBillTimeNode");

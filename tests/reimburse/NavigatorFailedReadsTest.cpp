@@ -11,6 +11,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "uikit/SlowReadSign.h"
 #include "webservice/TransferLimits.h"
@@ -133,12 +134,7 @@ TEST_F(NavigatorFailedReadsTest, ACompanyWhoseMonthsCannotBeReadLeavesTheCompany
         const QList<QTreeWidgetItem*> found = nav()->m_treeCompany->findItems(name, Qt::MatchExactly);
         return found.size() == 1 ? found.front() : nullptr;
     };
-    struct Case {
-        const char* name;
-        bool hung;
-        QString words;
-    };
-    for (const Case& c : {Case{"stopped", false, kRefusedWords}, Case{"hung", true, AnswerFailureText(kNoTimelyAnswerCode, QString())}}) {
+    for (const testsupport::ServiceOutage& c : testsupport::StoppedAndHungService()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(SelectedCompany(), QStringLiteral("C公司"));
         ASSERT_EQ(area->QueryList()->ShownBills().size(), 3u);

@@ -14,6 +14,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "support/ServiceOutage.h"
 #include "support/CaptionContrast.h"
 #include "support/ClosedPort.h"
 #include "support/ScopedResponders.h"
@@ -311,8 +312,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
     ASSERT_GT(closedPort, 0);
     const QByteArray serviceUrl = QByteArray::fromStdString(server.baseUrl());
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
-    webservice::TransferLimits shortPosts = limits;
-    shortPosts.postTotal = 1500ms;
+    const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
 
     const struct {
         const char* name;

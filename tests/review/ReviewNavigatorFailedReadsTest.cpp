@@ -10,6 +10,7 @@
 #include "review/CViewExpenseManageTitle.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "uikit/SlowReadSign.h"
 #include "webservice/TransferLimits.h"
@@ -67,13 +68,7 @@ TEST_F(ReviewNavigatorFailedReadsTest, ACompanyWhoseMonthsCannotBeReadLeavesTheC
     ASSERT_FALSE(shownCompany.isEmpty());
     const QString otherCompany = shownCompany == QStringLiteral("B公司") ? QStringLiteral("A公司") : QStringLiteral("B公司");
 
-    struct Case {
-        const char* name;
-        bool hung;
-        QString words;
-    };
-    for (const Case& c : {Case{"stopped", false, QStringLiteral("连接失败:请检查您的网络连接！")},
-                          Case{"hung", true, AnswerFailureText(kNoTimelyAnswerCode, QString())}}) {
+    for (const testsupport::ServiceOutage& c : testsupport::StoppedAndHungService()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(selectedCompany(), shownCompany);
         ASSERT_EQ(review->QueryList()->ShownBills().size(), 4u);

@@ -339,11 +339,12 @@ TEST_F(ReviewWorkAreaTest, WithdrawingAnApprovalReloadsTheMonthAndShowsTheBillIn
     EXPECT_FALSE(rnav()->ReviewMenu()->isVisible());
     EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reims);
 
-    // Refused: its message, nothing else.
+    // Refused: the bill, the decision and the service's message, nothing else.
     Click(tree, rmonth("2024-5")->child(2));
     server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(R"({"code":7,"msg":"已归档，不能反审"})"));
     rnav()->OnWithdrawApproval();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("已归档，不能反审")});
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().endsWith(QStringLiteral("”未能反审：已归档，不能反审"))) << boxes.texts().front().toStdString();
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), 1u);
 
     // Accepted: the month is read again in place and the bill shown in its new state.

@@ -1,5 +1,6 @@
 #include "uikit/SlowReadSign.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 SlowReadSign::SlowReadSign(QWidget& widget) : QObject(&widget), m_widget(widget)
@@ -7,6 +8,12 @@ SlowReadSign::SlowReadSign(QWidget& widget) : QObject(&widget), m_widget(widget)
     m_moment.setSingleShot(true);
     m_moment.setInterval(kMomentMs);
     connect(&m_moment, &QTimer::timeout, this, [this] { Show(m_running > 0); });
+}
+
+SlowReadSign::~SlowReadSign()
+{
+    if (m_shown && m_overriding)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void SlowReadSign::Begin()
@@ -28,9 +35,20 @@ void SlowReadSign::Show(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
-    if (shown)
-        m_widget.setCursor(Qt::BusyCursor);
-    else
-        m_widget.unsetCursor();
+    if (shown) {
+        // Qt shows no pointer of a disabled widget's own (a call the user waits for disables its
+        // window): over one the busy pointer is the program's while the sign shows.
+        m_overriding = !m_widget.isEnabled();
+        if (m_overriding)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            m_widget.setCursor(Qt::BusyCursor);
+    } else {
+        if (m_overriding)
+            QGuiApplication::restoreOverrideCursor();
+        else
+            m_widget.unsetCursor();
+        m_overriding = false;
+    }
     emit changed(shown);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The busy sign of a read the user waits for. A read that ends within a moment shows nothing (a
 // sign flashing up for every quick answer would distract); one still running after it shows the
-// busy pointer over the widget, and tells the widget's owner (changed), until the last read that
-// is running ends. Reads may overlap: the sign stays while any of them runs.
+// busy pointer over the widget (the program's pointer while the widget is disabled), and tells the
+// widget's owner (changed), until the last read that is running ends. Reads may overlap: the sign
+// stays while any of them runs.
 
 #include <QObject>
 #include <QTimer>
@@ -17,6 +18,9 @@ public:
 
     // A child of widget, whose pointer it turns.
     explicit SlowReadSign(QWidget& widget);
+    ~SlowReadSign() override;
+    SlowReadSign(const SlowReadSign&) = delete;
+    SlowReadSign& operator=(const SlowReadSign&) = delete;
 
     // A read begins; each Begin is matched by one End.
     void Begin();
@@ -46,4 +50,5 @@ private:
     QTimer m_moment;
     int m_running = 0;
     bool m_shown = false;
+    bool m_overriding = false;  // shown as the program's pointer, its widget being disabled
 };

@@ -8,6 +8,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "webservice/TransferLimits.h"
@@ -295,13 +296,13 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s));
     bool busySeen = false;
     const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(),
-                                                           [&](bool shown) { busySeen |= shown && page->cursor().shape() == Qt::BusyCursor; });
+                                                           [&](bool shown) { busySeen |= shown && testsupport::PointerShownOver(*page) == Qt::BusyCursor; });
     page->OnBnClickedQuery();
     webservice::SetTransferLimits(limits);
     server.clearAnswers("/agent/invoice/getInvoices");
     QObject::disconnect(watch);
     EXPECT_TRUE(busySeen);
-    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+    EXPECT_NE(testsupport::PointerShownOver(*page), Qt::BusyCursor);
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
     EXPECT_TRUE(frame.statusText().contains(AnswerFailureText(kNoTimelyAnswerCode, QString()))) << frame.statusText().toStdString();
 

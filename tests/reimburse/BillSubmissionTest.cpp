@@ -11,6 +11,7 @@
 #include "reimburse/TravelBillInfoJson.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/SlowReadSign.h"
+#include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "support/Waits.h"
@@ -460,7 +461,7 @@ TEST_F(BillSubmissionTest, AHungSubmissionShowsTheBusySignWhileItWaitsThenSaysNo
             QObject::connect(&form->BusySign(), &SlowReadSign::changed, form, [&](bool shown) {
                 if (!shown) return;
                 busyShown = true;
-                busyCursor = form->cursor().shape() == Qt::BusyCursor;
+                busyCursor = testsupport::PointerShownOver(*form) == Qt::BusyCursor;
                 form->OnBnClickedSubmit();  // Ctrl+Enter again while it waits
                 submissionsWhileBusy = requests("/agent/bill/submitBill");
             });
@@ -477,7 +478,7 @@ TEST_F(BillSubmissionTest, AHungSubmissionShowsTheBusySignWhileItWaitsThenSaysNo
         EXPECT_EQ(submissionsWhileBusy, before + 1) << c.bill;
         EXPECT_EQ(requests("/agent/bill/submitBill"), before + 1) << c.bill;
         EXPECT_FALSE(form->BusySign().IsShown()) << c.bill;
-        EXPECT_NE(form->cursor().shape(), Qt::BusyCursor) << c.bill;
+        EXPECT_NE(testsupport::PointerShownOver(*form), Qt::BusyCursor) << c.bill;
         ASSERT_EQ(boxes.count(), boxesBefore + 1) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“%1”未能送交审核，报销单未提交：\n").arg(c.bill) +
                                             AnswerFailureText(kNoTimelyAnswerCode, QString()))

@@ -13,6 +13,7 @@
 #include "uikit/Restrict_Edit.h"
 #include "uikit/SlowReadSign.h"
 #include "uikit/WidgetPixels.h"
+#include "support/PointerShown.h"
 
 #include <QApplication>
 
@@ -394,7 +395,7 @@ TEST_F(ExpenseListTest, FilterKeepsInvoicesInCheckAndAFailedReadKeepsTheRows)
     server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::PassThrough().after(10s));
     bool busySeen = false;
     QObject::connect(&view->ReadSign(), &SlowReadSign::changed, view.get(),
-                     [&](bool shown) { busySeen |= shown && view->cursor().shape() == Qt::BusyCursor; });
+                     [&](bool shown) { busySeen |= shown && testsupport::PointerShownOver(*view) == Qt::BusyCursor; });
     view->m_comboStateFilter->setCurrentIndex(0);
     view->OnStateFilterChange();
     webservice::SetTransferLimits(limits);

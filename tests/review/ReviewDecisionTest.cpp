@@ -14,6 +14,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/CaptionContrast.h"
 #include "support/ClosedPort.h"
@@ -381,7 +382,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                 QTimer watch;
                 QObject::connect(&watch, &QTimer::timeout, check(), [&] {
                     const auto* sign = check()->findChild<SlowReadSign*>();
-                    busySeen |= sign && sign->IsShown() && check()->cursor().shape() == Qt::BusyCursor;
+                    busySeen |= sign && sign->IsShown() && testsupport::PointerShownOver(*check()) == Qt::BusyCursor;
                 });
                 watch.start(20);
                 d.decide(*check());
@@ -405,7 +406,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                     << what << ": " << text.toStdString();
                 EXPECT_TRUE(text.contains(QStringLiteral("是否已生效尚不得知"))) << what << ": " << text.toStdString();
                 EXPECT_TRUE(busySeen) << what;
-                EXPECT_NE(check()->cursor().shape(), Qt::BusyCursor) << what;
+                EXPECT_NE(testsupport::PointerShownOver(*check()), Qt::BusyCursor) << what;
                 if (service.service == Service::HungThenAnswered) {
                     // The bill read again shows the decision the service took late: no longer waiting,
                     // nothing left to reject.

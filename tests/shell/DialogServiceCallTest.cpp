@@ -1,10 +1,11 @@
 // A service call a dialog waits for: the window stays disabled but running while the call is out,
 // shows its busy sign once the call outlasts a moment, and takes input again without the sign.
 #include "shell/DialogServiceCall.h"
+#include "support/PointerShown.h"
 #include "support/Waits.h"
 
 #include <QDialog>
-#include <QEvent>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -12,30 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Calls back whenever the watched widget's pointer changes.
-class CursorWatch : public QObject
-{
-public:
-    CursorWatch(QWidget& widget, std::function<void()> changed) : m_changed(std::move(changed))
-    {
-        widget.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::CursorChange)
-            m_changed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_changed;
-};
-
-}  // namespace
 
 // The call's answer is held until the window shows the busy sign: the sign comes while the call is
 // out, over the disabled window, and goes with it.
@@ -47,13 +24,16 @@ TEST(DialogServiceCall, ASlowCallShowsTheWindowsBusySignUntilItEnds)
     std::future<void> shown = signShown.get_future();
     bool busyOverTheDisabledWindow = false;
     bool told = false;
-    const CursorWatch watch(dialog, [&] {
-        if (told || dialog.cursor().shape() != Qt::BusyCursor)
+    // What the pointer shows over the dialog, looked at as the window runs while the call is out.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &dialog, [&] {
+        if (told || testsupport::PointerShownOver(dialog) != Qt::BusyCursor)
             return;
         told = true;
         busyOverTheDisabledWindow = !dialog.isEnabled();
         signShown.set_value();
     });
+    look.start(5);
 
     QString message;
     const int code = CallWhileDisabled(
@@ -70,5 +50,5 @@ TEST(DialogServiceCall, ASlowCallShowsTheWindowsBusySignUntilItEnds)
     EXPECT_EQ(message, QStringLiteral("已保存"));
     EXPECT_TRUE(busyOverTheDisabledWindow);
     EXPECT_TRUE(dialog.isEnabled());
-    EXPECT_NE(dialog.cursor().shape(), Qt::BusyCursor) << "the sign goes with the call";
+    EXPECT_NE(testsupport::PointerShownOver(dialog), Qt::BusyCursor) << "the sign goes with the call";
 }

@@ -468,10 +468,13 @@ void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const Ru
     const QString what = QStringLiteral("%1的报销单").arg(month->text(0));
     const QString reason = AnswerFailureText(code, message);
     const QString why = QStringLiteral("%1未能读取：%2").arg(what, reason);
-    m_readFailureNote.Tell(*this, what, reason, true);
-    // The panes showing the month list the bills the tree lists, and say why nothing newer came.
-    if (m_treeBill->currentItem() == month && IsShown(month)) {
-        ShowQueryBills(ListedBills(month));
+    // The panes showing the month list the bills the tree lists, and say why nothing newer came;
+    // a month never read before lists none, and then nothing read earlier stays in sight.
+    const bool panesOnMonth = m_treeBill->currentItem() == month && IsShown(month);
+    std::vector<ReimbBillInfo> listed = panesOnMonth ? ListedBills(month) : std::vector<ReimbBillInfo>{};
+    m_readFailureNote.Tell(*this, what, reason, !panesOnMonth || !listed.empty());
+    if (panesOnMonth) {
+        ShowQueryBills(std::move(listed));
         ShowQueryWord(why);
     }
 }

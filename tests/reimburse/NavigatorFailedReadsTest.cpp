@@ -11,6 +11,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "uikit/SlowReadSign.h"
@@ -100,14 +101,18 @@ TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAStoppedServiceKeepsItsBillsAn
     EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
     const QString said = statusText();
     EXPECT_TRUE(said.contains(QStringLiteral("2024-6")) && said.contains(kRefusedWords)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("仍显示此前读取的内容。"))) << said.toStdString();
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
 
-    // A month never opened keeps its expander, and the empty list says why it is empty.
+    // A month never opened keeps its expander, and the empty list says why it is empty; nothing
+    // read before stays shown, and the status line does not say it does.
     readMonth(QStringLiteral("2024-5"));
     waitForMonthLoads();
     EXPECT_EQ(month("2024-5")->childCount(), 1);
     EXPECT_FALSE(queryWord()->isHidden());
     EXPECT_TRUE(queryWord()->text().contains(kRefusedWords)) << queryWord()->text().toStdString();
+    EXPECT_TRUE(statusText().contains(QStringLiteral("2024-5"))) << statusText().toStdString();
+    EXPECT_FALSE(statusText().contains(QStringLiteral("仍显示"))) << statusText().toStdString();
 
     // The service back, the month is read again on the next choice.
     serviceBack();
@@ -194,11 +199,11 @@ TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAHungServiceShowsTheBusySignTh
     EXPECT_EQ(queryWord()->text(), CViewExpenseTree::kReadingBillsText);
     EXPECT_FALSE(nav()->ReadSign().IsShown()) << "no sign within the moment";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return nav()->ReadSign().IsShown(); }));
-    EXPECT_EQ(nav()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(testsupport::PointerShownOver(*nav()), Qt::BusyCursor);
 
     waitForMonthLoads();
     EXPECT_FALSE(nav()->ReadSign().IsShown());
-    EXPECT_NE(nav()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_NE(testsupport::PointerShownOver(*nav()), Qt::BusyCursor);
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
     const QString said = statusText();

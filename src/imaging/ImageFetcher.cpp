@@ -156,39 +156,41 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
     auto pausing = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, serverPath, rule, generation, ended, pausing, firstPause = m_firstRetryPauseMs,
                          longestPause = m_longestRetryPauseMs, draw = std::move(drawWithoutPath)](std::stop_token stop) {
-        int pauseMs = firstPause;
-        for (;;) {
-            // A fetch that fails by an exception (no memory, a drawer that throws) gives the
-            // failure picture, as any failed fetch does: it never ends the program.
-            Result result;
-            try {
-                result = Result{FailurePicture(), false};
-                result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
-            } catch (...) {
-                // The words need memory too, which may be what ran out: the failure stands without them.
+        // Nothing thrown leaves the thread: a fetch that fails by an exception (no memory, a drawer
+        // that throws) gives the failure picture, as any failed fetch does.
+        try {
+            std::mutex pauseMutex;
+            std::condition_variable_any pause;
+            int pauseMs = firstPause;
+            for (;;) {
+                Result result;
                 try {
+                    result = Result{FailurePicture(), false};
+                    result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
+                } catch (const std::exception& e) {
+                    // The words need memory too, which may be what ran out: the failure stands without them.
                     try {
-                        throw;
-                    } catch (const std::exception& e) {
                         imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
+                    } catch (...) {
                     }
                 } catch (...) {
                 }
+                Deliver(generation, result, serverPath);
+                if (result.ok || !result.unanswered || stop.stop_requested())
+                    break;
+                // The failure is shown meanwhile; the service is asked again once the pause is over.
+                std::unique_lock lock(pauseMutex);
+                pausing->store(true);
+                const bool stopped =
+                    pause.wait_for(lock, stop, std::chrono::milliseconds(pauseMs), [] { return false; }) || stop.stop_requested();
+                pausing->store(false);
+                if (stopped)
+                    break;
+                pauseMs = std::min(pauseMs * 2, longestPause);
             }
-            Deliver(generation, result, serverPath);
-            if (result.ok || !result.unanswered || stop.stop_requested())
-                break;
-            // The failure is shown meanwhile; the service is asked again once the pause is over.
-            std::mutex pauseMutex;
-            std::condition_variable_any pause;
-            std::unique_lock lock(pauseMutex);
-            pausing->store(true);
-            const bool stopped =
-                pause.wait_for(lock, stop, std::chrono::milliseconds(pauseMs), [] { return false; }) || stop.stop_requested();
+        } catch (...) {
+            // Only the pause's own set-up can throw here (no memory): the failure shown stays.
             pausing->store(false);
-            if (stopped)
-                break;
-            pauseMs = std::min(pauseMs * 2, longestPause);
         }
         ended->store(true);
     });

@@ -725,11 +725,14 @@ std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
     return pixels;
 }
 
-// The probe of a sequential Huffman file, run on another core while the real decode runs, so
-// that a load costs the decode alone on a machine with a core to spare. The probe reads the
-// caller's bytes (read only, alive until the probe is stopped or answered). It is stopped as soon
-// as the decode has refused the file. Small files, or no thread to be had, are probed after the
-// decode on the caller's thread. A probe that fails (no memory) refuses the file.
+// The probe of a sequential Huffman file. The walk of its codes runs on another core while the
+// real decode runs, so that a load costs the decode alone on a machine with a core to spare; what
+// the walk leaves undecided, libjpeg's decode of the cut data answers, on the caller's thread once
+// the decode has taken the file: a damaged file the decode refuses (a marker in its coded data)
+// costs the probe no second decode. The probe reads the caller's bytes (read only, alive until the
+// probe is stopped or answered). It is stopped as soon as the decode has refused the file. Small
+// files, or no thread to be had, are probed after the decode on the caller's thread. A probe that
+// fails (no memory) refuses the file.
 class ProbeBeside {
 public:
     // known: the probe's answer where it is known already; none is run then.
@@ -741,16 +744,29 @@ public:
         const std::optional<quint64> pixels = SequentialHuffmanPixels(data, size);
         if (size < kBesideFromBytes || !pixels || *pixels * 3 > quint64(CDib::kMaxBufferBytes))
             return;
-        m_beside.emplace([data, size](std::stop_token stop) { return EveryCodedByteUsed(data, size, stop); }, What());
+        // The thread writes m_walked before it ends; it is read after the thread was joined.
+        m_beside.emplace(
+            [this](std::stop_token stop) {
+                m_walked = SequentialHuffmanWalk::Walk(m_data, m_size, stop);
+                return m_walked == SequentialHuffmanWalk::Verdict::EveryLastByteNeeded;
+            },
+            What());
     }
+    ProbeBeside(const ProbeBeside&) = delete;
+    ProbeBeside& operator=(const ProbeBeside&) = delete;
 
     // Whether the decoder needed the last coded byte of every segment.
     bool AllCodedBytesUsed()
     {
         if (m_known)
             return *m_known;
-        if (m_beside)
-            return m_beside->Answer();
+        if (m_beside) {
+            const bool walkedThrough = m_beside->Answer();
+            if (m_walked != SequentialHuffmanWalk::Verdict::Undecided)
+                return walkedThrough;
+            return imaging::CheckBeside::RunCaught(
+                [this](std::stop_token stop) { return EveryCodedByteUsedByLibjpeg(m_data, m_size, stop); }, {}, What());
+        }
         return imaging::CheckBeside::RunCaught([this](std::stop_token stop) { return EveryCodedByteUsed(m_data, m_size, stop); },
                                                {}, What());
     }
@@ -770,7 +786,9 @@ private:
     const uchar* m_data;
     size_t m_size;
     std::optional<bool> m_known;
-    std::optional<imaging::CheckBeside> m_beside;
+    // The walk's verdict; a walk that failed (threw) refuses the file.
+    SequentialHuffmanWalk::Verdict m_walked = SequentialHuffmanWalk::Verdict::CodedDataUnused;
+    std::optional<imaging::CheckBeside> m_beside;  // last: stopped and joined before the members it uses go
 };
 
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through

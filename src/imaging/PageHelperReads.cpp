@@ -21,11 +21,12 @@ void AddList(QList<QByteArray>& places, const QByteArray& list)
         places.push_back(place);
 }
 
-// The font folders and caches fontconfig's settings name and the settings files it read, as
-// fontconfig reads them (its settings only, not its fonts).
+// The font folders and caches fontconfig's settings name and the settings files it read: of the
+// program's own fontconfig, which Qt loaded already where the program drew a text (else it is
+// loaded here, once), so that no settings file is parsed again for the helpers.
 void AddFontconfigPlaces(QList<QByteArray>& places)
 {
-    FcConfig* config = FcInitLoadConfig();
+    FcConfig* config = FcConfigGetCurrent();
     if (!config)
         return;
     for (FcStrList* named : {FcConfigGetFontDirs(config), FcConfigGetCacheDirs(config), FcConfigGetConfigFiles(config)}) {
@@ -35,7 +36,6 @@ void AddFontconfigPlaces(QList<QByteArray>& places)
             places.push_back(QByteArray(reinterpret_cast<const char*>(place)));
         FcStrListDone(named);
     }
-    FcConfigDestroy(config);
 }
 
 QList<QByteArray> AllPlaces()

@@ -7,7 +7,8 @@
 // documents, nothing of the program's.
 //
 // Worked out once per program run, here: finding what fontconfig's settings name means parsing
-// every one of its settings files, which cost each helper's start about a third of it. Every
+// every one of its settings files, which cost each helper's start about a third of it, while the
+// program has them parsed already (Qt's fonts come through fontconfig). Every
 // helper is handed the list on its command line (PdfPageChild) and its sandbox reads beneath these
 // places alone (app/HelperProcessStart.h). The helper's environment holds the same home, XDG and
 // fontconfig variables as the program's (platform::HelperProcess::HelperEnvironment), so its

@@ -15,7 +15,9 @@
 // The documents come as descriptors the program opened, and the picture files it makes go back
 // as bytes for the program to write: it opens no file of the user's and writes none.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <CPU seconds of its
-//        whole life> <the program's process id>
+//        whole life> <the program's process id> <place it may read>...
+// The places it may read (fonts and their settings, Poppler's data, libraries: imaging/
+// PageHelperReads.h) the program works out once and hands to every helper it starts.
 
 #include "app/HelperChannelIo.h"
 #include "app/HelperDescriptors.h"
@@ -28,10 +30,8 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QLibraryInfo>
 
 #include <GlobalParams.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,89 +143,6 @@ void AllowCpuMs(qint64 ms, bool documentBound = false)
     limit.rlim_cur = seconds;
     ::setrlimit(RLIMIT_CPU, &limit);
 }
-
-// What drawing a page reads besides the document it was handed: fonts, fontconfig's settings and
-// cache (the system's and the user's, where the environment the helper was given puts them),
-// Poppler's data (CJK maps), the libraries and Qt plugins it loads as it goes, the processor
-// count and its own /proc entry. Nothing of the user's documents, nothing of the program's.
-class DrawingReads {
-public:
-    DrawingReads()
-    {
-        for (const char* place : {"/usr/share/fonts", "/usr/local/share/fonts", "/usr/share/X11/fonts", "/usr/X11R6/lib/X11/fonts",
-                                  "/usr/share/fontconfig", "/etc/fonts", "/var/cache/fontconfig", "/usr/share/poppler",
-                                  "/usr/lib", "/usr/lib64", "/lib", "/lib64", "/usr/local/lib", "/etc/ld.so.cache",
-                                  "/usr/share/locale", "/etc/locale.alias", "/usr/share/zoneinfo", "/etc/localtime", "/sys/devices/system/cpu",
-                                  "/proc/self"})
-            m_places.emplace_back(place);
-        m_places.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
-        const std::string home = Variable("HOME");
-        const std::string dataHome = Variable("XDG_DATA_HOME");
-        const std::string configHome = Variable("XDG_CONFIG_HOME");
-        const std::string cacheHome = Variable("XDG_CACHE_HOME");
-        if (!home.empty()) {
-            for (const char* under : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d", "/.local/share/fonts", "/.config/fontconfig",
-                                      "/.cache/fontconfig", "/.fontconfig"})
-                m_places.push_back(home + under);
-        }
-        if (!dataHome.empty())
-            m_places.push_back(dataHome + "/fonts");
-        if (!configHome.empty())
-            m_places.push_back(configHome + "/fontconfig");
-        if (!cacheHome.empty())
-            m_places.push_back(cacheHome + "/fontconfig");
-        // A settings file given as such, and the folder it includes its neighbours from.
-        const std::string settings = Variable("FONTCONFIG_FILE");
-        if (!settings.empty()) {
-            m_places.push_back(settings);
-            m_places.push_back(settings.substr(0, settings.find_last_of('/') == std::string::npos ? 0 : settings.find_last_of('/')));
-        }
-        for (const char* list : {"FONTCONFIG_PATH", "QT_PLUGIN_PATH", "LD_LIBRARY_PATH"})
-            AddList(Variable(list));
-        AddFontconfigPlaces();
-        std::erase_if(m_places, [](const std::string& place) { return place.empty() || place.front() != '/'; });
-        for (const std::string& place : m_places)
-            m_pointers.push_back(place.c_str());
-        m_pointers.push_back(nullptr);
-    }
-
-    helperstart::Readable Places() const { return m_pointers.data(); }
-
-private:
-    static std::string Variable(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value ? std::string(value) : std::string();
-    }
-    // The font folders and caches fontconfig's settings name (a user's own font folder anywhere
-    // included), read from the settings before the seal as fontconfig reads them.
-    void AddFontconfigPlaces()
-    {
-        FcConfig* config = FcInitLoadConfig();
-        if (!config)
-            return;
-        for (FcStrList* places : {FcConfigGetFontDirs(config), FcConfigGetCacheDirs(config), FcConfigGetConfigFiles(config)}) {
-            if (!places)
-                continue;
-            while (const FcChar8* place = FcStrListNext(places))
-                m_places.emplace_back(reinterpret_cast<const char*>(place));
-            FcStrListDone(places);
-        }
-        FcConfigDestroy(config);
-    }
-    void AddList(const std::string& list)
-    {
-        std::size_t from = 0;
-        while (from <= list.size()) {
-            const std::size_t colon = std::min(list.find(':', from), list.size());
-            m_places.push_back(list.substr(from, colon - from));
-            from = colon + 1;
-        }
-    }
-
-    std::vector<std::string> m_places;
-    std::vector<const char*> m_pointers;
-};
 
 class PageServer {
 public:
@@ -426,13 +343,18 @@ int main(int argc, char** argv)
     long long addressSpace = 0;
     long long lifeCpuSeconds = 0;
     long long parent = 0;
-    if (argc != 4 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], lifeCpuSeconds)
+    if (argc < 4 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], lifeCpuSeconds)
         || lifeCpuSeconds < 2 || !helperstart::ParseCount(argv[3], parent))
         return helperstart::kBadArguments;
+    // The places it may read follow, each a whole path, ended by the null that ends argv.
+    const helperstart::Readable reads = argv + 4;
+    for (helperstart::Readable place = reads; *place; ++place) {
+        if ((*place)[0] != '/')
+            return helperstart::kBadArguments;
+    }
     // The CPU time of its whole life as the hard limit; until the first request sets its own,
     // the soft one a second below it.
-    const DrawingReads reads;
-    if (const int failed = helperstart::Begin(parent, addressSpace, lifeCpuSeconds, reads.Places()))
+    if (const int failed = helperstart::Begin(parent, addressSpace, lifeCpuSeconds, reads))
         return failed;
     if (!EndOnCpuLimit())
         return helperstart::kNoLimit;

@@ -68,6 +68,10 @@ ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscra
 
 ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
 {
+    // The job's helper, when none runs yet, starts while the PDF downloads: its start overlaps
+    // the transfer instead of following it.
+    if (IsPdfPath(fetchName) && !Stopped())
+        m_pages.StartHelper();
     ExportWorkFile downloaded = Download(fetchName);
     if (Stopped())
         return {};

@@ -65,6 +65,6 @@ private:
     CParvaneSysAgentDoc& m_document;
     QString m_folder;
     std::stop_token m_stop;
-    // The job's page helper, started at its first PDF and kept for the rest of its pages.
+    // The job's page helper, started as its first PDF downloads and kept for the rest of its pages.
     mutable PdfPageChild m_pages;
 };

@@ -40,6 +40,9 @@ QString PageRefusal(CPdfPageRenderer::Outcome why, const QString& otherwise)
 // says why at once, a failed download is listed.
 QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild& drawing, FailureReporter& failures)
 {
+    // The helper that checks and draws the PDF starts while the service makes it and it
+    // downloads, not after.
+    drawing.StartHelper();
     QString answeredPath;
     QString message;
     const int code = theWebClient.CreatePdf(bid, answeredPath, message);

@@ -123,14 +123,21 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
     const QString pdf = NewWorkFile(QStringLiteral("pdf"));
     const QString picture = QFileInfo(pdf).path() + QLatin1Char('/') + QFileInfo(pdf).completeBaseName() +
                             QStringLiteral(".jpg");
+    // Without spares the page's own helper starts now, on this thread, so that its start overlaps
+    // the download instead of following it. The picture's helper is killed and reaped as this
+    // ends, whatever its way out (a failed or stopped download included).
+    std::unique_ptr<PdfPageChild> own;
+    if (!spares && !stop.stop_requested()) {
+        own = std::make_unique<PdfPageChild>();
+        own->StartHelper();
+    }
     if (const int code = theWebClient.DownloadImg(pdf, name, true, stop); code != 0) {
         QFile::remove(pdf);
         return downloadFailed(code);
     }
     int pageCount = 0;
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    // The picture's helper is killed as this ends, whatever its way out.
-    const std::unique_ptr<PdfPageChild> helper = spares ? spares->Take(stop) : std::make_unique<PdfPageChild>();
+    const std::unique_ptr<PdfPageChild> helper = spares ? spares->Take(stop) : std::move(own);
     const bool rendered = helper && !stop.stop_requested() &&
                           helper->PdfPageToImage(pdf, picture, pageCount, 1, stop, &why) == 1 && pageCount >= 1 &&
                           QFileInfo::exists(picture);

@@ -5,10 +5,11 @@
 // program's "DownLoadFailed.jpg" instead, never an older picture. An invoice without a picture
 // of its own (no server name) is drawn instead by the drawer its caller gives, on the worker.
 //
-// Fetch blocks; Request runs the fetch on a worker and delivers only the newest request's
-// picture, on the thread that owns the fetcher: each request stops the one before it. Its
-// requests draw a PDF's page in a page helper kept ready for them (SparePageHelper), one helper
-// per picture, killed when the picture is stopped or drawn; the spare goes with the fetcher.
+// Fetch blocks; a PDF's page is drawn by a helper of its own, started as the document downloads
+// and killed as the fetch ends. Request runs the fetch on a worker and delivers only the newest
+// request's picture, on the thread that owns the fetcher: each request stops the one before it.
+// Its requests draw a PDF's page in a page helper kept ready for them (SparePageHelper), one
+// helper per picture, killed when the picture is stopped or drawn; the spare goes with the fetcher.
 
 #include "imaging/SparePageHelper.h"
 
@@ -72,9 +73,9 @@ public:
     // Removes a fetched file once its picture was read; the failure picture is left alone.
     static void Discard(const Result& result);
 
-    // Fetches on the calling thread; a requested stop ends the transfer at once and fails. An
-    // empty server name with a drawer gives what the drawer draws into a new work file (the
-    // failure picture only when it could not be written).
+    // Fetches on the calling thread; a requested stop ends the transfer (or the drawing) at once
+    // and fails, its page helper killed and reaped. An empty server name with a drawer gives what
+    // the drawer draws into a new work file (the failure picture only when it could not be written).
     static Result Fetch(const QString& serverPath, NameRule rule, std::stop_token stop = {},
                         const Drawer& drawWithoutPath = {});
 

@@ -4,6 +4,7 @@
 
 #include "imaging/CRawImage.h"
 #include "imaging/ImagingLog.h"
+#include "imaging/PageHelperReads.h"
 #include "imaging/PdfPageRequests.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -162,7 +163,8 @@ bool PdfPageChild::StartHelperFor(qint64 lifeMs)
     const qint64 addressSpace = g_addressSpaceBytes.load();
     // The kernel's limit is in whole seconds.
     const qint64 lifeSeconds = (std::max<qint64>(g_helperLifeCpuMs.load(), lifeMs + kLifeMarginMs) + 999) / 1000;
-    const QStringList arguments{QString::number(addressSpace), QString::number(lifeSeconds), QString::number(qint64(::getpid()))};
+    QList<QByteArray> arguments{QByteArray::number(addressSpace), QByteArray::number(lifeSeconds), QByteArray::number(qint64(::getpid()))};
+    arguments += PageHelperReads::Places();
     if (m_helper.Start(HelperPath(), arguments, error)) {
         m_helperBytes = addressSpace;
         m_helperLifeMs = lifeSeconds * 1000;

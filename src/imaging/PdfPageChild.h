@@ -15,7 +15,8 @@
 // The helper opens no file and writes none: each request about a file hands it the file opened
 // here (platform::ReadOnlyFile), and a page's picture comes back as the bytes of its file, which
 // this object writes where it was asked to. So it is the bytes this object opened that are judged,
-// whatever happens at the path meanwhile.
+// whatever happens at the path meanwhile. What else it may read (fonts, Poppler's data, libraries)
+// it is told at its start (PageHelperReads, worked out once per program run).
 //
 // One object keeps one helper for its jobs' pages, started at its first request and again after
 // one was killed: a job of many pages pays for one start. Not for use by two threads at once.

@@ -3,6 +3,7 @@
 #include "imaging/CA4Scaler.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
+#include "imaging/PdfPageChild.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,8 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
             // tells the check and the service what it is.
             const qsizetype dot = name.lastIndexOf(u'.');
             copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
+            // The batch's helper, when none runs yet, starts while the file is copied.
+            documentCheck.StartHelper();
             if (!QFile::copy(file, copy)) {
                 QFile::remove(copy);
                 copy.clear();

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/OpenEndedPdfPages.h"
 #include "webservice/WebServiceFixture.h"
 #include "support/Waits.h"
 
@@ -17,6 +18,7 @@
 #include <hpdf.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 using standin::ScriptedAnswer;
@@ -166,4 +168,32 @@ TEST_F(ImageFetching, AFetcherGoneBeforeItsPictureArrivedLeavesNoFile)
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+// The blocking fetch (a print's) starts a PDF's page helper while the document downloads, so the
+// helper's start does not follow the transfer; a download stopped or failed takes that helper
+// with it, killed and reaped, and the stop is heard at once.
+TEST_F(ImageFetching, APdfsHelperStartsDuringItsDownloadAndGoesWithAStoppedOrFailedOne)
+{
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Trickle(std::chrono::milliseconds(200)));
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&stop] {
+        return ImageFetcher::Fetch(QStringLiteral("/img/slow.pdf"), ImageFetcher::NameRule::CutOfdPair, stop.get_token());
+    });
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(testsupport::kPatientMs)));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return testsupport::RunningPageHelpers() == 1; }))
+        << "no page helper while the document downloads";
+    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the download is still under way";
+    stop.request_stop();
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready);
+    EXPECT_FALSE(stopped.get().ok);
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the stopped download's helper was not reaped";
+
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    const ImageFetcher::Result failed = ImageFetcher::Fetch(QStringLiteral("/img/cut.pdf"), ImageFetcher::NameRule::CutOfdPair);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the failed download's helper was not reaped";
+    EXPECT_TRUE(TempFiles().isEmpty());
 }

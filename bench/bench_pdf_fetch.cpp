@@ -1,6 +1,7 @@
-// The picture fetcher's PDF road, ImageFetcher::Fetch as the viewer pages and exports call it
-// (download from the stand-in over HTTPS, the first page at 300 dpi to a JPEG by
-// CPdfPageRenderer::PdfPageToImage), against command-line tools doing the same work on the same
+// The picture fetcher's PDF road, ImageFetcher::Fetch as an invoice's print-out fetches its
+// pictures (download from the stand-in over HTTPS, the first page at 300 dpi to a JPEG by the
+// print-out's one page helper, started while the first document downloads and kept for the rest:
+// PdfPageChild::PdfPageToImage), against command-line tools doing the same work on the same
 // bytes: one curl run fetching the documents over one kept-alive connection, then per document
 // `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` for a drawn page, which both sides
 // render, or `pdfimages -j` for a scanned page, whose JPEG both sides keep as it is. Two
@@ -11,6 +12,7 @@
 // Goals: the drawn invoice at most 1.2x the tools' time, the scanned page at most 1.5x.
 #include "BenchRatios.h"
 #include "imaging/ImageFetcher.h"
+#include "imaging/PdfPageChild.h"
 #include "platform/NetworkProbe.h"
 #include "standin/LoopbackCertificates.h"
 #include "standin/StandinServer.h"
@@ -114,13 +116,14 @@ struct Service {
 Service* g_service = nullptr;
 constexpr int kFetchesPerRound = 5;
 
-// One round of ours, in a process of its own: five fetches of the document.
+// One round of ours, in a process of its own: five fetches of the document, as one print-out.
 int RunRound(const char* name)
 {
     platform::SetNetworkProbe([] { return true; });
     const QString serverPath = QStringLiteral("/bench/%1.pdf").arg(QLatin1String(name));
+    PdfPageChild pages;
     for (int fetch = 0; fetch < kFetchesPerRound; ++fetch) {
-        const ImageFetcher::Result result = ImageFetcher::Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair);
+        const ImageFetcher::Result result = ImageFetcher::Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, pages);
         if (!result.ok)
             return 1;
         ImageFetcher::Discard(result);

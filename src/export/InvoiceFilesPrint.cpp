@@ -5,6 +5,7 @@
 #include "export/PrintComposer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
+#include "imaging/PdfPageChild.h"
 #include "invoiceface/InvoiceImageMaker.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterPicker.h"
@@ -41,10 +42,10 @@ struct PrintPictures {
 };
 
 // The invoice's scan when it has one that can be fetched and read, else its face.
-QString InvoicePicture(const InvoiceInfo& invoice)
+QString InvoicePicture(const InvoiceInfo& invoice, PdfPageChild& pages)
 {
     if (ExportFileFetcher::HasStoredPicture(invoice.collectionTypeCode)) {
-        const ImageFetcher::Result scan = ImageFetcher::Fetch(invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
+        const ImageFetcher::Result scan = ImageFetcher::Fetch(invoice.imgPath, ImageFetcher::NameRule::CutOfdPair, pages);
         if (scan.ok && QImageReader(scan.path).canRead()) return scan.path;
         ImageFetcher::Discard(scan);
     }
@@ -57,8 +58,10 @@ PrintPictures FetchPictures(const InvoiceInfo& invoice, const InvoiceFileChoice&
                             bool withAttachments)
 {
     PrintPictures result;
-    result.invoice = InvoicePicture(invoice);
-    if (withVoucher) result.voucher = ImageFetcher::Fetch(invoice.voucherPath, ImageFetcher::NameRule::Whole);
+    // The print-out's one page helper draws the pages of all its PDFs, as an export's job does.
+    PdfPageChild pages;
+    result.invoice = InvoicePicture(invoice, pages);
+    if (withVoucher) result.voucher = ImageFetcher::Fetch(invoice.voucherPath, ImageFetcher::NameRule::Whole, pages);
     if (!withAttachments) return result;
     std::vector<QString> serverNames;
     std::vector<QString> fileNames;
@@ -66,7 +69,7 @@ PrintPictures FetchPictures(const InvoiceInfo& invoice, const InvoiceFileChoice&
     for (size_t i = 0; i < serverNames.size(); ++i) {
         if (!choice.TakesAttachment(i)) continue;
         result.attachments.emplace_back(QStringLiteral("附件%1").arg(i + 1),
-                                        ImageFetcher::Fetch(serverNames[i], ImageFetcher::NameRule::CutOfdPair));
+                                        ImageFetcher::Fetch(serverNames[i], ImageFetcher::NameRule::CutOfdPair, pages));
     }
     return result;
 }

@@ -90,11 +90,16 @@ void ImageFetcher::Discard(const Result& result)
 ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, std::stop_token stop,
                                          const Drawer& drawWithoutPath)
 {
-    return FetchDrawnBy(serverPath, rule, stop, drawWithoutPath, nullptr);
+    return FetchDrawnBy(serverPath, rule, stop, drawWithoutPath, {});
+}
+
+ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, PdfPageChild& jobPages, std::stop_token stop)
+{
+    return FetchDrawnBy(serverPath, rule, stop, {}, {nullptr, &jobPages});
 }
 
 ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop,
-                                                const Drawer& drawWithoutPath, SparePageHelper* spares)
+                                                const Drawer& drawWithoutPath, PageHelperSource helpers)
 {
     const Result failed{FailurePicture(), false};
     if (serverPath.isEmpty() && drawWithoutPath) {
@@ -123,11 +128,14 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
     const QString pdf = NewWorkFile(QStringLiteral("pdf"));
     const QString picture = QFileInfo(pdf).path() + QLatin1Char('/') + QFileInfo(pdf).completeBaseName() +
                             QStringLiteral(".jpg");
-    // Without spares the page's own helper starts now, on this thread, so that its start overlaps
-    // the download instead of following it. The picture's helper is killed and reaped as this
-    // ends, whatever its way out (a failed or stopped download included).
+    // Without spares the page's helper starts now, on this thread, so that its start overlaps the
+    // download instead of following it: the job's, where it does not run yet, else the picture's
+    // own. The picture's own helper is killed and reaped as this ends, whatever its way out (a
+    // failed or stopped download included); the job's stays for the job's next picture.
     std::unique_ptr<PdfPageChild> own;
-    if (!spares && !stop.stop_requested()) {
+    if (helpers.jobPages && !stop.stop_requested()) {
+        helpers.jobPages->StartHelper();
+    } else if (!helpers.spares && !stop.stop_requested()) {
         own = std::make_unique<PdfPageChild>();
         own->StartHelper();
     }
@@ -137,7 +145,8 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
     }
     int pageCount = 0;
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    const std::unique_ptr<PdfPageChild> helper = spares ? spares->Take(stop) : std::move(own);
+    const std::unique_ptr<PdfPageChild> taken = !helpers.jobPages && helpers.spares ? helpers.spares->Take(stop) : std::move(own);
+    PdfPageChild* const helper = helpers.jobPages ? helpers.jobPages : taken.get();
     const bool rendered = helper && !stop.stop_requested() &&
                           helper->PdfPageToImage(pdf, picture, pageCount, 1, stop, &why) == 1 && pageCount >= 1 &&
                           QFileInfo::exists(picture);
@@ -173,7 +182,7 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
                 Result result;
                 try {
                     result = Result{FailurePicture(), false};
-                    result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
+                    result = FetchDrawnBy(serverPath, rule, stop, draw, {&m_spareHelper, nullptr});
                 } catch (const std::exception& e) {
                     // The words need memory too, which may be what ran out: the failure stands without them.
                     try {

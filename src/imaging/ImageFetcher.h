@@ -78,6 +78,10 @@ public:
     // the drawer draws into a new work file (the failure picture only when it could not be written).
     static Result Fetch(const QString& serverPath, NameRule rule, std::stop_token stop = {},
                         const Drawer& drawWithoutPath = {});
+    // Fetch, a PDF's page drawn by the job's one page helper, as the export draws a job's pages:
+    // started (on the calling thread, where it must stay) while the job's first PDF downloads and
+    // kept for its later ones, which then wait for no helper's start.
+    static Result Fetch(const QString& serverPath, NameRule rule, PdfPageChild& jobPages, std::stop_token stop = {});
 
     // Starts a fetch on a worker, stops the previous one and returns the request's number.
     // Only the newest request's result reaches fetched(); files of superseded ones are removed.
@@ -101,9 +105,14 @@ private:
         std::jthread thread;
     };
     void ReapEndedWorkers();
-    // Fetch, a PDF's page drawn by a helper of spares when one is given.
+    // Where a PDF's page is drawn: by a helper of the spares, by the job's helper, or (neither
+    // given) by a helper of its own.
+    struct PageHelperSource {
+        SparePageHelper* spares = nullptr;
+        PdfPageChild* jobPages = nullptr;
+    };
     static Result FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop, const Drawer& drawWithoutPath,
-                               SparePageHelper* spares);
+                               PageHelperSource helpers);
 
     // Delivers a result to fetched() on the fetcher's thread when its request is still the newest.
     void Deliver(quint64 generation, const Result& result, const QString& serverPath);

@@ -197,3 +197,27 @@ TEST_F(ImageFetching, APdfsHelperStartsDuringItsDownloadAndGoesWithAStoppedOrFai
     EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the failed download's helper was not reaped";
     EXPECT_TRUE(TempFiles().isEmpty());
 }
+
+// A print-out's PDFs are drawn by its one page helper, started during the first download and
+// kept for the next PDF, a broken one between them included; the helper goes with the print-out.
+TEST_F(ImageFetching, APrintOutsPdfsAreDrawnByItsOnePageHelper)
+{
+    server.context().files.put("/img/bill.pdf", TwoPagePdf(), true);
+    server.context().files.put("/img/broken.pdf", "%PDF-1.4 nonsense", true);
+    QList<int> helpers;
+    {
+        PdfPageChild pages;
+        for (const char* path : {"/img/bill.pdf", "/img/broken.pdf", "/img/bill.pdf"}) {
+            const ImageFetcher::Result result = ImageFetcher::Fetch(QLatin1String(path), ImageFetcher::NameRule::CutOfdPair, pages);
+            EXPECT_EQ(result.ok, QLatin1String(path) == QLatin1String("/img/bill.pdf")) << path;
+            ImageFetcher::Discard(result);
+            if (helpers.isEmpty())
+                helpers = testsupport::PageHelpers();
+            EXPECT_EQ(testsupport::PageHelpers(), helpers) << "after " << path;
+        }
+        EXPECT_EQ(helpers.size(), 1);
+    }
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the print-out's helper was not reaped";
+    EXPECT_TRUE(TempFiles().isEmpty());
+}

@@ -40,6 +40,8 @@ public:
     static constexpr int kLookBits = 12;
     // The most bits one code takes with its extra bits: sixteen and fifteen.
     static constexpr int kLongestStep = 31;
+    // The most bits the codes of one lookup take: the index and the last code's extra bits.
+    static constexpr int kLongestLookup = kLookBits + 15;
     // libjpeg's loop over a block's AC coefficients moves one on after each code: a coefficient
     // after a run of zeros moves 1 + run, sixteen zeros 16; any other code of no size ends the
     // block, which here moves past its last coefficient.
@@ -366,9 +368,12 @@ private:
 };
 
 // The coded bits from a point of a CodedBytes buffer on: the next bits at the top of a 64-bit
-// window, at least 56 after each refill, so refilled only when fewer are left than a step takes.
+// window, at least kLeastAfterRefill of them after a refill. The bits below those counted are the
+// next bytes' or zeros, so a refill ORs in the bytes from where the counted ones end.
 class BitWindow {
 public:
+    static constexpr int kLeastAfterRefill = 56;
+
     explicit BitWindow(const uchar* next) : m_next(next) {}
 
     uint64_t bits() const { return m_window; }
@@ -376,16 +381,19 @@ public:
     const uchar* next() const { return m_next; }
     void MoveTo(const uchar* next) { m_next = next; }
 
-    // Makes sure a step of kLongestStep bits can be taken.
-    void Ensure()
+    void Refill()
     {
-        if (m_held >= HuffmanTable::kLongestStep)
-            return;
         uint64_t word;
         std::memcpy(&word, m_next, sizeof word);
         m_window |= __builtin_bswap64(word) >> m_held;
         m_next += (63 - m_held) >> 3;
-        m_held |= 56;
+        m_held |= kLeastAfterRefill;
+    }
+    // Refills where fewer bits are held than any one code takes with its extra bits.
+    void Ensure()
+    {
+        if (m_held < HuffmanTable::kLongestStep)
+            Refill();
     }
     void Take(int count)
     {
@@ -699,9 +707,10 @@ private:
     }
 
     // Takes one block's codes from the window, as libjpeg's loop over its coefficients reads
-    // them; false at bits that begin no code.
+    // them; false at bits that begin no code. Two lookups' codes fit in what a refill leaves.
     static bool WalkBlock(const HuffmanTable& dc, const HuffmanTable& ac, BitWindow& window)
     {
+        static_assert(2 * HuffmanTable::kLongestLookup <= BitWindow::kLeastAfterRefill);
         HuffmanTable::Step step;
         window.Ensure();
         if (!dc.DecodeOne(window.bits(), step))
@@ -709,18 +718,35 @@ private:
         window.Take(step.bits);
         int k = 1;
         do {
-            window.Ensure();
-            const HuffmanTable::Codes codes = ac.Look(window.bits());
-            if (k < codes.limit) {
-                window.Take(codes.bits);
-                k += codes.advance;
-                continue;
-            }
-            if (!ac.DecodeOne(window.bits(), step))
+            window.Refill();
+            if (!TakeCodes(ac, window, k))
                 return false;
-            window.Take(step.bits);
-            k += step.advance;
+            if (k >= 64)
+                break;
+            if (!TakeCodes(ac, window, k))
+                return false;
         } while (k < 64);
+        return true;
+    }
+
+    // Takes the AC codes of one lookup, or the one code that begins the window where the lookup
+    // holds none that may all be taken at the coefficient index k; false at bits that begin no
+    // code. At least kLongestLookup bits are held before; as many after a code taken alone.
+    static bool TakeCodes(const HuffmanTable& ac, BitWindow& window, int& k)
+    {
+        const HuffmanTable::Codes codes = ac.Look(window.bits());
+        if (k < codes.limit) [[likely]] {
+            window.Take(codes.bits);
+            k += codes.advance;
+            return true;
+        }
+        HuffmanTable::Step step;
+        window.Ensure();
+        if (!ac.DecodeOne(window.bits(), step))
+            return false;
+        window.Take(step.bits);
+        k += step.advance;
+        window.Ensure();
         return true;
     }
 

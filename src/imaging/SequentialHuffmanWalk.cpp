@@ -60,7 +60,7 @@ public:
         uint8_t bits = 0;
         uint8_t advance = 0;
         uint8_t limit = 0;
-        uint8_t unused = 0;  // four bytes an entry: its index scaled as an address is
+        uint8_t unused = 0;  // four bytes an entry, a size an index is scaled to in an address
     };
 
     // False where libjpeg refuses the table: more symbols than codes fit, or more than 256; or,
@@ -101,7 +101,6 @@ public:
         }
         if (!dc)
             BuildRuns();
-        defined = true;
         return true;
     }
 
@@ -134,8 +133,6 @@ public:
     };
     Code CodeOf(uchar symbol) const { return m_codes[symbol]; }
 
-    bool defined = false;
-
 private:
     static constexpr size_t kLookups = size_t(1) << kLookBits;
 
@@ -158,6 +155,7 @@ private:
         return {length, run == 15 ? 16 : kEndOfBlock};
     }
 
+    // The AC lookup of runs of codes, from the lookup of first codes.
     void BuildRuns()
     {
         for (size_t index = 0; index < kLookups; ++index) {
@@ -298,9 +296,9 @@ public:
     // How many bytes lie before next since the segment began.
     uint64_t Consumed(const uchar* next) const { return m_dropped + uint64_t(next - m_buffer.data()); }
 
-    // Whether more bits than the segment holds were read, held bits before next left out. Until
-    // the whole segment is in the buffer, less than the buffer holds was read: an MCU is walked
-    // from before a piece's end less the longest MCU.
+    // Whether more bits than the segment holds were read: those before next less the held ones.
+    // Until the whole segment is in the buffer none can be (each MCU is walked from at least the
+    // longest MCU before a piece's end), so the count is known only from then on.
     bool RanShort(const uchar* next, int held) const { return Consumed(next) * 8 - uint64_t(held) > m_bitsKnown; }
 
     // How many coded bits the whole segment holds.
@@ -559,8 +557,10 @@ private:
                 total += m_file.u8(at + 1 + size_t(i));
             if (kind > 1 || slot > 3 || size_t(total) > end - at - 17)
                 return false;
-            HuffmanTable& table = kind == 0 ? (*m_dcTables)[size_t(slot)] : (*m_acTables)[size_t(slot)];
-            if (!table.Build(m_file.at(at + 1), m_file.at(at + 17), kind == 0))
+            std::unique_ptr<HuffmanTable>& table = kind == 0 ? m_dcTables[size_t(slot)] : m_acTables[size_t(slot)];
+            if (!table)
+                table = std::make_unique<HuffmanTable>();
+            if (!table->Build(m_file.at(at + 1), m_file.at(at + 17), kind == 0))
                 return false;
             at += 17 + size_t(total);
         }
@@ -594,12 +594,12 @@ private:
                 return Verdict::Undecided;
             seen.push_back(id);
             const size_t dc = size_t(tables >> 4), ac = size_t(tables & 15);
-            if (dc > 3 || ac > 3 || !(*m_dcTables)[dc].defined || !(*m_acTables)[ac].defined)
+            if (dc > 3 || ac > 3 || !m_dcTables[dc] || !m_acTables[ac])
                 return Verdict::Undecided;
             const int perMcu = count == 1 ? 1 : component->horizontal * component->vertical;
             for (int b = 0; b < perMcu; ++b)
-                blocks.push_back({&(*m_dcTables)[dc], &(*m_acTables)[ac]});
-            const HuffmanTable::Code noDifference = (*m_dcTables)[dc].CodeOf(0x00), endOfBlock = (*m_acTables)[ac].CodeOf(0x00);
+                blocks.push_back({m_dcTables[dc].get(), m_acTables[ac].get()});
+            const HuffmanTable::Code noDifference = m_dcTables[dc]->CodeOf(0x00), endOfBlock = m_acTables[ac]->CodeOf(0x00);
             m_blankable = m_blankable && noDifference.length > 0 && endOfBlock.length > 0;
             // For each block, a DC difference of 0, then the end of the block.
             for (int b = 0; b < perMcu; ++b)
@@ -756,9 +756,10 @@ private:
     int m_width = 0, m_height = 0;
     int m_maxHorizontal = 1, m_maxVertical = 1;
     std::vector<FrameComponent> m_components;
-    // On the heap: a thread's stack need not hold them.
-    std::unique_ptr<std::array<HuffmanTable, 4>> m_dcTables = std::make_unique<std::array<HuffmanTable, 4>>();
-    std::unique_ptr<std::array<HuffmanTable, 4>> m_acTables = std::make_unique<std::array<HuffmanTable, 4>>();
+    // Those the file defines, on the heap: a thread's stack need not hold their lookups. A table
+    // is there only once the file defined it (a file whose table is refused is left undecided).
+    std::array<std::unique_ptr<HuffmanTable>, 4> m_dcTables;
+    std::array<std::unique_ptr<HuffmanTable>, 4> m_acTables;
     int m_restartInterval = 0;
     CodedBytes m_coded;
     bool m_blankable = true;

@@ -34,7 +34,10 @@ bool IsRestart(uchar code)
 // extra bits; the last one's extra bits may lie past the index), up to an end of block: libjpeg
 // reads them all only where the block goes on after each but the last, so the entry holds the
 // coefficient index below which it does. Past that, or where no code that short begins the index
-// (a longer code, or none), one code is decoded at a time, as libjpeg decodes it.
+// (a longer code, or none), one code is decoded at a time, as libjpeg decodes it. The lookup of
+// runs costs about as much as walking some 16 KB of coded data: it is made only for a scan that
+// has that much (until then its entries all say one code at a time), so that a file of many small
+// tables or scans costs no more than libjpeg's own reading of it.
 class HuffmanTable {
 public:
     static constexpr int kLookBits = 12;
@@ -55,7 +58,7 @@ public:
     };
 
     // The codes that begin an index, taken together where the coefficient index is below limit;
-    // limit is 0 where no code of at most kLookBits bits begins it.
+    // limit is 0 where no code of at most kLookBits bits begins it, and before the lookup is made.
     struct Codes {
         uint8_t bits = 0;
         uint8_t advance = 0;
@@ -99,13 +102,40 @@ public:
             }
             code <<= 1;
         }
-        if (!dc)
-            BuildRuns();
+        m_runs.fill({});
+        m_runsMade = false;
         return true;
     }
 
     // The codes that begin the window (bits from the top).
     Codes Look(uint64_t window) const { return m_runs[size_t(window >> (64 - kLookBits))]; }
+
+    // Makes the AC lookup of runs of codes, from the lookup of first codes, where not made yet.
+    void MakeRuns()
+    {
+        if (m_runsMade)
+            return;
+        m_runsMade = true;
+        for (size_t index = 0; index < kLookups; ++index) {
+            const FirstCode first = m_first[index];
+            if (!first.bits) {
+                m_runs[index] = {};
+                continue;
+            }
+            int bits = first.bits, advance = first.advance, before = 0;
+            // A code after those taken is read for some coefficient index (1 at least) only while
+            // they moved it by at most 62: not past an end of block.
+            while (advance <= 62 && bits < kLookBits) {
+                const FirstCode next = m_first[(index << bits) & (kLookups - 1)];
+                if (!next.bits || bits + next.length > kLookBits)
+                    break;
+                before = advance;
+                bits += next.bits;
+                advance += next.advance;
+            }
+            m_runs[index] = {uint8_t(bits), uint8_t(advance), uint8_t(64 - before)};
+        }
+    }
 
     // The step of the one code that begins the window; false for bits that begin no code
     // (libjpeg fakes a zero there, with a warning or without).
@@ -155,32 +185,9 @@ private:
         return {length, run == 15 ? 16 : kEndOfBlock};
     }
 
-    // The AC lookup of runs of codes, from the lookup of first codes.
-    void BuildRuns()
-    {
-        for (size_t index = 0; index < kLookups; ++index) {
-            const FirstCode first = m_first[index];
-            if (!first.bits) {
-                m_runs[index] = {};
-                continue;
-            }
-            int bits = first.bits, advance = first.advance, before = 0;
-            // A code after those taken is read for some coefficient index (1 at least) only while
-            // they moved it by at most 62: not past an end of block.
-            while (advance <= 62 && bits < kLookBits) {
-                const FirstCode next = m_first[(index << bits) & (kLookups - 1)];
-                if (!next.bits || bits + next.length > kLookBits)
-                    break;
-                before = advance;
-                bits += next.bits;
-                advance += next.advance;
-            }
-            m_runs[index] = {uint8_t(bits), uint8_t(advance), uint8_t(64 - before)};
-        }
-    }
-
     std::array<FirstCode, kLookups> m_first{};
     std::array<Codes, kLookups> m_runs{};  // AC tables only
+    bool m_runsMade = false;
     std::array<int, 17> m_maxCode{};
     std::array<int, 17> m_valueOffset{};
     std::array<Step, 256> m_steps{};
@@ -509,11 +516,13 @@ private:
     // A blanked copy may outgrow its file (a zero block's codes may be longer than the codes the
     // file uses), by no more than this.
     static constexpr uint64_t kMostBlankedBytes = 4 * 1024 * 1024;
+    // A scan's coded data from which the lookup of runs of AC codes pays for its making.
+    static constexpr size_t kRunsPayFromBytes = 16 * 1024;
 
     // The tables that decode one block of an MCU.
     struct BlockTables {
         const HuffmanTable* dc = nullptr;
-        const HuffmanTable* ac = nullptr;
+        HuffmanTable* ac = nullptr;  // its lookup of runs made once the scan is large enough
     };
     struct Segment {
         size_t begin = 0;  // the coded data's first byte
@@ -625,6 +634,9 @@ private:
             uchar marker = 0;
             if (!FindSegmentEnd(begin, end, marker))
                 return Verdict::Undecided;
+            if (end - data >= kRunsPayFromBytes)
+                for (const BlockTables& tables : blocks)
+                    tables.ac->MakeRuns();
             const qint64 segmentMcus = std::min(perSegment, left);
             bool endsOnLastByte = false;
             const Verdict segment = WalkSegment(begin, end, segmentMcus, blocks, endsOnLastByte);

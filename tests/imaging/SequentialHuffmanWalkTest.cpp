@@ -62,6 +62,14 @@ QImage SparseDots(int width, int height)
     return picture;
 }
 
+// One colour: with optimised tables, codes of one bit.
+QImage Flat(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB888);
+    picture.fill(QColor(90, 120, 200));
+    return picture;
+}
+
 QByteArray QtJpeg(const QImage& picture, int quality)
 {
     QByteArray bytes;
@@ -128,7 +136,8 @@ struct Written {
 // Sequential files of Qt, libjpeg, cjpeg, ImageMagick, and of ffmpeg's own coder and PIL where
 // they are installed: every sampling, grey, CMYK, one scan per component, restart markers, tables
 // of the standard and optimised ones, qualities from 10 to 100, sizes that end inside a block, a
-// file of several pieces of the walk's buffer.
+// file of several pieces of the walk's buffer; files both smaller and larger than a scan from which
+// the walk looks up runs of codes.
 std::vector<Written> SequentialFiles(const QString& folder)
 {
     const QImage page = ScannedPage(400, 300, 4711, 8);
@@ -141,18 +150,18 @@ std::vector<Written> SequentialFiles(const QString& folder)
         {"qt large noisy", QtJpeg(ScannedPage(1400, 1000, 7, 24), 95)},
         {"libjpeg q100 noise", LibjpegJpeg(ScannedPage(240, 160, 3, 120), 100)},
         {"libjpeg q10", LibjpegJpeg(page, 10)},
-        {"libjpeg checkerboard", LibjpegJpeg(Checkerboard(120, 88), 95)},
-        {"libjpeg checkerboard optimised", LibjpegJpeg(Checkerboard(120, 88), 90, [](auto& info) { info.optimize_coding = TRUE; })},
-        {"libjpeg sparse dots", LibjpegJpeg(SparseDots(200, 120), 98)},
-        {"libjpeg flat optimised", LibjpegJpeg(QImage(64, 64, QImage::Format_RGB888), 75, [](auto& info) { info.optimize_coding = TRUE; })},
-        {"libjpeg restart every MCU", LibjpegJpeg(odd, 80, [](auto& info) { info.restart_interval = 1; })},
+        {"libjpeg checkerboard", LibjpegJpeg(Checkerboard(360, 264), 95)},
+        {"libjpeg checkerboard optimised", LibjpegJpeg(Checkerboard(360, 264), 90, [](auto& info) { info.optimize_coding = TRUE; })},
+        {"libjpeg sparse dots", LibjpegJpeg(SparseDots(480, 300), 98)},
+        {"libjpeg flat optimised", LibjpegJpeg(Flat(2560, 1920), 75, [](auto& info) { info.optimize_coding = TRUE; })},
+        {"libjpeg restart every MCU", LibjpegJpeg(page, 80, [](auto& info) { info.restart_interval = 1; })},
         {"libjpeg 4:1:1 restarts every 3 MCUs", LibjpegJpeg(page, 85,
                                                             [](auto& info) {
                                                                 info.comp_info[0].h_samp_factor = 4;
                                                                 info.comp_info[0].v_samp_factor = 1;
                                                                 info.restart_interval = 3;
                                                             })},
-        {"libjpeg scan per component", LibjpegJpeg(odd, 85, [](auto& info) {
+        {"libjpeg scan per component", LibjpegJpeg(page, 85, [](auto& info) {
              static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
              info.scan_info = scans;
              info.num_scans = 3;

@@ -35,9 +35,10 @@ bool IsRestart(uchar code)
 // reads them all only where the block goes on after each but the last, so the entry holds the
 // coefficient index below which it does. Past that, or where no code that short begins the index
 // (a longer code, or none), one code is decoded at a time, as libjpeg decodes it. The lookup of
-// runs costs about as much as walking some 16 KB of coded data: it is made only for a scan that
-// has that much (until then its entries all say one code at a time), so that a file of many small
-// tables or scans costs no more than libjpeg's own reading of it.
+// runs (and a BlockStart's, which begins with the DC code) costs about as much as walking some
+// 16 KB of coded data: it is made only for a scan that has that much (until then its entries all
+// say one code at a time), so that a file of many small tables or scans costs no more than
+// libjpeg's own reading of it.
 class HuffmanTable {
 public:
     static constexpr int kLookBits = 12;
@@ -116,26 +117,31 @@ public:
         if (m_runsMade)
             return;
         m_runsMade = true;
-        for (size_t index = 0; index < kLookups; ++index) {
-            const FirstCode first = m_first[index];
-            if (!first.bits) {
-                m_runs[index] = {};
-                continue;
-            }
-            int bits = first.bits, advance = first.advance, before = 0;
-            // A code after those taken is read for some coefficient index (1 at least) only while
-            // they moved it by at most 62: not past an end of block.
-            while (advance <= 62 && bits < kLookBits) {
-                const FirstCode next = m_first[(index << bits) & (kLookups - 1)];
-                if (!next.bits || bits + next.length > kLookBits)
-                    break;
-                before = advance;
-                bits += next.bits;
-                advance += next.advance;
-            }
-            m_runs[index] = {uint8_t(bits), uint8_t(advance), uint8_t(64 - before)};
-        }
+        for (size_t index = 0; index < kLookups; ++index)
+            m_runs[index] = m_first[index].bits ? RunAt(index, 0) : Codes{};
     }
+
+    // The AC codes that lie whole in the index from its bit from on (those before are another
+    // table's), taken from the coefficient index 1 on: bits counts the bits before them too.
+    Codes RunAt(size_t index, int from) const
+    {
+        int bits = from, advance = 0, before = 0;
+        // A code after those taken is read for some coefficient index (1 at least) only while
+        // they moved it by at most 62: not past an end of block.
+        while (advance <= 62 && bits < kLookBits) {
+            const FirstCode next = m_first[(index << bits) & (kLookups - 1)];
+            if (!next.bits || bits + next.length > kLookBits)
+                break;
+            before = advance;
+            bits += next.bits;
+            advance += next.advance;
+        }
+        return {uint8_t(bits), uint8_t(advance), uint8_t(64 - before)};
+    }
+
+    // The bits the code that begins the index takes with its extra bits; 0 where it is longer
+    // than the index.
+    int FirstBits(size_t index) const { return m_first[index].bits; }
 
     // The step of the one code that begins the window; false for bits that begin no code
     // (libjpeg fakes a zero there, with a warning or without).
@@ -192,6 +198,32 @@ private:
     std::array<int, 17> m_valueOffset{};
     std::array<Step, 256> m_steps{};
     std::array<Code, 256> m_codes{};
+};
+
+// The lookup of a block's first codes, for a DC table and an AC table: the DC code that begins
+// the window's top kLookBits bits with its extra bits, and the AC codes after it that lie whole in
+// them, as the AC table's lookup of runs takes them from the first coefficient on. Empty where the
+// DC code is longer than the index.
+class BlockStart {
+public:
+    BlockStart(const HuffmanTable& dc, const HuffmanTable& ac)
+    {
+        for (size_t index = 0; index < m_codes.size(); ++index) {
+            const int dcBits = dc.FirstBits(index);
+            if (!dcBits)
+                m_codes[index] = {};
+            else if (dcBits >= HuffmanTable::kLookBits)
+                m_codes[index] = {uint8_t(dcBits), 0, 0};
+            else
+                m_codes[index] = ac.RunAt(index, dcBits);
+        }
+    }
+
+    // Taken whole at a block's start: the coefficient index moves on from 1 by advance.
+    HuffmanTable::Codes Look(uint64_t window) const { return m_codes[size_t(window >> (64 - HuffmanTable::kLookBits))]; }
+
+private:
+    std::array<HuffmanTable::Codes, size_t(1) << HuffmanTable::kLookBits> m_codes{};
 };
 
 // Writes coded bits as a JPEG coder does: from the top of each byte, a 0xFF byte followed by a
@@ -523,6 +555,7 @@ private:
     struct BlockTables {
         const HuffmanTable* dc = nullptr;
         HuffmanTable* ac = nullptr;  // its lookup of runs made once the scan is large enough
+        const BlockStart* start = nullptr;  // made with it
     };
     struct Segment {
         size_t begin = 0;  // the coded data's first byte
@@ -571,6 +604,7 @@ private:
                 table = std::make_unique<HuffmanTable>();
             if (!table->Build(m_file.at(at + 1), m_file.at(at + 17), kind == 0))
                 return false;
+            m_blockStarts.clear();
             at += 17 + size_t(total);
         }
         return true;
@@ -635,8 +669,7 @@ private:
             if (!FindSegmentEnd(begin, end, marker))
                 return Verdict::Undecided;
             if (end - data >= kRunsPayFromBytes)
-                for (const BlockTables& tables : blocks)
-                    tables.ac->MakeRuns();
+                MakeLookups(blocks);
             const qint64 segmentMcus = std::min(perSegment, left);
             bool endsOnLastByte = false;
             const Verdict segment = WalkSegment(begin, end, segmentMcus, blocks, endsOnLastByte);
@@ -704,7 +737,7 @@ private:
             if ((mcu & 1023) == 0 && m_stop.stop_requested())
                 return Verdict::Undecided;
             for (const BlockTables& tables : blocks)
-                if (!WalkBlock(*tables.dc, *tables.ac, window))
+                if (!WalkBlock(tables, window))
                     return Verdict::Undecided;
             if (m_coded.RanShort(window.next(), window.held()))
                 return Verdict::Undecided;  // the decoder says so itself
@@ -718,26 +751,49 @@ private:
         return used > bitsBeforeLastByte ? Verdict::EveryLastByteNeeded : Verdict::CodedDataUnused;
     }
 
+    // The lookups of runs of codes for the blocks of a scan, where not made yet.
+    void MakeLookups(std::vector<BlockTables>& blocks)
+    {
+        for (BlockTables& tables : blocks) {
+            tables.ac->MakeRuns();
+            if (tables.start)
+                continue;
+            auto same = std::find_if(m_blockStarts.begin(), m_blockStarts.end(),
+                                     [&](const MadeStart& made) { return made.dc == tables.dc && made.ac == tables.ac; });
+            if (same == m_blockStarts.end()) {
+                m_blockStarts.push_back({tables.dc, tables.ac, std::make_unique<BlockStart>(*tables.dc, *tables.ac)});
+                same = m_blockStarts.end() - 1;
+            }
+            tables.start = same->start.get();
+        }
+    }
+
     // Takes one block's codes from the window, as libjpeg's loop over its coefficients reads
     // them; false at bits that begin no code. Two lookups' codes fit in what a refill leaves.
-    static bool WalkBlock(const HuffmanTable& dc, const HuffmanTable& ac, BitWindow& window)
+    static bool WalkBlock(const BlockTables& tables, BitWindow& window)
     {
         static_assert(2 * HuffmanTable::kLongestLookup <= BitWindow::kLeastAfterRefill);
-        HuffmanTable::Step step;
-        window.Ensure();
-        if (!dc.DecodeOne(window.bits(), step))
-            return false;
-        window.Take(step.bits);
+        window.Refill();
         int k = 1;
-        do {
+        const HuffmanTable::Codes first = tables.start ? tables.start->Look(window.bits()) : HuffmanTable::Codes{};
+        if (first.bits) {
+            window.Take(first.bits);
+            k += first.advance;
+        } else {
+            HuffmanTable::Step step;
+            if (!tables.dc->DecodeOne(window.bits(), step))
+                return false;
+            window.Take(step.bits);
+        }
+        while (k < 64) {
             window.Refill();
-            if (!TakeCodes(ac, window, k))
+            if (!TakeCodes(*tables.ac, window, k))
                 return false;
             if (k >= 64)
                 break;
-            if (!TakeCodes(ac, window, k))
+            if (!TakeCodes(*tables.ac, window, k))
                 return false;
-        } while (k < 64);
+        }
         return true;
     }
 
@@ -777,6 +833,13 @@ private:
     bool m_blankable = true;
     std::vector<Segment> m_segments;
     std::vector<ZeroMcuCoder> m_zeroMcus;  // one for each scan
+    // The lookups of block starts made for the tables as they stand: a table defined again drops them.
+    struct MadeStart {
+        const HuffmanTable* dc = nullptr;
+        const HuffmanTable* ac = nullptr;
+        std::unique_ptr<BlockStart> start;
+    };
+    std::vector<MadeStart> m_blockStarts;
 };
 
 }  // namespace

@@ -40,6 +40,18 @@ QImage ScannedPage(int width, int height, quint32 seed, int noise)
     return picture;
 }
 
+// Each channel's noise of its own: every scan of a file of one scan per component is large.
+QImage ColourNoise(int width, int height, quint32 seed)
+{
+    QImage picture(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xFF, int(seed >> 8) & 0xFF));
+        }
+    return picture;
+}
+
 // One-pixel stripes both ways: the highest frequency of every block is coded, so the blocks run
 // to their last coefficient without an end of block.
 QImage Checkerboard(int width, int height)
@@ -110,6 +122,13 @@ QByteArray LibjpegJpeg(const QImage& picture, int quality, const std::function<v
     return data;
 }
 
+void OneScanPerComponent(jpeg_compress_struct& info)
+{
+    static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    info.scan_info = scans;
+    info.num_scans = 3;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -161,11 +180,13 @@ std::vector<Written> SequentialFiles(const QString& folder)
                                                                 info.comp_info[0].v_samp_factor = 1;
                                                                 info.restart_interval = 3;
                                                             })},
-        {"libjpeg scan per component", LibjpegJpeg(page, 85, [](auto& info) {
-             static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-             info.scan_info = scans;
-             info.num_scans = 3;
-         })},
+        {"libjpeg scan per component", LibjpegJpeg(page, 85, OneScanPerComponent)},
+        // Each scan's tables made for it: the second chroma scan's replace the first's.
+        {"libjpeg scan per component optimised", LibjpegJpeg(ColourNoise(640, 480, 17), 92,
+                                                             [](auto& info) {
+                                                                 OneScanPerComponent(info);
+                                                                 info.optimize_coding = TRUE;
+                                                             })},
     };
     const QString ppm = folder + QStringLiteral("/page.ppm");
     const QString png = folder + QStringLiteral("/page.png");

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,13 +27,44 @@ bool IsRestart(uchar code)
 // their codes. The walk needs no coefficient, only how far each code takes it: so a code is
 // looked up, from the top bits of a window, as its length together with the extra bits its symbol
 // says follow it, and how many coefficients it covers.
+//
+// Two lookups are indexed by the window's top kLookBits bits. The first gives the step of the one
+// code that begins the index, where one that short does. The second, for AC codes, gives the
+// step of as many codes as lie whole in the index, one after the other (each but the last with its
+// extra bits; the last one's extra bits may lie past the index), up to an end of block: libjpeg
+// reads them all only where the block goes on after each but the last, so the entry holds the
+// coefficient index below which it does. Past that, or where no code that short begins the index
+// (a longer code, or none), one code is decoded at a time, as libjpeg decodes it. The lookup of
+// runs (and a BlockStart's, which begins with the DC code) costs about as much as walking some
+// 16 KB of coded data: it is made only for a scan that has that much (until then its entries all
+// say one code at a time), so that a file of many small tables or scans costs no more than
+// libjpeg's own reading of it.
 class HuffmanTable {
 public:
-    // What one code does in a block: the bits it takes with its extra bits, and how far it moves
-    // the coefficient index (0 for the end of the block).
+    static constexpr int kLookBits = 12;
+    // The most bits one code takes with its extra bits: sixteen and fifteen.
+    static constexpr int kLongestStep = 31;
+    // The most bits the codes of one lookup take: the index and the last code's extra bits.
+    static constexpr int kLongestLookup = kLookBits + 15;
+    // libjpeg's loop over a block's AC coefficients moves one on after each code: a coefficient
+    // after a run of zeros moves 1 + run, sixteen zeros 16; any other code of no size ends the
+    // block, which here moves past its last coefficient.
+    static constexpr int kEndOfBlock = 64;
+
+    // What codes do in a block: the bits they take with their extra bits, and how far they move
+    // the coefficient index.
     struct Step {
         int bits = 0;
         int advance = 0;
+    };
+
+    // The codes that begin an index, taken together where the coefficient index is below limit;
+    // limit is 0 where no code of at most kLookBits bits begins it, and before the lookup is made.
+    struct Codes {
+        uint8_t bits = 0;
+        uint8_t advance = 0;
+        uint8_t limit = 0;
+        uint8_t unused = 0;  // four bytes an entry, a size an index is scaled to in an address
     };
 
     // False where libjpeg refuses the table: more symbols than codes fit, or more than 256; or,
@@ -46,7 +78,7 @@ public:
             return false;
         if (dc && std::any_of(symbols, symbols + total, [](uchar symbol) { return symbol > 15; }))
             return false;
-        m_lookup.fill(0);
+        m_first.fill({});
         m_codes.fill({});
         int code = 0;
         int index = 0;
@@ -58,30 +90,66 @@ public:
             m_valueOffset[length] = index - code;
             m_maxCode[length] = count ? code + count - 1 : -1;
             for (int i = 0; i < count; ++i, ++code, ++index) {
-                m_steps[size_t(index)] = StepOf(symbols[index], length, dc);
+                const Step step = StepOf(symbols[index], length, dc);
+                m_steps[size_t(index)] = step;
                 Code& known = m_codes[symbols[index]];
                 if (!known.length)
                     known = {code, length};
                 if (length > kLookBits)
                     continue;
                 const int shift = kLookBits - length;
-                const uint16_t entry = Packed(m_steps[size_t(index)]);
                 for (int fill = 0; fill < (1 << shift); ++fill)
-                    m_lookup[size_t((code << shift) | fill)] = entry;
+                    m_first[size_t((code << shift) | fill)] = {uint8_t(step.bits), uint8_t(step.advance), uint8_t(length)};
             }
             code <<= 1;
         }
-        defined = true;
+        m_runs.fill({});
+        m_runsMade = false;
         return true;
     }
 
-    // The step of the code that begins the window (bits from the top); false for bits that begin
-    // no code (libjpeg fakes a zero there, with a warning or without).
-    bool Decode(uint64_t window, Step& step) const
+    // The codes that begin the window (bits from the top).
+    Codes Look(uint64_t window) const { return m_runs[size_t(window >> (64 - kLookBits))]; }
+
+    // Makes the AC lookup of runs of codes, from the lookup of first codes, where not made yet.
+    void MakeRuns()
     {
-        const uint16_t entry = m_lookup[size_t(window >> (64 - kLookBits))];
-        if (entry) {
-            step = {entry >> 8, entry & 0xFF};
+        if (m_runsMade)
+            return;
+        m_runsMade = true;
+        for (size_t index = 0; index < kLookups; ++index)
+            m_runs[index] = m_first[index].bits ? RunAt(index, 0) : Codes{};
+    }
+
+    // The AC codes that lie whole in the index from its bit from on (those before are another
+    // table's), taken from the coefficient index 1 on: bits counts the bits before them too.
+    Codes RunAt(size_t index, int from) const
+    {
+        int bits = from, advance = 0, before = 0;
+        // A code after those taken is read for some coefficient index (1 at least) only while
+        // they moved it by at most 62: not past an end of block.
+        while (advance <= 62 && bits < kLookBits) {
+            const FirstCode next = m_first[(index << bits) & (kLookups - 1)];
+            if (!next.bits || bits + next.length > kLookBits)
+                break;
+            before = advance;
+            bits += next.bits;
+            advance += next.advance;
+        }
+        return {uint8_t(bits), uint8_t(advance), uint8_t(64 - before)};
+    }
+
+    // The bits the code that begins the index takes with its extra bits; 0 where it is longer
+    // than the index.
+    int FirstBits(size_t index) const { return m_first[index].bits; }
+
+    // The step of the one code that begins the window; false for bits that begin no code
+    // (libjpeg fakes a zero there, with a warning or without).
+    bool DecodeOne(uint64_t window, Step& step) const
+    {
+        const FirstCode first = m_first[size_t(window >> (64 - kLookBits))];
+        if (first.bits) {
+            step = {first.bits, first.advance};
             return true;
         }
         for (int l = kLookBits + 1; l <= 16; ++l) {
@@ -101,15 +169,18 @@ public:
     };
     Code CodeOf(uchar symbol) const { return m_codes[symbol]; }
 
-    bool defined = false;
-
 private:
-    static constexpr int kLookBits = 11;
-    static constexpr int kEndOfBlock = 0;
+    static constexpr size_t kLookups = size_t(1) << kLookBits;
 
-    // libjpeg's loop over a block's AC coefficients moves one on after each code: a coefficient
-    // after a run of zeros moves 1 + run, sixteen zeros 16; any other code of no size ends the
-    // block. A DC code is followed by its size in bits.
+    // The step of the code that begins an index, and the code's own length; bits is 0 where the
+    // code is longer than the index.
+    struct FirstCode {
+        uint8_t bits = 0;
+        uint8_t advance = 0;
+        uint8_t length = 0;
+    };
+
+    // A DC code is followed by its size in bits.
     static Step StepOf(uchar symbol, int length, bool dc)
     {
         const int size = symbol & 15, run = symbol >> 4;
@@ -119,13 +190,40 @@ private:
             return {length + size, 1 + run};
         return {length, run == 15 ? 16 : kEndOfBlock};
     }
-    static uint16_t Packed(Step step) { return uint16_t((step.bits << 8) | step.advance); }
 
-    std::array<uint16_t, 1 << kLookBits> m_lookup{};  // a Packed step; 0 for longer codes
+    std::array<FirstCode, kLookups> m_first{};
+    std::array<Codes, kLookups> m_runs{};  // AC tables only
+    bool m_runsMade = false;
     std::array<int, 17> m_maxCode{};
     std::array<int, 17> m_valueOffset{};
     std::array<Step, 256> m_steps{};
     std::array<Code, 256> m_codes{};
+};
+
+// The lookup of a block's first codes, for a DC table and an AC table: the DC code that begins
+// the window's top kLookBits bits with its extra bits, and the AC codes after it that lie whole in
+// them, as the AC table's lookup of runs takes them from the first coefficient on. Empty where the
+// DC code is longer than the index.
+class BlockStart {
+public:
+    BlockStart(const HuffmanTable& dc, const HuffmanTable& ac)
+    {
+        for (size_t index = 0; index < m_codes.size(); ++index) {
+            const int dcBits = dc.FirstBits(index);
+            if (!dcBits)
+                m_codes[index] = {};
+            else if (dcBits >= HuffmanTable::kLookBits)
+                m_codes[index] = {uint8_t(dcBits), 0, 0};
+            else
+                m_codes[index] = ac.RunAt(index, dcBits);
+        }
+    }
+
+    // Taken whole at a block's start: the coefficient index moves on from 1 by advance.
+    HuffmanTable::Codes Look(uint64_t window) const { return m_codes[size_t(window >> (64 - HuffmanTable::kLookBits))]; }
+
+private:
+    std::array<HuffmanTable::Codes, size_t(1) << HuffmanTable::kLookBits> m_codes{};
 };
 
 // Writes coded bits as a JPEG coder does: from the top of each byte, a 0xFF byte followed by a
@@ -158,6 +256,47 @@ private:
     int m_count = 0;
 };
 
+// The coded data of MCUs of blocks of zeros, as a segment of a blanked copy holds them. Eight MCUs
+// end on a byte's end, so the bytes repeat with a period of eight MCUs: that period, coded once,
+// is copied, and the MCUs left over are coded after it.
+class ZeroMcuCoder {
+public:
+    // codes: those of one MCU, in order.
+    explicit ZeroMcuCoder(std::vector<HuffmanTable::Code> codes) : m_codes(std::move(codes))
+    {
+        for (const HuffmanTable::Code& code : m_codes)
+            m_bits += code.length;
+        // Enough MCUs that a copy of the period is worth its call.
+        m_periodMcus = 8 * std::max(1, kPeriodBytes / std::max(1, m_bits));
+        CodeWriter writer(m_period);
+        for (int mcu = 0; mcu < m_periodMcus; ++mcu)
+            for (const HuffmanTable::Code& code : m_codes)
+                writer.Put(code);
+    }
+
+    int bits() const { return m_bits; }  // of one MCU
+
+    // Appends the coded data of a segment of mcus MCUs, its last byte padded.
+    void Append(std::vector<uchar>& out, qint64 mcus) const
+    {
+        for (; mcus >= m_periodMcus; mcus -= m_periodMcus)
+            out.insert(out.end(), m_period.begin(), m_period.end());
+        CodeWriter writer(out);
+        for (; mcus > 0; --mcus)
+            for (const HuffmanTable::Code& code : m_codes)
+                writer.Put(code);
+        writer.PadWithOnes();
+    }
+
+private:
+    static constexpr int kPeriodBytes = 1024;
+
+    std::vector<HuffmanTable::Code> m_codes;
+    int m_bits = 0;
+    int m_periodMcus = 8;
+    std::vector<uchar> m_period;
+};
+
 // The coded bytes of one segment as the decoder reads them (a run of 0xFF then 0x00 is one byte
 // 0xFF; 0xFF fill before the marker is none), unstuffed a piece at a time into a buffer of fixed
 // size, followed by zeros as libjpeg reads past a segment's end.
@@ -175,6 +314,7 @@ public:
         m_rawEnd = end;
         m_filled = 0;
         m_dropped = 0;
+        m_bitsKnown = kUnknown;
         TopUp();
     }
 
@@ -194,6 +334,17 @@ public:
     }
     // How many bytes lie before next since the segment began.
     uint64_t Consumed(const uchar* next) const { return m_dropped + uint64_t(next - m_buffer.data()); }
+
+    // Whether more bits than the segment holds were read: those before next less the held ones.
+    // Until the whole segment is in the buffer none can be (each MCU is walked from at least the
+    // longest MCU before a piece's end), so the count is known only from then on.
+    bool RanShort(const uchar* next, int held) const { return Consumed(next) * 8 - uint64_t(held) > m_bitsKnown; }
+
+    // How many coded bits the whole segment holds.
+    uint64_t Bits() const
+    {
+        return m_bitsKnown != kUnknown ? m_bitsKnown : (m_dropped + m_filled + Count(m_raw, m_rawEnd)) * 8;
+    }
 
     // How many coded bytes [begin, end) holds.
     static uint64_t Count(const uchar* begin, const uchar* end)
@@ -217,6 +368,7 @@ public:
 
 private:
     static constexpr size_t kPiece = 64 * 1024;
+    static constexpr uint64_t kUnknown = ~uint64_t(0);
 
     void TopUp()
     {
@@ -237,14 +389,59 @@ private:
                 ++m_raw;
             }
         }
-        std::memset(buffer + m_filled, 0, m_buffer.size() - m_filled);
+        if (m_raw == m_rawEnd)
+            m_bitsKnown = (m_dropped + m_filled) * 8;
+        // An MCU walked from before the piece's end, or from the segment's end, reads no further.
+        const size_t zeros = std::min(m_buffer.size() - m_filled, kLongestMcu + 16);
+        std::memset(buffer + m_filled, 0, zeros);
     }
 
     std::vector<uchar> m_buffer;
     size_t m_filled = 0;
     uint64_t m_dropped = 0;
+    uint64_t m_bitsKnown = kUnknown;
     const uchar* m_raw = nullptr;
     const uchar* m_rawEnd = nullptr;
+};
+
+// The coded bits from a point of a CodedBytes buffer on: the next bits at the top of a 64-bit
+// window, at least kLeastAfterRefill of them after a refill. The bits below those counted are the
+// next bytes' or zeros, so a refill ORs in the bytes from where the counted ones end.
+class BitWindow {
+public:
+    static constexpr int kLeastAfterRefill = 56;
+
+    explicit BitWindow(const uchar* next) : m_next(next) {}
+
+    uint64_t bits() const { return m_window; }
+    int held() const { return m_held; }
+    const uchar* next() const { return m_next; }
+    void MoveTo(const uchar* next) { m_next = next; }
+
+    void Refill()
+    {
+        uint64_t word;
+        std::memcpy(&word, m_next, sizeof word);
+        m_window |= __builtin_bswap64(word) >> m_held;
+        m_next += (63 - m_held) >> 3;
+        m_held |= kLeastAfterRefill;
+    }
+    // Refills where fewer bits are held than any one code takes with its extra bits.
+    void Ensure()
+    {
+        if (m_held < HuffmanTable::kLongestStep)
+            Refill();
+    }
+    void Take(int count)
+    {
+        m_window <<= count;
+        m_held -= count;
+    }
+
+private:
+    const uchar* m_next;
+    uint64_t m_window = 0;
+    int m_held = 0;
 };
 
 struct FrameComponent {
@@ -284,7 +481,7 @@ public:
             return blanked;
         uint64_t bits = 0;
         for (const Segment& segment : m_segments)
-            bits += uint64_t(segment.mcus) * uint64_t(m_zeroMcus[segment.scan].bits);
+            bits += uint64_t(segment.mcus) * uint64_t(m_zeroMcus[segment.scan].bits());
         // Stuffed bytes come on top: at most one in two.
         if (bits / 8 * 2 > kMostBlankedBytes + uint64_t(m_file.size()))
             return blanked;
@@ -292,12 +489,7 @@ public:
         size_t copied = 0;
         for (const Segment& segment : m_segments) {
             blanked.insert(blanked.end(), m_file.at(copied), m_file.at(segment.begin));
-            CodeWriter writer(blanked);
-            const ZeroMcu& zero = m_zeroMcus[segment.scan];
-            for (qint64 mcu = 0; mcu < segment.mcus; ++mcu)
-                for (const HuffmanTable::Code& code : zero.codes)
-                    writer.Put(code);
-            writer.PadWithOnes();
+            m_zeroMcus[segment.scan].Append(blanked, segment.mcus);
             copied = segment.end;
         }
         blanked.insert(blanked.end(), m_file.at(copied), m_file.at(m_file.size()));
@@ -356,20 +548,21 @@ private:
     // A blanked copy may outgrow its file (a zero block's codes may be longer than the codes the
     // file uses), by no more than this.
     static constexpr uint64_t kMostBlankedBytes = 4 * 1024 * 1024;
+    // A scan's coded data from which the lookup of runs of AC codes pays for its making.
+    static constexpr size_t kRunsPayFromBytes = 16 * 1024;
 
+    // The tables that decode one block of an MCU.
+    struct BlockTables {
+        const HuffmanTable* dc = nullptr;
+        HuffmanTable* ac = nullptr;  // its lookup of runs made once the scan is large enough
+        const BlockStart* start = nullptr;  // made with it
+    };
     struct Segment {
         size_t begin = 0;  // the coded data's first byte
         size_t end = 0;    // the marker's last 0xFF, or the file's end
         qint64 mcus = 0;
         size_t scan = 0;
     };
-    // The codes of an MCU of blocks of zeros: for each block, a DC difference of 0, then the end
-    // of the block.
-    struct ZeroMcu {
-        std::vector<HuffmanTable::Code> codes;
-        int bits = 0;
-    };
-
     bool ReadFrame(size_t at, size_t length)
     {
         if (m_framed || length < 6)
@@ -406,9 +599,12 @@ private:
                 total += m_file.u8(at + 1 + size_t(i));
             if (kind > 1 || slot > 3 || size_t(total) > end - at - 17)
                 return false;
-            HuffmanTable& table = kind == 0 ? m_dcTables[size_t(slot)] : m_acTables[size_t(slot)];
-            if (!table.Build(m_file.at(at + 1), m_file.at(at + 17), kind == 0))
+            std::unique_ptr<HuffmanTable>& table = kind == 0 ? m_dcTables[size_t(slot)] : m_acTables[size_t(slot)];
+            if (!table)
+                table = std::make_unique<HuffmanTable>();
+            if (!table->Build(m_file.at(at + 1), m_file.at(at + 17), kind == 0))
                 return false;
+            m_blockStarts.clear();
             at += 17 + size_t(total);
         }
         return true;
@@ -429,9 +625,9 @@ private:
         if (m_file.u8(spectral) != 0 || m_file.u8(spectral + 1) != 63 || m_file.u8(spectral + 2) != 0)
             return Verdict::Undecided;
         // Which tables decode each block of an MCU, in the decoder's order.
-        std::vector<std::pair<const HuffmanTable*, const HuffmanTable*>> blocks;
+        std::vector<BlockTables> blocks;
         std::vector<int> seen;
-        ZeroMcu zero;
+        std::vector<HuffmanTable::Code> zero;  // the codes of an MCU of blocks of zeros
         int mcusPerRow = 0, mcuRows = 0;
         for (int i = 0; i < count; ++i) {
             const int id = m_file.u8(at + 1 + 2 * size_t(i));
@@ -441,17 +637,16 @@ private:
                 return Verdict::Undecided;
             seen.push_back(id);
             const size_t dc = size_t(tables >> 4), ac = size_t(tables & 15);
-            if (dc > 3 || ac > 3 || !m_dcTables[dc].defined || !m_acTables[ac].defined)
+            if (dc > 3 || ac > 3 || !m_dcTables[dc] || !m_acTables[ac])
                 return Verdict::Undecided;
             const int perMcu = count == 1 ? 1 : component->horizontal * component->vertical;
             for (int b = 0; b < perMcu; ++b)
-                blocks.push_back({&m_dcTables[dc], &m_acTables[ac]});
-            const HuffmanTable::Code noDifference = m_dcTables[dc].CodeOf(0x00), endOfBlock = m_acTables[ac].CodeOf(0x00);
+                blocks.push_back({m_dcTables[dc].get(), m_acTables[ac].get()});
+            const HuffmanTable::Code noDifference = m_dcTables[dc]->CodeOf(0x00), endOfBlock = m_acTables[ac]->CodeOf(0x00);
             m_blankable = m_blankable && noDifference.length > 0 && endOfBlock.length > 0;
-            for (int b = 0; b < perMcu; ++b) {
-                zero.codes.insert(zero.codes.end(), {noDifference, endOfBlock});
-                zero.bits += noDifference.length + endOfBlock.length;
-            }
+            // For each block, a DC difference of 0, then the end of the block.
+            for (int b = 0; b < perMcu; ++b)
+                zero.insert(zero.end(), {noDifference, endOfBlock});
             if (count == 1) {
                 mcusPerRow = RoundUpDivide(m_width * component->horizontal, m_maxHorizontal * 8);
                 mcuRows = RoundUpDivide(m_height * component->vertical, m_maxVertical * 8);
@@ -459,7 +654,7 @@ private:
         }
         if (blocks.size() > size_t(kMaxBlocksInMcu))
             return Verdict::Undecided;
-        m_zeroMcus.push_back(std::move(zero));
+        m_zeroMcus.emplace_back(std::move(zero));
         if (count > 1) {
             mcusPerRow = RoundUpDivide(m_width, m_maxHorizontal * 8);
             mcuRows = RoundUpDivide(m_height, m_maxVertical * 8);
@@ -473,6 +668,8 @@ private:
             uchar marker = 0;
             if (!FindSegmentEnd(begin, end, marker))
                 return Verdict::Undecided;
+            if (end - data >= kRunsPayFromBytes)
+                MakeLookups(blocks);
             const qint64 segmentMcus = std::min(perSegment, left);
             // A marker out of turn after the segment leaves the file undecided whatever its codes:
             // they are not walked then (a marker put into the data of a large file is found at once).
@@ -526,8 +723,7 @@ private:
 
     // endsOnLastByte: the segment's very last coded byte was needed (no byte of 0x00 after it
     // was left over): libjpeg's decode then ends the segment with no whole byte unread.
-    Verdict WalkSegment(size_t begin, size_t end, qint64 mcus,
-                        const std::vector<std::pair<const HuffmanTable*, const HuffmanTable*>>& blocks, bool& endsOnLastByte)
+    Verdict WalkSegment(size_t begin, size_t end, qint64 mcus, const std::vector<BlockTables>& blocks, bool& endsOnLastByte)
     {
         const uchar* data = m_file.at(0);
         size_t last = end;
@@ -535,50 +731,91 @@ private:
             --last;
         if (last == begin)
             return Verdict::Undecided;
-        const uint64_t bitsBeforeLastByte = CodedBytes::Count(data + begin, data + last - 1) * 8;
-        const uint64_t bits = bitsBeforeLastByte + CodedBytes::Count(data + last - 1, data + end) * 8;
         m_coded.Start(data + begin, data + end);
-        // The window holds the next bits from its top, at least 56 after each refill.
-        const uchar* next = m_coded.Front();
-        uint64_t window = 0;
-        int held = 0;
-        const auto refill = [&] {
-            uint64_t word;
-            std::memcpy(&word, next, sizeof word);
-            window |= __builtin_bswap64(word) >> held;
-            next += (63 - held) >> 3;
-            held |= 56;
-        };
-        const auto take = [&](int count) {
-            window <<= count;
-            held -= count;
-        };
+        BitWindow window(m_coded.Front());
         for (qint64 mcu = 0; mcu < mcus; ++mcu) {
             if ((mcu & 1023) == 0 && m_stop.stop_requested())
                 return Verdict::Undecided;
-            for (const auto& [dc, ac] : blocks) {
-                HuffmanTable::Step step;
-                refill();
-                if (!dc->Decode(window, step))
+            for (const BlockTables& tables : blocks)
+                if (!WalkBlock(tables, window))
                     return Verdict::Undecided;
-                take(step.bits);
-                for (int k = 1; k < 64; k += step.advance) {
-                    refill();
-                    if (!ac->Decode(window, step))
-                        return Verdict::Undecided;
-                    take(step.bits);
-                    if (step.advance == 0)
-                        break;
-                }
-            }
-            if (m_coded.Consumed(next) * 8 - uint64_t(held) > bits)
-                return Verdict::Undecided;  // ran short: the decoder says so itself
+            if (m_coded.RanShort(window.next(), window.held()))
+                return Verdict::Undecided;  // the decoder says so itself
             // The window's bits stay where they are: only the bytes after them move.
-            next = m_coded.Refilled(next);
+            window.MoveTo(m_coded.Refilled(window.next()));
         }
-        const uint64_t used = m_coded.Consumed(next) * 8 - uint64_t(held);
+        const uint64_t used = m_coded.Consumed(window.next()) * 8 - uint64_t(window.held());
+        const uint64_t bits = m_coded.Bits();
+        const uint64_t bitsBeforeLastByte = bits - CodedBytes::Count(data + last - 1, data + end) * 8;
         endsOnLastByte = used + 8 > bits;
         return used > bitsBeforeLastByte ? Verdict::EveryLastByteNeeded : Verdict::CodedDataUnused;
+    }
+
+    // The lookups of runs of codes for the blocks of a scan, where not made yet.
+    void MakeLookups(std::vector<BlockTables>& blocks)
+    {
+        for (BlockTables& tables : blocks) {
+            tables.ac->MakeRuns();
+            if (tables.start)
+                continue;
+            auto same = std::find_if(m_blockStarts.begin(), m_blockStarts.end(),
+                                     [&](const MadeStart& made) { return made.dc == tables.dc && made.ac == tables.ac; });
+            if (same == m_blockStarts.end()) {
+                m_blockStarts.push_back({tables.dc, tables.ac, std::make_unique<BlockStart>(*tables.dc, *tables.ac)});
+                same = m_blockStarts.end() - 1;
+            }
+            tables.start = same->start.get();
+        }
+    }
+
+    // Takes one block's codes from the window, as libjpeg's loop over its coefficients reads
+    // them; false at bits that begin no code. Two lookups' codes fit in what a refill leaves.
+    static bool WalkBlock(const BlockTables& tables, BitWindow& window)
+    {
+        static_assert(2 * HuffmanTable::kLongestLookup <= BitWindow::kLeastAfterRefill);
+        window.Refill();
+        int k = 1;
+        const HuffmanTable::Codes first = tables.start ? tables.start->Look(window.bits()) : HuffmanTable::Codes{};
+        if (first.bits) {
+            window.Take(first.bits);
+            k += first.advance;
+        } else {
+            HuffmanTable::Step step;
+            if (!tables.dc->DecodeOne(window.bits(), step))
+                return false;
+            window.Take(step.bits);
+        }
+        while (k < 64) {
+            window.Refill();
+            if (!TakeCodes(*tables.ac, window, k))
+                return false;
+            if (k >= 64)
+                break;
+            if (!TakeCodes(*tables.ac, window, k))
+                return false;
+        }
+        return true;
+    }
+
+    // Takes the AC codes of one lookup, or the one code that begins the window where the lookup
+    // holds none that may all be taken at the coefficient index k; false at bits that begin no
+    // code. At least kLongestLookup bits are held before; as many after a code taken alone.
+    static bool TakeCodes(const HuffmanTable& ac, BitWindow& window, int& k)
+    {
+        const HuffmanTable::Codes codes = ac.Look(window.bits());
+        if (k < codes.limit) [[likely]] {
+            window.Take(codes.bits);
+            k += codes.advance;
+            return true;
+        }
+        HuffmanTable::Step step;
+        window.Ensure();
+        if (!ac.DecodeOne(window.bits(), step))
+            return false;
+        window.Take(step.bits);
+        k += step.advance;
+        window.Ensure();
+        return true;
     }
 
     Reader m_file;
@@ -587,13 +824,22 @@ private:
     int m_width = 0, m_height = 0;
     int m_maxHorizontal = 1, m_maxVertical = 1;
     std::vector<FrameComponent> m_components;
-    std::array<HuffmanTable, 4> m_dcTables;
-    std::array<HuffmanTable, 4> m_acTables;
+    // Those the file defines, on the heap: a thread's stack need not hold their lookups. A table
+    // is there only once the file defined it (a file whose table is refused is left undecided).
+    std::array<std::unique_ptr<HuffmanTable>, 4> m_dcTables;
+    std::array<std::unique_ptr<HuffmanTable>, 4> m_acTables;
     int m_restartInterval = 0;
     CodedBytes m_coded;
     bool m_blankable = true;
     std::vector<Segment> m_segments;
-    std::vector<ZeroMcu> m_zeroMcus;  // one for each scan
+    std::vector<ZeroMcuCoder> m_zeroMcus;  // one for each scan
+    // The lookups of block starts made for the tables as they stand: a table defined again drops them.
+    struct MadeStart {
+        const HuffmanTable* dc = nullptr;
+        const HuffmanTable* ac = nullptr;
+        std::unique_ptr<BlockStart> start;
+    };
+    std::vector<MadeStart> m_blockStarts;
 };
 
 }  // namespace

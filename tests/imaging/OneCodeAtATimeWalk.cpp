@@ -474,6 +474,9 @@ private:
             if (!FindSegmentEnd(begin, end, marker))
                 return Verdict::Undecided;
             const qint64 segmentMcus = std::min(perSegment, left);
+            // A marker out of turn after the segment: undecided before its codes are walked.
+            if (segmentMcus == left ? IsRestart(marker) : m_restartInterval == 0 || marker != kFirstRestart + (restart & 7))
+                return Verdict::Undecided;
             bool endsOnLastByte = false;
             const Verdict segment = WalkSegment(begin, end, segmentMcus, blocks, endsOnLastByte);
             if (segment != Verdict::EveryLastByteNeeded)
@@ -482,13 +485,9 @@ private:
             m_segments.push_back({begin, end, segmentMcus, m_zeroMcus.size() - 1});
             left -= segmentMcus;
             if (left == 0) {
-                if (IsRestart(marker))
-                    return Verdict::Undecided;
                 scanEnd = end;
                 return Verdict::EveryLastByteNeeded;
             }
-            if (m_restartInterval == 0 || marker != kFirstRestart + (restart & 7))
-                return Verdict::Undecided;
             begin = end + 2;
         }
     }

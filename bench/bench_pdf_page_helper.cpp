@@ -12,8 +12,9 @@
 //    reference: `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` once per picture, as a
 //    fresh process each, timed whole. For a scanned page, whose JPEG both keep as it is:
 //    `pdfimages -j` once per picture.
-//  - the viewer's road as it was, for the comparison: a fresh helper per picture, started when
-//    the picture is asked (CPdfPageRenderer::PdfPageToImage), in a fresh process per round.
+//  - the viewer's road as it was, for the comparison only (no road of the program takes it now,
+//    so it has no goal): a fresh helper per picture, started when the picture is asked
+//    (CPdfPageRenderer::PdfPageToImage), in a fresh process per round.
 //  - the export's road: five invoices' documents drawn by the job's one helper
 //    (PdfPageChild::PdfPageToImage, as ExportFileFetcher::FetchPicture draws them); the same
 //    reference.
@@ -218,17 +219,21 @@ int main(int argc, char** argv)
                            "medians of 7 rounds a side, taking turns";
     bench::PrintGoal("viewer road: 5 drawn invoice pages, each by the spare helper, vs pdftoppm each", reporter.wall("ViewerDrawn"),
                      reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), spareHow, reporter.cpuRatio("ViewerDrawn", "PdftoppmDrawn"));
-    bench::PrintGoal("viewer road before the spare: 5 drawn invoice pages, a helper started for each, vs pdftoppm each",
-                     reporter.wall("FreshHelperDrawn"), reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how,
-                     reporter.cpuRatio("FreshHelperDrawn", "PdftoppmDrawn"));
     bench::PrintGoal("export road: 5 drawn invoice pages, one page helper, vs pdftoppm each", reporter.wall("ExportDrawn"),
                      reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how, reporter.cpuRatio("ExportDrawn", "PdftoppmDrawn"));
     bench::PrintGoal("viewer road: 5 scanned pages, each by the spare helper, vs pdfimages -j each", reporter.wall("ViewerScanned"),
                      reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), spareHow,
                      reporter.cpuRatio("ViewerScanned", "PdfimagesScanned"));
-    bench::PrintGoal("viewer road before the spare: 5 scanned pages, a helper started for each, vs pdfimages -j each",
-                     reporter.wall("FreshHelperScanned"), reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
-                     reporter.cpuRatio("FreshHelperScanned", "PdfimagesScanned"));
+    // No road of the program starts a helper for each picture any more: the viewer's road as it
+    // was is shown beside the goals, for the comparison, with no goal of its own.
+    const auto printComparison = [&](const char* what, const char* ours, const char* reference) {
+        std::printf("COMPARISON %s | %.3f ms | reference %.3f ms | ratio %.2f | %s\n", what, reporter.wall(ours),
+                    reporter.wall(reference), reporter.wall(reference) > 0 ? reporter.wall(ours) / reporter.wall(reference) : 0.0, how);
+    };
+    printComparison("viewer road before the spare: 5 drawn invoice pages, a helper started for each, vs pdftoppm each",
+                    "FreshHelperDrawn", "PdftoppmDrawn");
+    printComparison("viewer road before the spare: 5 scanned pages, a helper started for each, vs pdfimages -j each",
+                    "FreshHelperScanned", "PdfimagesScanned");
     bench::PrintGoal("export road: 5 scanned pages, one page helper, vs pdfimages -j each", reporter.wall("ExportScanned"),
                      reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("ExportScanned", "PdfimagesScanned"));

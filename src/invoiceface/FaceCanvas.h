@@ -48,6 +48,10 @@ public:
     virtual QSize textExtent(const QString& text) = 0;
     // Part source of a premultiplied image stretched over target, blended by its alpha.
     virtual void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) = 0;
+    // Whether anything drawn within rect may show: false only where the canvas shows part of its
+    // area and rect lies wholly outside it, so a layout can skip working out what it would draw
+    // there.
+    virtual bool shows(const FaceRect& /*rect*/) const { return true; }
 };
 
 // Restores the canvas's font and pen when a layout returns, early or not.

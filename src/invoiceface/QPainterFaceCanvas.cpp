@@ -5,8 +5,10 @@
 #include "invoiceface/WrappedTextLayout.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +46,22 @@ QFont FontWithin(const QFont& font, const QString& text, QSize room)
     while (size > 1 && (QFontMetrics(fitted).horizontalAdvance(text) > room.width() || QFontMetrics(fitted).height() > room.height()))
         fitted.setPixelSize(--size);
     return fitted;
+}
+
+// The widest pen whose lines are filled as rectangles; RuledLinePixels is checked up to it.
+constexpr int kLargestRectRuledLine = 5;
+
+// The pixels QPainter's aliased stroke of a level or upright line from `from` to `to`, both ends
+// painted, covers with a square-capped solid pen penWidth wide.
+QRect RuledLinePixels(QPoint from, QPoint to, int penWidth)
+{
+    // A square-capped pen w pixels wide reaches w / 2 pixels before a line's start and below
+    // (left of) its axis and (w - 1) / 2 beyond its end and above (right of) it, as Qt's
+    // aliased stroker lays it on the pixel grid; a width of 0 is a one-pixel pen.
+    const int before = std::max(penWidth, 1) / 2;
+    const int after = (std::max(penWidth, 1) - 1) / 2;
+    return QRect(QPoint(std::min(from.x(), to.x()) - before, std::min(from.y(), to.y()) - before),
+                 QPoint(std::max(from.x(), to.x()) + after, std::max(from.y(), to.y()) + after));
 }
 
 }  // namespace
@@ -99,7 +117,6 @@ void QPainterFaceCanvas::drawFrame(const FaceRect& rect)
 
 void QPainterFaceCanvas::drawLine(QPoint from, QPoint to)
 {
-    useLinePen();
     // LineTo leaves its end point unpainted; Qt paints both ends of a line.
     QPoint end = to;
     if (from.y() == to.y() && from.x() != to.x())
@@ -108,7 +125,28 @@ void QPainterFaceCanvas::drawLine(QPoint from, QPoint to)
         end.ry() += from.y() < to.y() ? -1 : 1;
     else if (from == to)
         return;
+    if ((from.x() == end.x() || from.y() == end.y()) && FillsRuledLinesAsRects()) {
+        m_painter.fillRect(RuledLinePixels(from, end, m_pen.width), m_pen.color);
+        return;
+    }
+    useLinePen();
     m_painter.drawLine(from, end);
+}
+
+bool QPainterFaceCanvas::DrawsOnWholeRasterPixels() const
+{
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const QTransform transform = m_painter.deviceTransform();
+    return engine && engine->type() == QPaintEngine::Raster && m_painter.opacity() == 1.0 &&
+           m_painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           !m_painter.testRenderHint(QPainter::Antialiasing) && transform.type() <= QTransform::TxTranslate &&
+           transform.dx() == std::trunc(transform.dx()) && transform.dy() == std::trunc(transform.dy());
+}
+
+bool QPainterFaceCanvas::FillsRuledLinesAsRects() const
+{
+    return m_pen.style == Qt::SolidLine && m_pen.color.alpha() == 255 && m_pen.width <= kLargestRectRuledLine &&
+           DrawsOnWholeRasterPixels();
 }
 
 void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text)

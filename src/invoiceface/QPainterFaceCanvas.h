@@ -41,8 +41,18 @@ public:
     QSize textExtent(const QString& text) override;
     void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) override;
 
+protected:
+    // Whether the painter puts what it draws on the whole pixels of a raster device as it is: no
+    // scale, no fractional offset, no smoothing of shapes, full opacity, drawn over.
+    bool DrawsOnWholeRasterPixels() const;
+
 private:
     void useLinePen();
+    // Whether a level or upright line is written as the rectangle of pixels the painter's own
+    // stroke would cover: on a raster device at whole-pixel offsets, with a solid, opaque, narrow
+    // pen and no smoothing, where filling that rectangle paints the same pixels at a fraction of
+    // the cost (the stroke goes a span of one pixel at a time).
+    bool FillsRuledLinesAsRects() const;
 
     QPainter& m_painter;
     FaceFontResolver& m_fonts;

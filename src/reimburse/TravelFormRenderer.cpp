@@ -187,6 +187,8 @@ ReimbFormLayout TravelFormRenderer::Draw(FaceCanvas& canvas, const ReimbFormFigu
     for (size_t k = 0; k < info.allopatry.size(); ++k) {
         const TravelAllopatry& trip = info.allopatry[k];
         const int top = rowTop(static_cast<int>(k));
+        if (!canvas.shows({L, top, Rt, top + R}))
+            continue;
         const double amount = LeadingNumber(trip.amount);
         grid.Text(kLeaveDate, top, top + R, trip.leaveDate.right(5));
         grid.Text(kLeavePlace, top, top + R, trip.from);
@@ -214,6 +216,8 @@ ReimbFormLayout TravelFormRenderer::Draw(FaceCanvas& canvas, const ReimbFormFigu
     for (size_t j = 0; j < info.fee.size(); ++j) {
         const TravelFee& fee = info.fee[j];
         const int top = rowTop(static_cast<int>(j));
+        if (!canvas.shows({L, top, Rt, top + R}))
+            continue;
         grid.Text(kFeeItem, top, top + R, fee.feeType);
         grid.Text(kFeeCount, top, top + R, QString::asprintf("%d", fee.invCount));
         grid.Text(kFeeAmount, top, top + R, Fixed2(LeadingNumber(fee.amount)));

@@ -26,6 +26,7 @@ public:
     void drawTextAt(QPoint topLeft, const QString& text) override;
     QSize textExtent(const QString& text) override { return m_target.textExtent(text); }
     void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) override;
+    bool shows(const FaceRect& rect) const override { return Shows(rect) && m_target.shows(rect); }
 
 private:
     bool Shows(const FaceRect& rect) const;

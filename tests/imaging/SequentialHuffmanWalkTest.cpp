@@ -3,6 +3,7 @@
 #include "OneCodeAtATimeWalk.h"
 
 #include "imaging/SequentialHuffmanWalk.h"
+#include "support/LibjpegCompress.h"
 #include "support/JpegScans.h"
 
 #include <QBuffer>
@@ -95,31 +96,8 @@ QByteArray QtJpeg(const QImage& picture, int quality)
 QByteArray LibjpegJpeg(const QImage& picture, int quality, const std::function<void(jpeg_compress_struct&)>& setUp = {})
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    if (setUp)
-        setUp(info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return data;
+    return testsupport::LibjpegCompress(rgb.width(), rgb.height(), 3, JCS_RGB, quality,
+                                        [&rgb](int row) { return rgb.constScanLine(row); }, setUp);
 }
 
 void OneScanPerComponent(jpeg_compress_struct& info)

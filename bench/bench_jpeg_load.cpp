@@ -19,6 +19,7 @@
 #include "foundation/PrivateFolder.h"
 #include "imaging/CRawImage.h"
 #include "imaging/SequentialHuffmanWalk.h"
+#include "support/LibjpegCompress.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -45,36 +46,20 @@ constexpr int kHeight = 3000;
 // A photo-like picture: soft gradients with noise everywhere, so every block holds coded data.
 QByteArray PhotoJpeg(bool progressive)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
     std::vector<uchar> row(size_t(kWidth) * 3);
     QRandomGenerator random(23);
-    while (info.next_scanline < info.image_height) {
-        const int y = int(info.next_scanline);
-        for (int x = 0; x < kWidth * 3; ++x)
-            row[size_t(x)] = uchar((x / 3 + y * (x % 3 + 1)) / 40 + random.bounded(24));
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&info, &rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return data;
+    // The coder asks for the rows in order, once each.
+    return testsupport::LibjpegCompress(
+        kWidth, kHeight, 3, JCS_RGB, 90,
+        [&](int y) {
+            for (int x = 0; x < kWidth * 3; ++x)
+                row[size_t(x)] = uchar((x / 3 + y * (x % 3 + 1)) / 40 + random.bounded(24));
+            return row.data();
+        },
+        [progressive](jpeg_compress_struct& info) {
+            if (progressive)
+                jpeg_simple_progression(&info);
+        });
 }
 
 // The file with a restart marker put a tenth into its coded data, where none is expected: the

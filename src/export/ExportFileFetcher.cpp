@@ -66,7 +66,17 @@ ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscra
     return file;
 }
 
-ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
+QString PdfPageRefusalText(CPdfPageRenderer::Outcome why, const QString& otherwise)
+{
+    switch (why) {
+    case CPdfPageRenderer::Outcome::TooComplex: return QStringLiteral("页面过于复杂");
+    case CPdfPageRenderer::Outcome::TooLarge: return QStringLiteral("图片过大");
+    case CPdfPageRenderer::Outcome::Failed: return QStringLiteral("页面无法绘制");
+    default: return otherwise;
+    }
+}
+
+ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName, QString* failure) const
 {
     // The job's helper, when none runs yet, starts while the PDF downloads: its start overlaps
     // the transfer instead of following it.
@@ -75,12 +85,20 @@ ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
     ExportWorkFile downloaded = Download(fetchName);
     if (Stopped())
         return {};
+    if (downloaded.IsEmpty() && failure)
+        *failure = QStringLiteral("下载失败");
     if (downloaded.IsEmpty() || !IsPdfPath(fetchName))
         return downloaded;
     ExportWorkFile page(NewWorkPath(QStringLiteral(".jpg")));
     int pageCount = 0;
-    if (m_pages.PdfPageToImage(downloaded.Path(), page.Path(), pageCount, 1, m_stop) != 1 || !IsFile(page.Path()))
+    CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
+    const bool drawn = m_pages.PdfPageToImage(downloaded.Path(), page.Path(), pageCount, 1, m_stop, &why) == 1
+        && why == CPdfPageRenderer::Outcome::Rendered && IsFile(page.Path());
+    if (!drawn) {
+        if (failure && !Stopped())
+            *failure = PdfPageRefusalText(why, QStringLiteral("PDF已损坏"));
         return {};
+    }
     page.SetDrawnPage();
     return page;
 }

@@ -19,6 +19,11 @@
 
 class CParvaneSysAgentDoc;
 
+// What a PDF page the page helper did not draw is called in a list of failures: a page past its
+// time, a picture too large, a helper that failed; otherwise for a document that is damaged or
+// has no page.
+QString PdfPageRefusalText(CPdfPageRenderer::Outcome why, const QString& otherwise);
+
 class ExportFileFetcher
 {
 public:
@@ -43,8 +48,9 @@ public:
     // the service gave none.
     ExportWorkFile Download(const QString& fetchName, bool unscramble = true) const;
     // The picture of a stored file: a PDF's first page as a JPEG at 300 dpi, any other file as
-    // downloaded. No file when the download failed or the PDF has no page that renders.
-    ExportWorkFile FetchPicture(const QString& fetchName) const;
+    // downloaded. No file when the download failed or the PDF has no page that renders; failure,
+    // when given, then says which ("下载失败", or why the page was not drawn).
+    ExportWorkFile FetchPicture(const QString& fetchName, QString* failure = nullptr) const;
     // The invoice drawn from its fields, a JPEG at 300 dpi; no file when it cannot be written or
     // the export was stopped.
     ExportWorkFile DrawFace(const InvoiceInfo& invoice) const;

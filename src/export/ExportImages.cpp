@@ -43,9 +43,10 @@ public:
                                                            [this](const QString& serverPath, bool, const QString& target,
                                                                   const QString& what) {
                                                                // Anything but a PDF keeps the bytes the service stores.
+                                                               QString failure;
                                                                ExportWorkFile file = m_run.Fetcher().FetchPicture(
-                                                                   ExportFileFetcher::FetchName(serverPath));
-                                                               Place(file, target, what);
+                                                                   ExportFileFetcher::FetchName(serverPath), &failure);
+                                                               Place(file, target, what, failure);
                                                            });
                          });
     }
@@ -59,7 +60,8 @@ private:
             picture = m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(invoice.imgPath));
         if (picture.IsEmpty())
             picture = m_run.Fetcher().DrawFace(invoice);
-        return Place(picture, m_run.Targets().InvoicePath(), itemName);
+        // Empty only when not even its face could be drawn.
+        return Place(picture, m_run.Targets().InvoicePath(), itemName, QStringLiteral("发票页面无法生成"));
     }
 
     // The voucher picture written, or empty; cancelled is set when the user ended the export.
@@ -70,13 +72,15 @@ private:
         if (target.action != Decision::Write)
             return {};
         // A PDF voucher gives its first page; any other is kept as the service stores it.
-        ExportWorkFile picture = m_run.Fetcher().FetchPicture(invoice.voucherPath);
-        return Place(picture, target.path, itemName + QStringLiteral(" 查验凭证")) ? target.path : QString();
+        QString failure;
+        ExportWorkFile picture = m_run.Fetcher().FetchPicture(invoice.voucherPath, &failure);
+        return Place(picture, target.path, itemName + QStringLiteral(" 查验凭证"), failure) ? target.path : QString();
     }
 
-    bool Place(ExportWorkFile& file, const QString& target, const QString& what)
+    // missing: why there is no file to place.
+    bool Place(ExportWorkFile& file, const QString& target, const QString& what, const QString& missing)
     {
-        QString reason = QStringLiteral("下载失败");
+        QString reason = missing;
         if (!file.IsEmpty() && file.MoveTo(target, &reason, m_run.Targets().AtTarget(target))) {
             m_run.Wrote();
             return true;

@@ -51,12 +51,13 @@ public:
 
     void AddVoucherPage(const InvoiceInfo& invoice, int index, const QString& itemName)
     {
-        const ExportWorkFile picture = m_fetcher.FetchPicture(invoice.voucherPath);
+        QString failure;
+        const ExportWorkFile picture = m_fetcher.FetchPicture(invoice.voucherPath, &failure);
         if (m_fetcher.Stopped())
             return;
         const QString what = itemName + QStringLiteral(" 查验凭证");
         if (picture.IsEmpty()) {
-            m_pages.InTurn([this, index, what] { Fail(index, what, QStringLiteral("下载失败")); });
+            m_pages.InTurn([this, index, what, failure] { Fail(index, what, failure); });
             return;
         }
         AddPage(index, picture.Bytes(), PdfPageSize{kPortraitPageWidth, kPortraitPageHeight, false}, [this, index, what] {
@@ -77,19 +78,20 @@ public:
             const QString& path = paths[k];
             if (!ExportFileFetcher::IsPdfPath(path) && !ExportFileFetcher::IsJpgPath(path))
                 continue;
-            const ExportWorkFile picture = m_fetcher.FetchPicture(ExportFileFetcher::FetchName(path));
+            QString failure;
+            const ExportWorkFile picture = m_fetcher.FetchPicture(ExportFileFetcher::FetchName(path), &failure);
             if (m_fetcher.Stopped())
                 return;
             const QByteArray bytes = picture.Bytes();
             const QString what = itemName + QStringLiteral(" 附件%1").arg(k + 1);
             // Without its page the attachment stands as the placeholder, unless the document is full.
-            Step refused = [this, index, what, path, fetched = !picture.IsEmpty()] {
+            Step refused = [this, index, what, path, failure = picture.IsEmpty() ? failure : QString()] {
                 if (m_pdf.IsFull()) {
                     Fail(index, what, FailureText({}));
                     return;
                 }
-                if (!fetched)
-                    m_failures.Add(what, QStringLiteral("下载失败"));
+                if (!failure.isEmpty())
+                    m_failures.Add(what, failure);
                 if (m_pdf.AddPlaceholderPage(PlaceholderCaption(path)))
                     ++Given(index).pages;
             };

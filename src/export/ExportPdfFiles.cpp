@@ -46,7 +46,9 @@ private:
     void WriteInvoiceFile(const InvoiceInfo& invoice, const QString& itemName)
     {
         const ExportWorkFile picture = m_run.Fetcher().ReadablePicture(invoice);
-        WritePicturePdf(picture, m_run.Targets().InvoicePath(), invoice.invoiceTypeCode, itemName, true);
+        // Empty only when not even its face could be drawn.
+        WritePicturePdf(picture, QStringLiteral("发票页面无法生成"), m_run.Targets().InvoicePath(), invoice.invoiceTypeCode,
+                        itemName, true);
     }
 
     // False when the user cancelled the export.
@@ -68,25 +70,29 @@ private:
                 m_run.Wrote();
             return true;
         }
-        WritePicturePdf(m_run.Fetcher().FetchPicture(invoice.voucherPath), target.path, invoicekind::kAttachment, what, false);
+        QString failure;
+        const ExportWorkFile picture = m_run.Fetcher().FetchPicture(invoice.voucherPath, &failure);
+        WritePicturePdf(picture, failure, target.path, invoicekind::kAttachment, what, false);
         return true;
     }
 
     void WriteAttachmentFile(const QString& serverPath, bool convertible, const QString& target, const QString& what)
     {
-        if (convertible)
-            WritePicturePdf(m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(serverPath)), target,
-                            invoicekind::kAttachment, what, true);
-        else
+        if (convertible) {
+            QString failure;
+            const ExportWorkFile picture = m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(serverPath), &failure);
+            WritePicturePdf(picture, failure, target, invoicekind::kAttachment, what, true);
+        } else
             WritePlaceholder(serverPath, target, what);
     }
 
-    void WritePicturePdf(const ExportWorkFile& picture, const QString& target, int typeCode, const QString& what,
-                         bool open)
+    // failure: why FetchPicture gave no picture.
+    void WritePicturePdf(const ExportWorkFile& picture, const QString& failure, const QString& target, int typeCode,
+                         const QString& what, bool open)
     {
         if (picture.IsEmpty()) {
             if (!m_run.Fetcher().Stopped())
-                m_run.Fail(what, QStringLiteral("下载失败"));
+                m_run.Fail(what, failure);
             return;
         }
         if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target), picture.IsDrawnPage())) {

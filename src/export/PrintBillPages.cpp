@@ -25,17 +25,6 @@ const QString kBillCaption = QStringLiteral("报销单表");
 // A bill's PDF longer than this is no bill a person means to print whole without being asked.
 constexpr int kBillPagesPrintedWithoutAsking = 200;
 
-// What a page refused by its helper is called; otherwise for any other refusal.
-QString PageRefusal(CPdfPageRenderer::Outcome why, const QString& otherwise)
-{
-    switch (why) {
-    case CPdfPageRenderer::Outcome::TooComplex: return QStringLiteral("页面过于复杂");
-    case CPdfPageRenderer::Outcome::TooLarge: return QStringLiteral("图片过大");
-    case CPdfPageRenderer::Outcome::Failed: return QStringLiteral("页面无法绘制");
-    default: return otherwise;
-    }
-}
-
 // The bill's PDF as the service renders it, empty when it cannot be had: a refused request
 // says why at once, a failed download is listed.
 QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild& drawing, FailureReporter& failures)
@@ -71,7 +60,7 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild&
     if ((!opens && why != CPdfPageRenderer::Outcome::NoPage) || (opens && !drawing.PagePicturesWhole(file.Path(), &why, fetcher.Stop()))) {
         if (fetcher.Stopped())
             return {};
-        failures.Add(QFileInfo(serverName).fileName(), QStringLiteral("报销单PDF%1,无法打印").arg(PageRefusal(why, QStringLiteral("已损坏"))));
+        failures.Add(QFileInfo(serverName).fileName(), QStringLiteral("报销单PDF%1,无法打印").arg(PdfPageRefusalText(why, QStringLiteral("已损坏"))));
         return {};
     }
     return pdf;
@@ -169,7 +158,7 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
             picture.Free();
             if (stop.stop_requested())
                 break;
-            const QString reason = PageRefusal(drawn, QString());
+            const QString reason = PdfPageRefusalText(drawn, QString());
             failures.Add(page == 1 ? kBillCaption : QStringLiteral("报销单明细表第%1页").arg(page - 1),
                          reason.isEmpty() ? QStringLiteral("无法显示") : reason + QStringLiteral(",无法显示"));
         }

@@ -265,21 +265,26 @@ TEST_F(PdfExport, UnwantedPartsFailuresAndFallbacks)
     const QByteArray cut = scan.left(scan.size() * 3 / 4) + QByteArray("\xFF\xD9", 2);
     Store("inv/cut.jpg", cut);
     Store("vou/cut.jpg", cut);
+    // Downloaded whole, but no PDF: not a failed download.
+    Store("vou/damaged.pdf", QByteArray("%PDF-1.4\n1 0 obj <<"));
     const QStringList voucherFailures{QStringLiteral("第 1 张 查验凭证: 下载失败"),
                                       QStringLiteral("第 3 张 查验凭证: 不是可读的图片"),
-                                      QStringLiteral("第 4 张 查验凭证: 不是可读的图片")};
+                                      QStringLiteral("第 4 张 查验凭证: 不是可读的图片"),
+                                      QStringLiteral("第 5 张 查验凭证: PDF已损坏")};
     const std::vector<InvoiceInfo> invoices{Invoice(1, "inv/scan.png", "vou/missing.jpg"), Invoice(1, {}, "vou/ok.jpg"),
-                                            Invoice(1, "inv/garbage.jpg", "vou/garbage.jpg"), Invoice(1, "inv/cut.jpg", "vou/cut.jpg")};
+                                            Invoice(1, "inv/garbage.jpg", "vou/garbage.jpg"), Invoice(1, "inv/cut.jpg", "vou/cut.jpg"),
+                                            Invoice(1, {}, "vou/damaged.pdf")};
     ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, invoices, QStringLiteral("all.pdf")));
     EXPECT_EQ(run.outcome, JobOutcome::Completed);
     EXPECT_EQ(run.failures, voucherFailures);
     std::vector<PageInfo> pages = Pages(folder + QStringLiteral("/all.pdf"));
-    ASSERT_EQ(pages.size(), 5u);
+    ASSERT_EQ(pages.size(), 6u);
     ExpectSize(pages[0], 144, 108, "PNG scan at 200 dpi");
     ExpectSize(pages[1], 680.31, 396.85, "face of an invoice without a picture");
     ExpectSize(pages[2], kPortraitPageWidth, kPortraitPageHeight, "voucher");
     ExpectSize(pages[3], 680.31, 396.85, "face for an unreadable picture");
     ExpectSize(pages[4], 680.31, 396.85, "face for a cut picture");
+    ExpectSize(pages[5], 680.31, 396.85, "face of the invoice with the damaged voucher");
 
     server.clearRequests();
     run = Export(Kind::OnePdf, Job(Kind::OnePdf, invoices, QStringLiteral("vouchers.pdf"), false));
@@ -287,7 +292,7 @@ TEST_F(PdfExport, UnwantedPartsFailuresAndFallbacks)
     pages = Pages(folder + QStringLiteral("/vouchers.pdf"));
     ASSERT_EQ(pages.size(), 1u);
     ExpectSize(pages[0], kPortraitPageWidth, kPortraitPageHeight, "voucher alone");
-    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"vou/missing.jpg", "vou/ok.jpg", "vou/garbage.jpg", "vou/cut.jpg"}));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"vou/missing.jpg", "vou/ok.jpg", "vou/garbage.jpg", "vou/cut.jpg", "vou/damaged.pdf"}));
 }
 
 TEST_F(PdfExport, NothingToExportOrUnwritableKeepsTheOlderFile)

@@ -1,14 +1,15 @@
-// The real program under Xvfb against the demo stand-in: the cashier captures a PDF whose page
-// draws for long into his draft bill and, while the progress dialog shows its check, asks to close
-// the main window: through the window system (as a taskbar or a window manager does), or with the
-// tool bar's own close button. The check stops as its 取消 stops it, its page helper killed, the
-// window closes as any close does and nothing of the capture stays in the work folder. Screenshot
-// "capture-close-during-check.png".
+// The real program under Xvfb against the demo stand-in: the cashier captures a valid PDF of
+// many drawing sheets, whose check takes many seconds, into his draft bill and, while the
+// progress dialog shows its check, asks to close the main window: through the window system (as
+// a taskbar or a window manager does), or with the tool bar's own close button. The check stops
+// as its 取消 stops it, its page helper killed, the window closes as any close does and nothing of
+// the capture stays in the work folder. Screenshot "capture-close-during-check.png".
 
 #include "CashierEndToEnd.h"
 
 #include "support/OpenEndedPdfPages.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/WindowCloseRequest.h"
 #include "support/Waits.h"
 
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <functional>
 
@@ -51,8 +53,8 @@ QStringList WorkFiles(const QString& temporary)
 class CaptureCloseEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    // Captures a long-drawing PDF and, while its check runs, asks to close by askToClose (given
-    // the main window's id); the check's helper goes, the program ends and nothing stays.
+    // Captures a long PDF and, while its check runs, asks to close by askToClose (given the main
+    // window's id); the check's helper goes, the program ends and nothing stays.
     void closeDuringCheck(const std::function<void(const QString&)>& askToClose);
 };
 
@@ -72,24 +74,27 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
 {
     const QString temporary = testsupport::FreshFolder(QStringLiteral("e2e-close-temporary"));
     environment.insert(QStringLiteral("TMPDIR"), temporary);
-    const QString mesh = testsupport::FreshFolder(QStringLiteral("e2e-close-picked")) + QStringLiteral("/mesh.pdf");
-    ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], mesh));
+    // Sixteen dense drawing sheets: each page is checked within a fraction of its budget, the
+    // whole takes about ten seconds of CPU, longer on a crowded core, and is never refused (a
+    // costly page would be refused within seconds, before the test may have found its check).
+    const QString drawings = testsupport::FreshFolder(QStringLiteral("e2e-close-picked")) + QStringLiteral("/drawings.pdf");
+    const QStringList sheets(16, testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/dense-vectors.pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdfunite"), sheets + QStringList{drawings}), 0) << "pdfunite joins the sheets";
 
     ChildProcess program;
     ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
-    // Everything the close request needs is found before the check starts: the page's CPU budget
-    // runs out within seconds on a crowded machine, after which a refusal, not the check, holds
-    // the window.
+    // Everything the close request needs is found before the check starts, which is not waited
+    // on.
     const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
     ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
     ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
     const QRect files = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(files.isEmpty());
     clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
-    typeText(mesh);
+    typeText(drawings);
     key(QStringLiteral("Return"));
 
     // The check draws the page in the program's page helper, behind the progress dialog.

@@ -82,8 +82,9 @@ private:
             QString failure;
             const ExportWorkFile picture = m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(serverPath), &failure);
             WritePicturePdf(picture, failure, target, invoicekind::kAttachment, what, true);
-        } else
+        } else {
             WritePlaceholder(serverPath, target, what);
+        }
     }
 
     // failure: why FetchPicture gave no picture.

@@ -74,11 +74,13 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
 {
     const QString temporary = testsupport::FreshFolder(QStringLiteral("e2e-close-temporary"));
     environment.insert(QStringLiteral("TMPDIR"), temporary);
-    // Sixteen dense drawing sheets: each page is checked within a fraction of its budget, the
-    // whole takes about ten seconds of CPU, longer on a crowded core, and is never refused (a
-    // costly page would be refused within seconds, before the test may have found its check).
+    // Forty dense drawing sheets: each page is checked within a fraction of its budget, the whole
+    // takes about half a minute of CPU, longer on a crowded core, and stays well within a
+    // document's budget, so it is never refused (a costly page would be refused within seconds,
+    // before the test may have found its check) and is still checked when a test slowed down by
+    // a busy machine asks to close.
     const QString drawings = testsupport::FreshFolder(QStringLiteral("e2e-close-picked")) + QStringLiteral("/drawings.pdf");
-    const QStringList sheets(16, testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/dense-vectors.pdf"));
+    const QStringList sheets(40, testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/dense-vectors.pdf"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("pdfunite"), sheets + QStringList{drawings}), 0) << "pdfunite joins the sheets";
 
     ChildProcess program;

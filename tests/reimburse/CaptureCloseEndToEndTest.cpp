@@ -3,7 +3,7 @@
 // progress dialog shows its check, asks to close the main window: through the window system (as
 // a taskbar or a window manager does), or with the tool bar's own close button. The check stops
 // as its 取消 stops it, its page helper killed, the window closes as any close does and nothing of
-// the capture stays in the work folder. Screenshot "capture-close-during-check.png".
+// the capture stays in the work folder.
 
 #include "CashierEndToEnd.h"
 
@@ -102,10 +102,9 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
     // The check draws the page in the program's page helper, behind the progress dialog.
     const qint64 pid = program.process.processId();
     ASSERT_FALSE(waitForDialog(program, "the progress dialog").isEmpty());
-    screenshot(QStringLiteral("capture-close-during-check.png"));
     QList<int> helpers;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !(helpers = testsupport::PageHelpersOf(pid)).isEmpty(); })) << "no page helper checks the document";
-
+    // The close is asked at once: on a busy machine a screenshot taken first took seconds.
     QElapsedTimer sinceClose;
     sinceClose.start();
     ASSERT_NO_FATAL_FAILURE(askToClose(mainWindow));

@@ -85,7 +85,7 @@ public:
             const QByteArray bytes = picture.Bytes();
             const QString what = itemName + QStringLiteral(" 附件%1").arg(k + 1);
             // Without its page the attachment stands as the placeholder, unless the document is full.
-            Step refused = [this, index, what, path, failure = picture.IsEmpty() ? failure : QString()] {
+            Step refused = [this, index, what, path, failure] {
                 if (m_pdf.IsFull()) {
                     Fail(index, what, FailureText({}));
                     return;

@@ -88,8 +88,7 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
-    // Everything the close request needs is found before the check starts, which is not waited
-    // on.
+    // The main window is found before the check starts: the close is asked as soon as it runs.
     const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
     ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
     ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
@@ -99,7 +98,7 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
     typeText(drawings);
     key(QStringLiteral("Return"));
 
-    // The check draws the page in the program's page helper, behind the progress dialog.
+    // The check draws the pages in the program's page helper, behind the progress dialog.
     const qint64 pid = program.process.processId();
     ASSERT_FALSE(waitForDialog(program, "the progress dialog").isEmpty());
     QList<int> helpers;

@@ -115,7 +115,12 @@ QString HelperProcess::PathOf(const QString& name)
 QList<QByteArray> HelperProcess::HelperEnvironment()
 {
     // A C locale in UTF-8 whatever the user's: paths come as UTF-8, numbers in the C locale.
-    QList<QByteArray> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    // The C library's allocator asks for transparent huge pages for its large blocks (its
+    // glibc.malloc.hugetlb tunable, where the kernel gives them on request): a page drawn at
+    // 300 dpi is a block of tens of megabytes, which a fresh helper otherwise takes a few
+    // thousand page faults to touch, a third of a drawn page's time where faults are costly.
+    QList<QByteArray> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                  "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
     // fontconfig finds the user's fonts, settings and cache through the home and XDG folders
     // (Poppler substitutes the fonts a PDF does not embed through it), Qt its image writers
     // through its plugin path where the program's is set; the rest as said above.

@@ -50,7 +50,8 @@ public:
     static bool CloseProgramToHelpers();
     // The helper of this name beside the running executable, else the one of the build tree.
     static QString PathOf(const QString& name);
-    // The environment every helper starts with: a fixed PATH and a UTF-8 C locale, and of the
+    // The environment every helper starts with: a fixed PATH, a UTF-8 C locale and huge pages
+    // for the allocator's large blocks, and of the
     // program's own only what the libraries in a helper read (home and XDG folders, fontconfig's
     // settings, the temporary folder, the library and Qt plugin paths, a sanitizer's options),
     // where set.

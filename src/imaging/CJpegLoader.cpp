@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -128,11 +129,11 @@ struct MemorySourceBase {
 };
 
 // Hands the decoder the bytes of a JPEG held in memory, in pieces that end where a marker may
-// begin, so that it is known which scan row the decoder was on when the coded data gave out:
-// when it asked for the end-of-image marker, or for more bytes at the end of the file. The
-// arithmetic decoder, unlike the Huffman ones, takes a marker as "zeros from here on" without a
-// word, so for it this is the only sign of a cut. A file without its end marker gets one, as
-// libjpeg's own sources give it.
+// begin or sooner, so that it is known which scan row the decoder was on when the coded data
+// gave out: when it asked for the end-of-image marker, or for more bytes at the end of the
+// file. The arithmetic decoder, unlike the Huffman ones, takes a marker as "zeros from here on"
+// without a word, so for it this is the only sign of a cut. A file without its end marker gets
+// one, as libjpeg's own sources give it.
 struct MemorySource : MemorySourceBase<MemorySource> {
     j_decompress_ptr info = nullptr;
     const uchar* data = nullptr;
@@ -150,6 +151,10 @@ struct MemorySource : MemorySourceBase<MemorySource> {
     bool scansFound = false;
     std::vector<size_t> scanStarts;
 
+    // The most a piece holds: a file the decoder refuses early is not searched through to its
+    // end for the next marker.
+    static constexpr size_t kMostPieceBytes = 64 * 1024;
+
     static boolean Fill(j_decompress_ptr info)
     {
         static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
@@ -165,7 +170,7 @@ struct MemorySource : MemorySourceBase<MemorySource> {
         const size_t from = source.next;
         if (source.size - from >= 2 && source.data[from] == 0xFF && source.data[from + 1] == JPEG_EOI)
             source.NoteEnd();
-        source.next = source.PieceEnd(from);
+        source.next = source.PieceEnd(from, kMostPieceBytes);
         source.manager.next_input_byte = source.data + from;
         source.manager.bytes_in_buffer = source.next - from;
         return TRUE;
@@ -262,19 +267,21 @@ struct MemorySource : MemorySourceBase<MemorySource> {
     }
 
     // Up to the next byte pair that may be a marker (0xFF then neither a stuffed 0, a fill 0xFF
-    // nor a restart marker), at least one byte on.
-    size_t PieceEnd(size_t from) const
+    // nor a restart marker), at least one byte on, and at most most bytes on.
+    size_t PieceEnd(size_t from, size_t most = size_t(-1)) const
     {
-        for (size_t at = from + 1; at + 1 < size; ++at) {
-            const void* mark = std::memchr(data + at, 0xFF, size - 1 - at);
+        const size_t stop = most < size - from ? from + most : size;
+        const size_t searchEnd = std::min(stop, size - 1);  // a marker takes two bytes
+        for (size_t at = from + 1; at < searchEnd; ++at) {
+            const void* mark = std::memchr(data + at, 0xFF, searchEnd - at);
             if (!mark)
-                return size;
+                return stop;
             at = size_t(static_cast<const uchar*>(mark) - data);
             const uchar code = data[at + 1];
             if (code != 0x00 && code != 0xFF && (code < JPEG_RST0 || code > JPEG_RST0 + 7))
                 return at;
         }
-        return size;
+        return stop;
     }
 };
 
@@ -412,6 +419,8 @@ struct Reading {
     ZeroFilledRows zeroFilled;
     // Huffman-coded sequential data: each segment's coded data stand alone.
     bool sequentialHuffman = false;
+    // Called once a quarter of the picture's rows are decoded (it throws nothing).
+    std::function<void()> quarterDecoded;
 
     Reading(const uchar* data, size_t size) : source(data, size) {}
 };
@@ -514,9 +523,13 @@ bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, Decod
     if (!rows.Make(int(info.image_width), int(info.image_height), grey ? 8 : 24))
         return false;
     jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height)
+    const JDIMENSION quarter = info.output_height / 4;
+    while (info.output_scanline < info.output_height) {
+        if (info.output_scanline == quarter && reading.quarterDecoded)
+            reading.quarterDecoded();
         if (!ReadRow(info, reading, rows.Row(info.output_scanline)))
             return false;
+    }
     return FinishFromTheData(info, reading);
 }
 
@@ -726,7 +739,9 @@ std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
 }
 
 // The probe of a sequential Huffman file. The walk of its codes runs on another core while the
-// real decode runs, so that a load costs the decode alone on a machine with a core to spare; what
+// real decode runs, so that a load costs the decode alone on a machine with a core to spare. It
+// starts once the decode is a quarter through (the walk takes about a quarter of a decode): a
+// file the decode refuses before then, damaged early, costs neither the walk nor a thread. What
 // the walk leaves undecided, libjpeg's decode of the cut data answers, on the caller's thread once
 // the decode has taken the file: a damaged file the decode refuses (a marker in its coded data)
 // costs the probe no second decode. The probe reads the caller's bytes (read only, alive until the
@@ -742,15 +757,7 @@ public:
             return;
         // A picture too large to decode is refused at once: no probe is waited for then.
         const std::optional<quint64> pixels = SequentialHuffmanPixels(data, size);
-        if (size < kBesideFromBytes || !pixels || *pixels * 3 > quint64(CDib::kMaxBufferBytes))
-            return;
-        // The thread writes m_walked before it ends; it is read after the thread was joined.
-        m_beside.emplace(
-            [this](std::stop_token stop) {
-                m_walked = SequentialHuffmanWalk::Walk(m_data, m_size, stop);
-                return m_walked == SequentialHuffmanWalk::Verdict::EveryLastByteNeeded;
-            },
-            What());
+        m_besideWanted = size >= kBesideFromBytes && pixels && *pixels * 3 <= quint64(CDib::kMaxBufferBytes);
     }
     ProbeBeside(const ProbeBeside&) = delete;
     ProbeBeside& operator=(const ProbeBeside&) = delete;
@@ -771,6 +778,25 @@ public:
                                                {}, What());
     }
 
+    // Starts the walk beside the decode, where it is wanted and not started yet. Where it cannot
+    // start (no thread or no memory to be had), the probe runs when its answer is asked for.
+    void StartBeside() noexcept
+    {
+        if (!m_besideWanted || m_beside)
+            return;
+        try {
+            // The thread writes m_walked before it ends; it is read after the thread was joined.
+            m_beside.emplace(
+                [this](std::stop_token stop) {
+                    m_walked = SequentialHuffmanWalk::Walk(m_data, m_size, stop);
+                    return m_walked == SequentialHuffmanWalk::Verdict::EveryLastByteNeeded;
+                },
+                What());
+        } catch (...) {
+            m_beside.reset();
+        }
+    }
+
     // The decode refused the file: the probe's verdict is not wanted.
     void Stop()
     {
@@ -786,6 +812,7 @@ private:
     const uchar* m_data;
     size_t m_size;
     std::optional<bool> m_known;
+    bool m_besideWanted = false;  // a file large enough to walk beside the decode
     // The walk's verdict; a walk that failed (threw) refuses the file.
     SequentialHuffmanWalk::Verdict m_walked = SequentialHuffmanWalk::Verdict::CodedDataUnused;
     std::optional<imaging::CheckBeside> m_beside;  // last: stopped and joined before the members it uses go
@@ -799,6 +826,7 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run, std::op
     ProbeBeside probe(data, size, everyCodedByteUsed);
     jpeg_decompress_struct info{};
     Reading reading(data, size);
+    reading.quarterDecoded = [&probe] { probe.StartBeside(); };
     info.err = jpeg_std_error(&reading.errors.manager);
     reading.errors.manager.error_exit = JumpOut;
     reading.errors.manager.emit_message = StopAtDamage;

@@ -47,15 +47,17 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error,
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;
+    rows.reserve(sheet->size());
+    const QStringList titles = CompanyTitles();
     for (ImportSheetRow& read : *sheet) {
         CompanyInfo company = RowCompany(read.texts);
-        QString name = CompanyTitles().value(read.problemColumn);
+        QString name = titles.value(read.problemColumn);
         name.remove(QLatin1Char('*'));
         const QString problem = read.problemReason(name);
         QString reason = problem.isEmpty() ? RowFailure(company) : problem;
         // An account number shown as a sum of money says so, where it would fail as malformed.
         if (problem.isEmpty() && reason.startsWith(QStringLiteral("账号格式不正确"))) {
-            QString account = CompanyTitles().value(kAccountNo);
+            QString account = titles.value(kAccountNo);
             account.remove(QLatin1Char('*'));
             if (const QString formatted = read.formattedDigitsReason(kAccountNo, account); !formatted.isEmpty())
                 reason = formatted;

@@ -29,6 +29,15 @@ struct ImportRows
     // a row the service refused, whose place in the sheet its answer does not tell.
     std::vector<int> failedSheetRows;
 
+    // Room for this many rows to send at once, as a sheet's rows mostly are: lists grown row by
+    // row hold their old and new room together as the last rows arrive.
+    void reserve(std::size_t rows)
+    {
+        toSend.reserve(rows);
+        toSendSheetRows.reserve(rows);
+        toSendCells.reserve(rows);
+    }
+
     void fail(Record record, QString reason, platform::CellsAsWritten cells = {}, int sheetRow = -1)
     {
         failed.push_back(std::move(record));

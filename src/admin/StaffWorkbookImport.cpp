@@ -59,6 +59,7 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
         return std::nullopt;
     RowChecker checker(std::move(companies));
     ImportRows<UserInfo> rows;
+    rows.reserve(sheet->size());
     for (ImportSheetRow& read : *sheet) {
         UserInfo user = checker.RowUser(read.texts);
         const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));

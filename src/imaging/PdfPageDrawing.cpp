@@ -10,6 +10,7 @@
 #include "imaging/CRawImage.h"
 #include "imaging/PdfPagePictureCheck.h"
 
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -271,27 +272,44 @@ int PageToImage(PDFDoc& document, const ImageTarget& target, int& pageCount, int
 }
 
 // A document read from the file open at fd (a copy of it, which it keeps open while it lives).
+// A file of up to kMostMappedBytes is read through a mapping of it: Poppler's file stream reads
+// 256 bytes a call, thousands of calls for one scanned page, each a round trip through the
+// kernel and the helper's filter of its calls. A larger one is read as a file, so that its
+// mapping does not take the room the drawing needs in the helper's address space.
 class DescriptorDocument {
 public:
+    static constexpr Goffset kMostMappedBytes = Goffset(256) << 20;
+
     explicit DescriptorDocument(int fd)
     {
         const int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
         if (copy >= 0)
-            m_file = GooFile::open(copy);
-        if (m_file)
-            m_document = std::make_unique<PDFDoc>(new FileStream(m_file.get(), 0, false, m_file->size(), Object(objNull)));
-        else
+            m_read.file = GooFile::open(copy);
+        if (!m_read.file) {
             m_document = PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>());
+            return;
+        }
+        const Goffset size = m_read.file->size();
+        const uchar* mapped = nullptr;
+        if (size > 0 && size <= kMostMappedBytes) {
+            m_read.mapping = std::make_unique<QFile>();
+            if (m_read.mapping->open(copy, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+                mapped = m_read.mapping->map(0, size);
+        }
+        if (mapped)
+            m_document = std::make_unique<PDFDoc>(new MemStream(reinterpret_cast<const char*>(mapped), 0, size, Object(objNull)));
+        else
+            m_document = std::make_unique<PDFDoc>(new FileStream(m_read.file.get(), 0, false, size, Object(objNull)));
     }
     DescriptorDocument(const DescriptorDocument&) = delete;
     DescriptorDocument& operator=(const DescriptorDocument&) = delete;
 
     std::unique_ptr<PDFDoc> TakeDocument() { return std::move(m_document); }
-    std::unique_ptr<GooFile> TakeFile() { return std::move(m_file); }
+    PdfPageDrawing::DocumentBytes TakeBytes() { return std::move(m_read); }
     PDFDoc& Document() { return *m_document; }
 
 private:
-    std::unique_ptr<GooFile> m_file;  // outlives the document, which reads it
+    PdfPageDrawing::DocumentBytes m_read;  // outlives the document, which reads it
     std::unique_ptr<PDFDoc> m_document;
 };
 
@@ -355,7 +373,7 @@ PdfPageDrawing::DocumentCheck::DocumentCheck(int pdf, const QString& name) : m_p
 {
     DescriptorDocument opened(pdf);
     m_document = opened.TakeDocument();
-    m_file = opened.TakeFile();
+    m_bytes = opened.TakeBytes();
     if (m_document->isOk())
         m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
 }
@@ -471,3 +489,8 @@ CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int 
     picture.SetDpi(plan.raster.declaredDpi, plan.raster.declaredDpi);
     return Outcome::Rendered;
 }
+
+PdfPageDrawing::DocumentBytes::DocumentBytes() = default;
+PdfPageDrawing::DocumentBytes::DocumentBytes(DocumentBytes&&) noexcept = default;
+PdfPageDrawing::DocumentBytes& PdfPageDrawing::DocumentBytes::operator=(DocumentBytes&&) noexcept = default;
+PdfPageDrawing::DocumentBytes::~DocumentBytes() = default;

@@ -17,6 +17,7 @@
 class CRawImage;
 class GooFile;
 class PDFDoc;
+class QFile;
 class PdfPagePictureCheck;
 
 class PdfPageDrawing {
@@ -40,6 +41,17 @@ public:
     // the least any page of that size costs its check.
     static bool EmptyPageWhole(QSizeF points, bool drawn);
 
+    // Where a document opened from a descriptor reads its bytes: the file, and a mapping of it
+    // where the file is mapped.
+    struct DocumentBytes {
+        std::unique_ptr<GooFile> file;
+        std::unique_ptr<QFile> mapping;
+        DocumentBytes();
+        DocumentBytes(DocumentBytes&&) noexcept;
+        DocumentBytes& operator=(DocumentBytes&&) noexcept;
+        ~DocumentBytes();
+    };
+
     // The pictures and the drawing of a document's pages checked one page at a time, the
     // document opened once: pictures found whole on one page are not read again for the next.
     class DocumentCheck {
@@ -62,7 +74,7 @@ public:
 
     private:
         QString m_path;
-        std::unique_ptr<GooFile> m_file;  // the document's file when it came as a descriptor
+        DocumentBytes m_bytes;  // what the document reads when it came as a descriptor
         std::unique_ptr<PDFDoc> m_document;
         std::unique_ptr<PdfPagePictureCheck> m_check;
     };

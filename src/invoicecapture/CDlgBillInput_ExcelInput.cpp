@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -126,15 +128,23 @@ void CDlgBillInput_ExcelInput::OnBnClickedImportTemplate()
 
 int CDlgBillInput_ExcelInput::ReadExcelFile(const QString& path)
 {
-    return StoreRows(ReadWorkbookRows(path));
+    WorkbookRows rows = ReadWorkbookRows(path);
+    return StoreRows(rows);
 }
 
-int CDlgBillInput_ExcelInput::StoreRows(const WorkbookRows& rows)
+int CDlgBillInput_ExcelInput::StoreRows(WorkbookRows& rows)
 {
     if (!rows.opened)
         return -1;
-    m_vecAcceptedRows.insert(m_vecAcceptedRows.end(), rows.accepted.begin(), rows.accepted.end());
-    m_vecFailedRows.insert(m_vecFailedRows.end(), rows.failed.begin(), rows.failed.end());
+    const auto takeInto = [](std::vector<InvoiceRowInfo>& kept, std::vector<InvoiceRowInfo>& read) {
+        if (kept.empty())
+            kept = std::move(read);
+        else
+            kept.insert(kept.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        read.clear();
+    };
+    takeInto(m_vecAcceptedRows, rows.accepted);
+    takeInto(m_vecFailedRows, rows.failed);
     return 0;
 }
 
@@ -155,6 +165,9 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     const int headingRow = platform::FindTitleRow(sheet, ExcelImportLayout::ImportHeadings());
     const int firstDataRow = headingRow >= 0 ? headingRow + 1 : sheet.firstRow() + ExcelImportLayout::kRowsBeforeData;
     const int currentYear = platform::Now().date().year();
+    // Room for every row at once, as most rows are taken: a list grown row by row holds its old
+    // and new room together, and copies every row it holds, as a big workbook's last rows arrive.
+    rows.accepted.reserve(std::size_t(std::max(0, std::min(sheet.lastRow() - firstDataRow + 1, int(sheet.cellCount())))));
     for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // The rows of a big sheet take a while too: a stop is heard between them.
         if (stop.stop_requested())
@@ -244,7 +257,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         }
         row.writtenCells = std::move(writtenCells);
         row.sheetRow = sheetRow;
-        (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
+        (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(std::move(row));
     }
     return rows;
 }

@@ -49,7 +49,8 @@ private:
     static WorkbookRows ReadWorkbookRows(const QString& path, std::stop_token stop = {});
     // The reason a row fails, or an empty text when it passes.
     static QString CheckRow(const InvoiceRowInfo& row, int currentYear);
-    int StoreRows(const WorkbookRows& rows);
+    // Keeps the rows read after those kept so far, taking them out of rows.
+    int StoreRows(WorkbookRows& rows);
 
     CGdipButton* m_btnDownloadTemplate = nullptr;
     CGdipButton* m_btnImportTemplate = nullptr;

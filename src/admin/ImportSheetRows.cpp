@@ -102,7 +102,7 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     const int lastColumn = std::min(sheet.lastColumn(), columns - 1);
     // Room for every row at once: a list grown row by row holds its old and new room together,
     // over half again the rows' own memory, as a big workbook's last rows arrive.
-    rows.reserve(std::size_t(std::max(0, std::min(sheet.lastRow() - firstRow + 1, int(sheet.cellCount())))));
+    rows.reserve(std::size_t(sheet.mostRowsFrom(firstRow)));
     LineBreakFreeTexts lineBreakFree;
     for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         // The rows of a big sheet take a while too: a stop is heard between them.

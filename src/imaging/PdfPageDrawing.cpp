@@ -489,8 +489,3 @@ CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int 
     picture.SetDpi(plan.raster.declaredDpi, plan.raster.declaredDpi);
     return Outcome::Rendered;
 }
-
-PdfPageDrawing::DocumentBytes::DocumentBytes() = default;
-PdfPageDrawing::DocumentBytes::DocumentBytes(DocumentBytes&&) noexcept = default;
-PdfPageDrawing::DocumentBytes& PdfPageDrawing::DocumentBytes::operator=(DocumentBytes&&) noexcept = default;
-PdfPageDrawing::DocumentBytes::~DocumentBytes() = default;

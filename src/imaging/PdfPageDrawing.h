@@ -46,10 +46,6 @@ public:
     struct DocumentBytes {
         std::unique_ptr<GooFile> file;
         std::unique_ptr<QFile> mapping;
-        DocumentBytes();
-        DocumentBytes(DocumentBytes&&) noexcept;
-        DocumentBytes& operator=(DocumentBytes&&) noexcept;
-        ~DocumentBytes();
     };
 
     // The pictures and the drawing of a document's pages checked one page at a time, the

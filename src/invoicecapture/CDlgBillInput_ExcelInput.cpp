@@ -167,7 +167,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     const int currentYear = platform::Now().date().year();
     // Room for every row at once, as most rows are taken: a list grown row by row holds its old
     // and new room together, and copies every row it holds, as a big workbook's last rows arrive.
-    rows.accepted.reserve(std::size_t(std::max(0, std::min(sheet.lastRow() - firstDataRow + 1, int(sheet.cellCount())))));
+    rows.accepted.reserve(std::size_t(sheet.mostRowsFrom(firstDataRow)));
     for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // The rows of a big sheet take a while too: a stop is heard between them.
         if (stop.stop_requested())

@@ -51,10 +51,9 @@ public:
     // The helper of this name beside the running executable, else the one of the build tree.
     static QString PathOf(const QString& name);
     // The environment every helper starts with: a fixed PATH, a UTF-8 C locale and huge pages
-    // for the allocator's large blocks, and of the
-    // program's own only what the libraries in a helper read (home and XDG folders, fontconfig's
-    // settings, the temporary folder, the library and Qt plugin paths, a sanitizer's options),
-    // where set.
+    // for the allocator's large blocks, and of the program's own only what the libraries in a
+    // helper read (home and XDG folders, fontconfig's settings, the temporary folder, the library
+    // and Qt plugin paths, a sanitizer's options), where set.
     static QList<QByteArray> HelperEnvironment();
 
     explicit HelperProcess(ErrorsLog logErrors = {});

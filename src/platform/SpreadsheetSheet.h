@@ -51,6 +51,9 @@ public:
     int firstColumn() const { return m_firstColumn; }
     int lastColumn() const { return m_lastColumn; }
     qsizetype cellCount() const { return m_cellCount; }
+    // The most rows a reader of the rows from row on can take, for room made at once: no more
+    // than the sheet has cells, whatever its last row's number.
+    qsizetype mostRowsFrom(int row) const { return qMax(qsizetype(0), qMin(qsizetype(lastRow()) - row + 1, m_cellCount)); }
 
     // The cell at row and column, or an empty cell. Its text is the sheet's own (shared, not copied).
     // Inside a merged area every cell shows the area's first cell (merged set, column its own).

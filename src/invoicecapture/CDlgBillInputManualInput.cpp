@@ -394,15 +394,15 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
     QString failure;
     if (row.invoiceCode.isEmpty())
         failure = QStringLiteral("发票代码不能为空！");
-    else if (!MatchesWhole(row.invoiceCode, invoicetext::kInvoiceCode))
+    else if (!invoicetext::IsInvoiceCode(row.invoiceCode))
         failure = QStringLiteral("发票代码为10或12位数字组成！");
     else if (row.invoiceNumber.isEmpty())
         failure = QStringLiteral("发票号码不能为空！");
-    else if (!MatchesWhole(row.invoiceNumber, invoicetext::kInvoiceNumber))
+    else if (!invoicetext::IsInvoiceNumber(row.invoiceNumber))
         failure = QStringLiteral("发票号码为8位数字组成！");
     else if (row.billingDate.isEmpty())
         failure = QStringLiteral("开票日期不能为空！");
-    else if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
+    else if (!invoicetext::IsBillingDate(row.billingDate))
         failure = QStringLiteral("开票日期为'年-月-日'结构！");
     else if ((code == invoicekind::kVatSpecial || code == invoicekind::kFreightVatSpecial ||
               code == invoicekind::kMotorVehicleSales) &&
@@ -410,7 +410,7 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
         failure = QStringLiteral("金额不能为空！");
     else if ((code == invoicekind::kVatOrdinary || code == invoicekind::kVatElectronicOrdinary ||
               code == invoicekind::kVatRoll || code == invoicekind::kVatElectronicToll) &&
-             !MatchesWhole(row.checkCode, "[0-9]{6,20}"))
+             !invoicetext::IsDigits(row.checkCode, 6, 20))
         failure = QStringLiteral("校验码为6-20位数字！");
     else if (code == invoicekind::kUsedCarSales && row.spareText.isEmpty())
         failure = QStringLiteral("金额不能为空！");
@@ -471,13 +471,13 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
             QString failure;
             if (text.isEmpty())
                 failure = QStringLiteral("带 * 为必填项, 请确保必填项填写完整! ");
-            else if (field.CloudName == QStringLiteral("invoiceCode") && !MatchesWhole(text, invoicetext::kInvoiceCode))
+            else if (field.CloudName == QStringLiteral("invoiceCode") && !invoicetext::IsInvoiceCode(text))
                 failure = QStringLiteral("发票代码为10或12位数字组成！");
-            else if (field.CloudName == QStringLiteral("invoiceNumber") && !MatchesWhole(text, invoicetext::kInvoiceNumber))
+            else if (field.CloudName == QStringLiteral("invoiceNumber") && !invoicetext::IsInvoiceNumber(text))
                 failure = QStringLiteral("发票号码为8位数字组成！");
             else if (field.CloudName == QStringLiteral("checkCode") && blockchain && !MatchesWhole(text, "[A-Za-z0-9]{5}"))
                 failure = QStringLiteral("校验码为5位数字！");
-            else if (field.CloudName == QStringLiteral("checkCode") && !blockchain && !MatchesWhole(text, "[0-9]{6,20}"))
+            else if (field.CloudName == QStringLiteral("checkCode") && !blockchain && !invoicetext::IsDigits(text, 6, 20))
                 failure = QStringLiteral("校验码为6-20位数字！");
             if (!failure.isEmpty()) {
                 result.message = failure;
@@ -520,7 +520,7 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
         // A kind whose billing date goes by another name (乘车日期) is dated by it where it reads
         // as a date: its trip and the bill's days go by it.
         else if (!dateNamed && field.CloudName == QStringLiteral("billingDate") &&
-                 MatchesWhole(text, invoicetext::kBillingDate))
+                 invoicetext::IsBillingDate(text))
             result.billingDate = text;
     }
     result.val = val.toQString();

@@ -29,7 +29,6 @@ namespace {
 
 enum ImportColumn { kCode, kNumber, kDate, kAmount, kCheckCode, kImportColumns };
 
-using invoicetext::MatchesWhole;
 
 bool NeedsCheckCode(int invoiceType)
 {
@@ -168,6 +167,10 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     // Room for every row at once, as most rows are taken: a list grown row by row holds its old
     // and new room together, and copies every row it holds, as a big workbook's last rows arrive.
     rows.accepted.reserve(std::size_t(sheet.mostRowsFrom(firstDataRow)));
+    // How a row's reasons name each column.
+    QString headings[kImportColumns];
+    for (int column = 0; column < kImportColumns; ++column)
+        headings[column] = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
     for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // The rows of a big sheet take a while too: a stop is heard between them.
         if (stop.stop_requested())
@@ -196,7 +199,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
             const bool moreThanCents = shown.problem == platform::ShownValueProblem::MoreThanCents;
             const bool taken = shown.problem == platform::ShownValueProblem::None;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
-            const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
+            const QString& heading = headings[column];
             const bool firstProblem = !taken && problem.isEmpty();
             if (firstProblem)
                 problem = platform::ShownValueProblemReason(shown, heading, sheetRow, column);
@@ -266,14 +269,14 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row, int curren
 {
     if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
-    if (!MatchesWhole(row.invoiceCode, invoicetext::kInvoiceCode))
+    if (!invoicetext::IsInvoiceCode(row.invoiceCode))
         return QStringLiteral("[发票代码] 格式不正确！");
-    if (!MatchesWhole(row.invoiceNumber, invoicetext::kInvoiceNumber))
+    if (!invoicetext::IsInvoiceNumber(row.invoiceNumber))
         return QStringLiteral("[发票号码] 格式不正确！");
-    if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
+    if (!invoicetext::IsBillingDate(row.billingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
     const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode, currentYear);
-    if (NeedsCheckCode(invoiceType) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
+    if (NeedsCheckCode(invoiceType) && !invoicetext::IsDigits(row.checkCode, 6, 6))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     if (NeedsAmount(invoiceType) && row.totalAmount.isEmpty())
         return QStringLiteral("[金额] 增值税专用发票必须填写金额（不含税）");
@@ -295,7 +298,7 @@ int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code)
 int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code, int currentYear)
 {
     const bool tenDigits = code.size() == 10;
-    if ((!tenDigits && code.size() != 12) || !MatchesWhole(code, "[0-9]*"))
+    if ((!tenDigits && code.size() != 12) || !invoicetext::IsDigits(code, 0, code.size()))
         return -1;
     const int yearDigits = code.mid(tenDigits ? 4 : 5, 2).toInt();
     if (yearDigits == 0 || yearDigits > currentYear % 100)

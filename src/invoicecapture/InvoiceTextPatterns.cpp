@@ -7,6 +7,33 @@
 
 namespace invoicetext {
 
+bool IsDigits(QStringView text, qsizetype least, qsizetype most)
+{
+    if (text.size() < least || text.size() > most)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+bool IsInvoiceCode(QStringView text)
+{
+    return (text.size() == 10 || text.size() == 12) && IsDigits(text, 0, text.size());
+}
+
+bool IsInvoiceNumber(QStringView text)
+{
+    return IsDigits(text, 8, 8);
+}
+
+bool IsBillingDate(QStringView text)
+{
+    return text.size() == 10 && IsDigits(text.first(4), 4, 4) && text[4] == u'-' && IsDigits(text.sliced(5, 2), 2, 2) && text[7] == u'-'
+        && IsDigits(text.sliced(8), 2, 2);
+}
+
 bool MatchesWhole(const QString& text, const char* pattern)
 {
     // Compiling a pattern costs far more than matching one: each thread compiles each pattern

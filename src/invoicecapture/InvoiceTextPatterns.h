@@ -1,17 +1,24 @@
 #pragma once
-// The shapes of typed invoice texts the capture screens check; a pattern must match the whole text.
+// The shapes of typed invoice texts the capture screens check; each must hold for the whole text.
 
 #include <QString>
+#include <QStringView>
 
 namespace invoicetext {
 
-inline constexpr const char* kInvoiceCode = "[0-9]{10}|[0-9]{12}";
-inline constexpr const char* kInvoiceNumber = "[0-9]{8}";
-inline constexpr const char* kBillingDate = "[0-9]{4}-[0-9]{2}-[0-9]{2}";
+// Whether the text is nothing but ASCII digits, from least to most of them. The shapes below are
+// read by hand rather than by an expression: a workbook's rows are checked by the hundred thousand.
+bool IsDigits(QStringView text, qsizetype least, qsizetype most);
+// 10 or 12 digits.
+bool IsInvoiceCode(QStringView text);
+// 8 digits.
+bool IsInvoiceNumber(QStringView text);
+// Digits as yyyy-MM-dd; the date itself is not checked.
+bool IsBillingDate(QStringView text);
 
 // Whether the pattern (ECMAScript-like, as QRegularExpression reads it) matches all of the text.
-// The pattern is a text that lives as long as the program (a literal, or one of the above): it is
-// compiled once and kept under it.
+// The pattern is a text that lives as long as the program (a literal): it is compiled once and
+// kept under it.
 bool MatchesWhole(const QString& text, const char* pattern);
 
 }  // namespace invoicetext

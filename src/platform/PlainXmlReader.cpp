@@ -54,21 +54,100 @@ bool IsLawfulDeclaration(QStringView qualified, QStringView value)
     const QStringView prefix = qualified.mid(6);
     return !value.isEmpty() && prefix != u"xml" && prefix != u"xmlns";
 }
+
+// How many of the bytes end on a whole character: the last one or more are held back when they
+// begin a character that goes on in the next piece. Anything not UTF-8 is left to the decoder.
+qsizetype WholeCharacterBytes(const char* bytes, qsizetype size)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(size, 4); ++back) {
+        const uchar lead = uchar(bytes[size - back]);
+        if ((lead & 0xC0) == 0x80)
+            continue;  // a continuation byte: its lead is further back
+        const qsizetype length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
 }  // namespace
 
-PlainXmlReader::PlainXmlReader(const QByteArray& utf8) : m_document(QString::fromUtf8(utf8))
+PlainXmlReader::PlainXmlReader(Source source) : m_source(std::move(source)), m_piece(kPieceBytes + 4, Qt::Uninitialized)
 {
-    m_at = m_document.constData();
-    m_end = m_at + m_document.size();
+    m_at = m_end = m_searchedTo = m_window.constData();
+}
+
+PlainXmlReader::PlainXmlReader(const QByteArray& utf8)
+    : PlainXmlReader([utf8, from = qsizetype(0)](char* into, qint64 room) mutable {
+        const qsizetype size = std::min<qsizetype>(qsizetype(room), utf8.size() - from);
+        std::copy_n(utf8.constData() + from, size, into);
+        from += size;
+        return qint64(size);
+    })
+{
+}
+
+bool PlainXmlReader::readPiece()
+{
+    const qint64 read = m_source ? m_source(m_piece.data() + m_heldBytes, kPieceBytes) : 0;
+    if (read < 0)
+        return false;
+    m_sourceEnded = read == 0;
+    const qsizetype had = m_heldBytes + qsizetype(read);
+    // At the end, bytes still held are decoded as they are (to U+FFFD, which is not taken).
+    const qsizetype whole = m_sourceEnded ? had : WholeCharacterBytes(m_piece.constData(), had);
+    const QString decoded = QString::fromUtf8(m_piece.constData(), whole);
+    std::copy(m_piece.constData() + whole, m_piece.constData() + had, m_piece.data());
+    m_heldBytes = had - whole;
+    // What the window held before the token under way goes; the token and what follows stay.
+    const qsizetype at = m_at - m_window.constData();
+    const qsizetype searched = m_searchedTo - m_at;
+    m_window.remove(0, at);
+    m_window.append(decoded);
+    m_at = m_window.constData();
+    m_end = m_at + m_window.size();
+    m_searchedTo = m_at + searched;
     // Carriage returns are normalised by XML and control characters refused: both are left
     // to the full reader, as is anything that did not decode (U+FFFD) or is no character.
-    for (const QChar* c = m_at; c != m_end; ++c) {
-        const char16_t u = c->unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF) {
-            m_unusable = true;
-            break;
-        }
+    for (const QChar c : decoded) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF)
+            return false;
     }
+    return true;
+}
+
+bool PlainXmlReader::holdNextToken()
+{
+    for (;;) {
+        // A tag's own '<' is its first character; text holds none.
+        const QChar* from = std::max(m_searchedTo, m_at != m_end && *m_at == u'<' ? m_at + 1 : m_at);
+        const qsizetype found = QStringView(from, m_end).indexOf(u'<');
+        if (found >= 0) {
+            m_searchedTo = from + found;
+            return true;
+        }
+        m_searchedTo = m_end;
+        if (m_sourceEnded)
+            return true;
+        if (!readPiece())
+            return false;
+    }
+}
+
+void PlainXmlReader::pushOpen(QStringView qualified)
+{
+    m_openStarts.push_back(m_openNames.size());
+    m_openNames.append(qualified.utf16(), size_t(qualified.size()));
+}
+
+QStringView PlainXmlReader::openTop() const
+{
+    return QStringView(m_openNames).sliced(qsizetype(m_openStarts.back()));
+}
+
+void PlainXmlReader::popOpen()
+{
+    m_openNames.resize(m_openStarts.back());
+    m_openStarts.pop_back();
 }
 
 PlainXmlReader::Token PlainXmlReader::giveUp()
@@ -300,7 +379,7 @@ PlainXmlReader::Token PlainXmlReader::readTag()
         m_attributes.push_back({LocalName(attribute.name), attribute.value});
     }
     m_rootSeen = true;
-    m_open.push_back(qualified);
+    pushOpen(qualified);
     m_name = LocalName(qualified);
     return m_token = Token::StartElement;
 }
@@ -312,10 +391,10 @@ PlainXmlReader::Token PlainXmlReader::readEndTag()
     if (!readName(qualified))
         return giveUp();
     skipSpace();
-    if (m_at == m_end || *m_at != u'>' || m_open.empty() || m_open.back() != qualified)
+    if (m_at == m_end || *m_at != u'>' || m_openStarts.empty() || openTop() != qualified)
         return giveUp();
     ++m_at;
-    m_open.pop_back();
+    popOpen();
     m_name = LocalName(qualified);
     return m_token = Token::EndElement;
 }
@@ -349,28 +428,39 @@ PlainXmlReader::Token PlainXmlReader::readNext()
         return giveUp();
     if (m_token == Token::End)
         return m_token;
+    if (m_popPending) {
+        m_popPending = false;
+        popOpen();
+    }
     m_attributes.clear();
     m_resolved.clear();
     m_text = QStringView();
     if (m_pendingEnd) {
         m_pendingEnd = false;
-        m_name = LocalName(m_open.back());
-        m_open.pop_back();
+        m_name = LocalName(openTop());
+        m_popPending = true;
         return m_token = Token::EndElement;
     }
     if (m_token == Token::None) {
-        if (m_at != m_end && *m_at == QChar(0xFEFF))
+        if (!holdNextToken())
+            return giveUp();
+        if (m_at != m_end && *m_at == QChar(0xFEFF)) {
             ++m_at;
+            if (!holdNextToken())
+                return giveUp();
+        }
         if (QStringView(m_at, m_end).startsWith(u"<?xml") && !readDeclaration())
             return giveUp();
     }
     for (;;) {
+        if (!holdNextToken())
+            return giveUp();
         if (m_at == m_end) {
-            if (!m_rootSeen || !m_open.empty())
+            if (!m_rootSeen || !m_openStarts.empty())
                 return giveUp();
             return m_token = Token::End;
         }
-        if (m_open.empty()) {
+        if (m_openStarts.empty()) {
             // Before and after the root only white space and the root itself.
             if (IsSpace(*m_at)) {
                 skipSpace();

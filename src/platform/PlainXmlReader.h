@@ -8,10 +8,18 @@
 // carriage returns, control characters, undecodable UTF-8, a duplicate attribute, mismatched
 // tags, a missing or second root) makes it give up; the caller then reads the document again
 // with QXmlStreamReader, which decides.
+//
+// The document is decoded a piece at a time as its bytes arrive, into a window that holds the
+// token under way: a token never holds a '<' but at its start, so the window reaches to the next
+// '<' after it (or to the document's end). What a token hands out (names, attributes, text) is
+// good until the next token is read, as with QXmlStreamReader.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -27,8 +35,17 @@ public:
         QStringView value() const { return attributeValue; }
     };
 
-    // The document as UTF-8 bytes; it is decoded once.
+    // Where the document's UTF-8 bytes come from: the next of them copied into at most room
+    // bytes at into, how many (0 at the document's end), or -1 when they cannot be had (the
+    // reader then gives up).
+    using Source = std::function<qint64(char* into, qint64 room)>;
+
+    explicit PlainXmlReader(Source source);
+    // The document as UTF-8 bytes.
     explicit PlainXmlReader(const QByteArray& utf8);
+
+    // The bytes asked of the source at a time.
+    static constexpr qint64 kPieceBytes = 64 * 1024;
 
     // The next token: End after the root closed, GaveUp when the document leaves the subset.
     Token readNext();
@@ -43,6 +60,11 @@ public:
 
 private:
     Token giveUp();
+    bool holdNextToken();
+    bool readPiece();
+    void pushOpen(QStringView qualified);
+    QStringView openTop() const;
+    void popOpen();
     Token readTag();
     Token readEndTag();
     Token readCharacters();
@@ -55,9 +77,14 @@ private:
     static QStringView LocalName(QStringView qualified);
     void skipSpace();
 
-    QString m_document;
+    Source m_source;
+    QByteArray m_piece;            // bytes read, the last ones held while they end in part of a character
+    qsizetype m_heldBytes = 0;
+    bool m_sourceEnded = false;
+    QString m_window;              // the document decoded from the token under way on
     const QChar* m_at = nullptr;
     const QChar* m_end = nullptr;
+    const QChar* m_searchedTo = nullptr;  // no '<' after the token's start before this
     Token m_token = Token::None;
     QStringView m_name;
     QStringView m_text;
@@ -67,7 +94,9 @@ private:
         QStringView value;
     };
     std::vector<RawAttribute> m_rawAttributes;  // the tag under way's, before their checks
-    std::vector<QStringView> m_open;       // qualified names of the open elements
+    std::u16string m_openNames;            // qualified names of the open elements, one after another
+    std::vector<size_t> m_openStarts;      // where each begins there
+    bool m_popPending = false;             // the element last ended is still on the list, for its name
     std::vector<QString> m_rootPrefixes;   // prefixes the root declares
     std::vector<QString> m_resolved;       // this token's texts with references, resolved
     bool m_pendingEnd = false;             // an empty element's end comes next

@@ -194,39 +194,20 @@ bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXm
         reset();
         return streamXml(member, onToken, error);
     };
-    QByteArray bytes;
-    {
-        ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
-        if (!file.get())
-            return fullReader();
-        // Room for the size the archive states (within what may be read at all), so the bytes
-        // arrive in place rather than through a growing copy.
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-            bytes.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::clamp<qint64>(m_budget, 0, kPlainBytes)))) + 1);
-        for (;;) {
-            // Each piece is read into the room left, which grows only once it is full (a member
-            // larger than the archive says): growing it before, whenever less than a piece was
-            // left, gave every member twice the room its bytes take.
-            const qsizetype had = bytes.size();
-            if (bytes.capacity() <= had)
-                bytes.reserve(std::max<qsizetype>(had * 2, had + kChunkBytes));
-            const qsizetype room = std::min<qsizetype>(kChunkBytes, bytes.capacity() - had);
-            bytes.resize(had + room);
-            const zip_int64_t read = zip_fread(file.get(), bytes.data() + had, zip_uint64_t(room));
-            bytes.resize(had + std::max<qsizetype>(qsizetype(read), 0));
-            if (read < 0)
-                return fullReader();
-            if (read == 0)
-                break;
-            m_budget -= read;
-            if (m_budget < 0 || bytes.size() > kPlainBytes)
-                return fullReader();
-        }
-    }
-    PlainXmlReader plain(bytes);
-    bytes = QByteArray();
+    ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
+    if (!file.get())
+        return fullReader();
+    // The member is inflated as the reader asks for it; one that cannot be read, goes over the
+    // budget or is larger than the quick road takes is left to the full reader.
+    qint64 inflated = 0;
+    PlainXmlReader plain([&](char* into, qint64 room) -> qint64 {
+        const zip_int64_t read = zip_fread(file.get(), into, zip_uint64_t(room));
+        if (read <= 0)
+            return read < 0 ? -1 : 0;
+        m_budget -= read;
+        inflated += read;
+        return m_budget < 0 || inflated > kPlainBytes ? -1 : qint64(read);
+    });
     for (;;) {
         const PlainXmlReader::Token token = plain.readNext();
         if (token == PlainXmlReader::Token::End)

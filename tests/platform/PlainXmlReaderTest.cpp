@@ -24,12 +24,19 @@ TEST(PlainXmlReader, PlainDocumentsGiveTheFullReadersTokens)
         {"white space in tags", "<a  b = 'x'\n c=\"y\" ><b/><c  /></a >\n"},
         {"byte order mark", "\xEF\xBB\xBF<a>x</a>"},
         {"empty root", "<a/>"},
+        {"byte order mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<a>x</a>"},
+        {"text and attributes over many pieces", "<a b=\"" + QByteArray("值&amp;").repeated(30000) + "\">" + QByteArray("发票 &lt;x&gt;\n").repeated(20000)
+                                                     + "<b/>" + QByteArray(70000, ' ') + "</a>"},
     };
     for (const auto& [what, document] : cases) {
-        QStringList full, plain;
+        QStringList full;
         ASSERT_TRUE(testsupport::QtTrail(document, full)) << what;
-        ASSERT_TRUE(testsupport::PlainTrail(document, plain)) << what;
-        EXPECT_EQ(plain, full) << what;
+        // However the bytes arrive: a character, a name or a reference may be cut between pieces.
+        for (const qint64 pieceBytes : {qint64(1), qint64(2), qint64(3), qint64(5), platform::PlainXmlReader::kPieceBytes}) {
+            QStringList plain;
+            ASSERT_TRUE(testsupport::PlainTrail(document, plain, pieceBytes)) << what << ", pieces of " << pieceBytes;
+            EXPECT_EQ(plain, full) << what << ", pieces of " << pieceBytes;
+        }
     }
 }
 
@@ -63,8 +70,10 @@ TEST(PlainXmlReader, AnythingBeyondPlainXmlIsLeftToTheFullReader)
         {"empty document", ""},
     };
     for (const auto& [what, document] : cases) {
-        QStringList plain;
-        EXPECT_FALSE(testsupport::PlainTrail(document, plain)) << what;
+        for (const qint64 pieceBytes : {qint64(1), qint64(3), platform::PlainXmlReader::kPieceBytes}) {
+            QStringList plain;
+            EXPECT_FALSE(testsupport::PlainTrail(document, plain, pieceBytes)) << what << ", pieces of " << pieceBytes;
+        }
     }
 }
 

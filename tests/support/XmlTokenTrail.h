@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace testsupport {
 
 template <class Reader>
@@ -45,10 +47,17 @@ inline bool QtTrail(const QByteArray& document, QStringList& trail)
     return !xml.hasError();
 }
 
-// The quick reader's tokens; false when it gave up.
-inline bool PlainTrail(const QByteArray& document, QStringList& trail)
+// The quick reader's tokens, its source handing the document over at most pieceBytes at a time;
+// false when it gave up.
+inline bool PlainTrail(const QByteArray& document, QStringList& trail, qint64 pieceBytes = platform::PlainXmlReader::kPieceBytes)
 {
-    platform::PlainXmlReader xml(document);
+    qsizetype handed = 0;
+    platform::PlainXmlReader xml([&](char* into, qint64 room) {
+        const qsizetype size = qsizetype(std::min({room, pieceBytes, qint64(document.size() - handed)}));
+        std::copy_n(document.constData() + handed, size, into);
+        handed += size;
+        return qint64(size);
+    });
     int depth = 0;
     for (;;) {
         const auto token = xml.readNext();

@@ -19,7 +19,6 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -46,8 +45,7 @@ bool NeedsAmount(int invoiceType)
 // number.
 QString AmountNumberText(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]+)?$"));
-    if (!number.match(text).hasMatch())
+    if (!invoicetext::IsAmount(text))
         return QString();
     QString plain = text;
     return plain.remove(QLatin1Char(','));
@@ -190,12 +188,12 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
             const platform::SpreadsheetCell& cell = sheet.fieldCell(sheetRow, column);
-            platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
             // An amount goes to the service as the number the cell holds in cents, whatever
             // currency sign, separators or accounting dash its format shows: a formula's result
             // rounded as shown at two decimals, a number typed with more than two refused.
-            if (column == kAmount && cell.kind == platform::CellKind::Number)
-                shown = platform::CentsValueOf(cell);
+            platform::ShownCellValue shown = column == kAmount && cell.kind == platform::CellKind::Number
+                ? platform::CentsValueOf(cell)
+                : platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
             const bool moreThanCents = shown.problem == platform::ShownValueProblem::MoreThanCents;
             const bool taken = shown.problem == platform::ShownValueProblem::None;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;

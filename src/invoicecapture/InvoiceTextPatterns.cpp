@@ -34,6 +34,31 @@ bool IsBillingDate(QStringView text)
         && IsDigits(text.sliced(8), 2, 2);
 }
 
+bool IsAmount(QStringView text)
+{
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.sliced(1);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.first(point);
+    if (point >= 0 && !IsDigits(text.sliced(point + 1), 1, text.size()))
+        return false;
+    if (IsDigits(whole, 1, whole.size()))
+        return true;
+    const qsizetype firstComma = whole.indexOf(u',');
+    if (firstComma < 1 || firstComma > 3 || !IsDigits(whole.first(firstComma), 1, 3))
+        return false;
+    const QStringView groups = whole.sliced(firstComma);
+    if (groups.size() % 4 != 0)
+        return false;
+    for (qsizetype at = 0; at < groups.size(); at += 4) {
+        if (groups[at] != u',' || !IsDigits(groups.sliced(at + 1, 3), 3, 3))
+            return false;
+    }
+    return true;
+}
+
 bool MatchesWhole(const QString& text, const char* pattern)
 {
     // Compiling a pattern costs far more than matching one: each thread compiles each pattern

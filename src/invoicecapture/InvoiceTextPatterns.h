@@ -15,6 +15,10 @@ bool IsInvoiceCode(QStringView text);
 bool IsInvoiceNumber(QStringView text);
 // Digits as yyyy-MM-dd; the date itself is not checked.
 bool IsBillingDate(QStringView text);
+// A number as an amount is typed: a sign or none, digits (or digits in groups of three set apart
+// by commas, the first of one to three), and a point with digits after it or none. One line break
+// may end it, as it may end a text the expression "^…$" matches.
+bool IsAmount(QStringView text);
 
 // Whether the pattern (ECMAScript-like, as QRegularExpression reads it) matches all of the text.
 // The pattern is a text that lives as long as the program (a literal): it is compiled once and

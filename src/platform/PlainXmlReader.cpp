@@ -94,20 +94,23 @@ bool PlainXmlReader::readPiece()
     const qsizetype had = m_heldBytes + qsizetype(read);
     // At the end, bytes still held are decoded as they are (to U+FFFD, which is not taken).
     const qsizetype whole = m_sourceEnded ? had : WholeCharacterBytes(m_piece.constData(), had);
-    const QString decoded = QString::fromUtf8(m_piece.constData(), whole);
-    std::copy(m_piece.constData() + whole, m_piece.constData() + had, m_piece.data());
-    m_heldBytes = had - whole;
-    // What the window held before the token under way goes; the token and what follows stay.
+    // What the window held before the token under way goes; the token and what follows stay,
+    // and the piece is decoded after them. A byte order mark is kept as the character it is.
     const qsizetype at = m_at - m_window.constData();
     const qsizetype searched = m_searchedTo - m_at;
     m_window.remove(0, at);
-    m_window.append(decoded);
+    const qsizetype kept = m_window.size();
+    m_window.resize(kept + m_decoder.requiredSpace(whole));
+    QChar* const decoded = m_window.data() + kept;
+    m_window.truncate(m_decoder.appendToBuffer(decoded, QByteArrayView(m_piece.constData(), whole)) - m_window.constData());
+    std::copy(m_piece.constData() + whole, m_piece.constData() + had, m_piece.data());
+    m_heldBytes = had - whole;
     m_at = m_window.constData();
     m_end = m_at + m_window.size();
     m_searchedTo = m_at + searched;
     // Carriage returns are normalised by XML and control characters refused: both are left
     // to the full reader, as is anything that did not decode (U+FFFD) or is no character.
-    for (const QChar c : decoded) {
+    for (const QChar c : QStringView(m_window.constData() + kept, m_end)) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF)
             return false;

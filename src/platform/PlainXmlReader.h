@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <functional>
@@ -81,6 +82,8 @@ private:
     QByteArray m_piece;            // bytes read, the last ones held while they end in part of a character
     qsizetype m_heldBytes = 0;
     bool m_sourceEnded = false;
+    // Pieces are cut on whole characters, so each is decoded on its own.
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     QString m_window;              // the document decoded from the token under way on
     const QChar* m_at = nullptr;
     const QChar* m_end = nullptr;

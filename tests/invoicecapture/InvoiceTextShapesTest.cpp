@@ -60,4 +60,18 @@ TEST(InvoiceTextShapes, EachShapeTakesWhatItsExpressionTakes)
     }
 }
 
+// A typed amount against the expression EXCEL录入 read it with, as it stood (its "$" also takes a
+// text ending in one line break).
+TEST(InvoiceTextShapes, AnAmountIsTakenAsItsExpressionTookIt)
+{
+    const QRegularExpression expression(QStringLiteral("^[+-]?([0-9]+|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]+)?$"));
+    const QStringList texts{u""_qs,         u"0"_qs,         u"12"_qs,         u"-12.5"_qs,      u"+12.50"_qs,       u"1,234"_qs,
+                            u"12,345.67"_qs, u"123,456,789"_qs, u"1234,567"_qs,   u"1,23"_qs,       u",123"_qs,         u"1,2345"_qs,
+                            u"1,234,56"_qs,  u"1."_qs,        u".5"_qs,         u"1.2.3"_qs,      u"1,234."_qs,       u"12\n"_qs,
+                            u"12\n\n"_qs,    u"12\r\n"_qs,    u"\n"_qs,         u"-"_qs,          u"+-1"_qs,          u" 12"_qs,
+                            u"12 "_qs,       u"１２"_qs,       u"1e5"_qs,        u"¥12"_qs,        u"0,000"_qs,        u"1,000.00\n"_qs};
+    for (const QString& text : texts)
+        EXPECT_EQ(invoicetext::IsAmount(text), expression.match(text).hasMatch()) << '"' << text.toStdString() << '"';
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ TEST(PlainXmlReader, PlainDocumentsGiveTheFullReadersTokens)
         {"white space in tags", "<a  b = 'x'\n c=\"y\" ><b/><c  /></a >\n"},
         {"byte order mark", "\xEF\xBB\xBF<a>x</a>"},
         {"empty root", "<a/>"},
+        {"zero-width no-break spaces in text", "<a>x\xEF\xBB\xBFy\xEF\xBB\xBF</a>"},
         {"byte order mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<a>x</a>"},
         {"text and attributes over many pieces", "<a b=\"" + QByteArray("值&amp;").repeated(30000) + "\">" + QByteArray("发票 &lt;x&gt;\n").repeated(20000)
                                                      + "<b/>" + QByteArray(70000, ' ') + "</a>"},

@@ -28,7 +28,6 @@ namespace {
 
 enum ImportColumn { kCode, kNumber, kDate, kAmount, kCheckCode, kImportColumns };
 
-
 bool NeedsCheckCode(int invoiceType)
 {
     return invoiceType == invoicekind::kVatOrdinary || invoiceType == invoicekind::kVatElectronicOrdinary ||

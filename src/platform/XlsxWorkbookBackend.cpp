@@ -48,10 +48,30 @@ int SheetIndex(const QByteArray& name)
     return number - 1;
 }
 
+// Whether the character goes into the file as an escape of its own ("_x000D_", "_xFFFE_"): XML
+// holds no control character but tab and line feed, nor U+FFFE and U+FFFF.
+bool WrittenAsEscape(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+// Whether the '_' at text[at] would be read as the start of an escape once written: "_xHHHH_" as
+// it stands, or "_xHHHH" before a character written as an escape, whose own '_' would close it.
+bool ReadAsEscapeOnceWritten(QStringView text, qsizetype at)
+{
+    if (StartsXlsxEscape(text, at))
+        return true;
+    if (at + 7 > text.size() || !WrittenAsEscape(text.utf16()[at + 6]))
+        return false;
+    const char16_t* c = text.utf16() + at;
+    return c[0] == u'_' && c[1] == u'x' && IsXlsxEscapeHexDigit(c[2]) && IsXlsxEscapeHexDigit(c[3]) && IsXlsxEscapeHexDigit(c[4])
+        && IsXlsxEscapeHexDigit(c[5]);
+}
+
 bool NeedsEscape(QStringView text, qsizetype at)
 {
     const char16_t c = text.utf16()[at];
-    return c == 0xFFFE || c == 0xFFFF || (c == u'_' && StartsXlsxEscape(text, at));
+    return c == 0xFFFE || c == 0xFFFF || (c == u'_' && ReadAsEscapeOnceWritten(text, at));
 }
 
 // UTF-8 of a text that needs no escape and has no lone surrogate, appended to out; false (out
@@ -67,7 +87,7 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
     for (qsizetype i = 0; i < size; ++i) {
         const char32_t u = c[i];
         if (u < 0x80) {
-            if (u == u'_' && StartsXlsxEscape(text, i))
+            if (u == u'_' && ReadAsEscapeOnceWritten(text, i))
                 return false;
             *to++ = char(u);
         } else if (u < 0x800) {
@@ -92,7 +112,8 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
 }
 
 // The library escapes control characters as "_xHHHH_" but writes a literal "_xHHHH_" as it
-// stands, which every reader would decode: "_x005F" in front keeps it literal. U+FFFE and U+FFFF
+// stands, which every reader would decode, and so is "_xHHHH" before an escaped character:
+// "_x005F" in front keeps it literal. U+FFFE and U+FFFF
 // are not allowed in XML at all, so they travel escaped the same way. The UTF-8 goes to out,
 // whose buffer serves cell after cell: most texts need no escape and go across as they are.
 void XmlSafeText(const QString& text, std::string& out)
@@ -113,7 +134,7 @@ void XmlSafeText(const QString& text, std::string& out)
             safe.append(QLatin1String("_xFFFE_"));
         else if (c.unicode() == 0xFFFF)
             safe.append(QLatin1String("_xFFFF_"));
-        else if (c == u'_' && StartsXlsxEscape(text, i))
+        else if (c == u'_' && ReadAsEscapeOnceWritten(text, i))
             safe.append(QLatin1String("_x005F_"));
         else
             safe.append(c);

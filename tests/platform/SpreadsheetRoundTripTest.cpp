@@ -210,13 +210,16 @@ TEST(SpreadsheetWriter, LongestTextSurvivesInBothFormats)
 }
 
 // Only "_x" + four hex digits + "_" is an escape in .xlsx; everything that merely looks like one
-// (a blank, a sign, three or five digits, a cut end) is written and read back as the text it is.
+// (a blank, a sign, three or five digits, a cut end) is written and read back as the text it is,
+// also where the character after it is written as an escape of its own, whose "_" would close it.
 TEST(SpreadsheetWriter, XlsxTextsLikeEscapesReadBackAsWritten)
 {
     const QStringList texts = {
         QStringLiteral("_x0041_"),  QStringLiteral("_x 041_"),  QStringLiteral("_x+041_"),
         QStringLiteral("_x041_"),   QStringLiteral("_x00410_"), QStringLiteral("_x"),
         QStringLiteral("ends _x004"), QStringLiteral("_x0x41_"), QStringLiteral("_x-041_ _x004A_ _x  41_"),
+        QStringLiteral("_x0041\ra _"), QStringLiteral("_x004A\x01"), QStringLiteral("_x0041") + QChar(0xFFFE),
+        QStringLiteral("_x0041\t_x0042\n"), QStringLiteral("_x0041_x0042_\r"),
     };
     SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
     ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));

@@ -37,6 +37,9 @@ qsizetype ColonIn(QStringView qualified)
 
 bool IsNamespaceDeclaration(QStringView qualified)
 {
+    // Told at the first letter for most names, as every attribute of every tag asks.
+    if (qualified.isEmpty() || qualified.front() != u'x')
+        return false;
     return qualified == u"xmlns" || qualified.startsWith(u"xmlns:");
 }
 
@@ -364,7 +367,9 @@ PlainXmlReader::Token PlainXmlReader::readTag()
     }
     const bool root = !m_rootSeen;
     for (const RawAttribute& attribute : raw) {
-        if (IsNamespaceDeclaration(attribute.name) && !IsLawfulDeclaration(attribute.name, attribute.value))
+        if (!IsNamespaceDeclaration(attribute.name))
+            continue;
+        if (!IsLawfulDeclaration(attribute.name, attribute.value))
             return giveUp();
         if (!attribute.name.startsWith(u"xmlns:"))
             continue;
@@ -372,7 +377,7 @@ PlainXmlReader::Token PlainXmlReader::readTag()
             return giveUp();  // prefixes declared below the root are left to the full reader
         m_rootPrefixes.push_back(attribute.name.mid(6).toString());
     }
-    if (!prefixDeclared(qualified) || qualified.startsWith(u"xml"))
+    if (!prefixDeclared(qualified) || (qualified.front() == u'x' && qualified.startsWith(u"xml")))
         return giveUp();
     for (const RawAttribute& attribute : raw) {
         if (IsNamespaceDeclaration(attribute.name))

@@ -113,9 +113,9 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
 
 // The library escapes control characters as "_xHHHH_" but writes a literal "_xHHHH_" as it
 // stands, which every reader would decode, and so is "_xHHHH" before an escaped character:
-// "_x005F" in front keeps it literal. U+FFFE and U+FFFF
-// are not allowed in XML at all, so they travel escaped the same way. The UTF-8 goes to out,
-// whose buffer serves cell after cell: most texts need no escape and go across as they are.
+// "_x005F" in front keeps it literal. U+FFFE and U+FFFF are not allowed in XML at all, so they
+// travel escaped the same way. The UTF-8 goes to out, whose buffer serves cell after cell: most
+// texts need no escape and go across as they are.
 void XmlSafeText(const QString& text, std::string& out)
 {
     out.clear();

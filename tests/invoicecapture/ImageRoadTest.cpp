@@ -405,11 +405,16 @@ QByteArray SmallPagesPdf(int count)
 
 // While a document of many pages is checked, the progress dialog shows its pages checked of all,
 // in words that fit their line, and the bar moves through the document's share of the files. A
-// document of more pages than the check of a whole document may take (10^4 pages of a small
+// document of more pages than the check of a whole document may take (10^4 A4 pages of a small
 // square each) is refused once its first pages foretell it, named as one of too many pages, not
-// as a page too complex, and the files after it are still sent.
+// as a page too complex, and the files after it are still sent. The check is held to the tests'
+// short budgets: at the program's own (90 s a document) these 10^4 pages, each drawn at 300 dpi
+// in about 8 ms here, lie at the budget itself, taken on a quick machine and refused on a slow
+// one. 5 s holds 0.5 ms a page, where an A4 page's 26 MB of pixels alone take milliseconds to
+// clear on any machine, while the 600 small pages take well under a second.
 TEST_F(ImageRoad, AManyPageDocumentShowsItsPagesCheckedAndOneOfTooManyPagesIsNamedSo)
 {
+    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     imageHost(CaptureFamily::PurchasePage);
     constexpr int kPages = 600;
     const QString longPdf = file(QStringLiteral("long.pdf"), SmallPagesPdf(kPages));

@@ -78,16 +78,6 @@ PlainXmlReader::PlainXmlReader(Source source) : m_source(std::move(source)), m_p
     m_at = m_end = m_searchedTo = m_window.constData();
 }
 
-PlainXmlReader::PlainXmlReader(const QByteArray& utf8)
-    : PlainXmlReader([utf8, from = qsizetype(0)](char* into, qint64 room) mutable {
-        const qsizetype size = std::min<qsizetype>(qsizetype(room), utf8.size() - from);
-        std::copy_n(utf8.constData() + from, size, into);
-        from += size;
-        return qint64(size);
-    })
-{
-}
-
 bool PlainXmlReader::readPiece()
 {
     const qint64 read = m_source ? m_source(m_piece.data() + m_heldBytes, kPieceBytes) : 0;

@@ -42,8 +42,6 @@ public:
     using Source = std::function<qint64(char* into, qint64 room)>;
 
     explicit PlainXmlReader(Source source);
-    // The document as UTF-8 bytes.
-    explicit PlainXmlReader(const QByteArray& utf8);
 
     // The bytes asked of the source at a time.
     static constexpr qint64 kPieceBytes = 64 * 1024;

@@ -287,14 +287,12 @@ private:
 
     // Pages left that cannot fit what is left of the document's time even at the least a page
     // costs (DocumentCheckForecast) end the check now. Where the pages checked so far foretell
-    // that, the least is measured here, on empty pages of the size of the page just checked,
-    // again only when a page is smaller by a tenth than the size last measured: pages of that
-    // size and larger are counted at nine tenths of it (an empty page costs no less than in
-    // proportion to its area). A document the pages checked foretell to fit costs nothing more.
+    // that, the least is measured here, on empty pages of the size of the page just checked
+    // (DocumentCheckForecast::MeasureEmptyPages), again only when a page is smaller by a tenth
+    // than the size last measured. A document the pages checked foretell to fit costs nothing
+    // more.
     void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, bool drawn, qint64 pageUs)
     {
-        constexpr int kMostEmptyPages = 1000;
-        constexpr qint64 kEmptyPagesUs = 10'000;
         const qint64 now = ThreadCpuUs();
         m_forecast.PageChecked(now);
         m_forecast.Asked(now - m_requestBegan - pageUs);
@@ -305,13 +303,7 @@ private:
         const double area = size.width() * size.height();
         if (area > 0 && (m_measuredArea <= 0 || area < 0.9 * m_measuredArea)) {
             m_measuredArea = area;
-            const qint64 began = ThreadCpuUs();
-            int pages = 0;
-            while (pages < kMostEmptyPages && ThreadCpuUs() - began < kEmptyPagesUs && PdfPageDrawing::EmptyPageWhole(size, drawn))
-                ++pages;
-            const qint64 spent = ThreadCpuUs() - began;
-            m_forecast.EmptyPagesChecked(spent * 9 / 10, pages);
-            m_forecast.Paused(spent);
+            m_forecast.MeasureEmptyPages([&] { return PdfPageDrawing::EmptyPageWhole(size, drawn); }, ThreadCpuUs, count - page, leftUs);
         }
         if (m_forecast.RestCannotFit(count - page, leftUs()))
             EndPastDocumentBudget();

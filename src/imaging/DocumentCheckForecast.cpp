@@ -16,7 +16,32 @@ void DocumentCheckForecast::PageChecked(qint64 nowUs)
 void DocumentCheckForecast::EmptyPagesChecked(qint64 emptyUs, int emptyPages)
 {
     if (emptyPages > 0)
-        m_emptyPageUs = std::max<qint64>(emptyUs, 0) / emptyPages;
+        m_emptyPageUs = std::min(m_emptyPageUs, std::max<qint64>(emptyUs, 0) / emptyPages);
+}
+
+void DocumentCheckForecast::MeasureEmptyPages(const std::function<bool()>& checkEmpty, const std::function<qint64()>& nowUs,
+                                              qint64 pagesLeft, const std::function<qint64()>& leftUs)
+{
+    const qint64 began = nowUs();
+    qint64 now = began;
+    qint64 runBegan = began;
+    int pages = 0;
+    int runPages = 0;
+    while (pages < kMostEmptyPages && now - began < kMostEmptyUs && checkEmpty()) {
+        ++pages;
+        ++runPages;
+        now = nowUs();
+        // A run shorter than the clock can tell counts only where it is all there is.
+        const bool lastChance = runPages == pages && (pages == kMostEmptyPages || now - began >= kMostEmptyUs);
+        if (now - runBegan < kEmptyRunUs && !lastChance)
+            continue;
+        EmptyPagesChecked((now - runBegan) * 9 / 10, runPages);
+        runBegan = now;
+        runPages = 0;
+        if (!RestCannotFit(pagesLeft, leftUs()))
+            break;
+    }
+    Paused(nowUs() - began);
 }
 
 qint64 DocumentCheckForecast::LeastPageUs() const

@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 class DocumentCheckForecast {
@@ -36,6 +37,14 @@ public:
     // second or two its opening takes, on any load, while no document of real pages that could
     // fit is.
     static constexpr qint64 kLeastPageUs = 300;
+    // Empty pages are measured in runs of at least this, for no more than kMostEmptyUs or
+    // kMostEmptyPages in all. An empty A4 page drawn at 300 dpi costs 5-9 ms here once the
+    // process has drawn a few pages, and each of the first two drawn in a fresh process about
+    // 100-130 ms; the measure stops as soon as the pages left fit, so a document that fits pays
+    // only for the runs that tell it.
+    static constexpr qint64 kEmptyRunUs = 10'000;
+    static constexpr qint64 kMostEmptyUs = 500'000;
+    static constexpr int kMostEmptyPages = 1000;
 
     // The first page's check begins at this reading of the process's CPU clock.
     explicit DocumentCheckForecast(qint64 beganUs = 0) : m_runBegan(beganUs) {}
@@ -44,8 +53,17 @@ public:
     void PageChecked(qint64 nowUs);
     // The clock stood for pausedUs on other work than the pages' (the empty pages' checks).
     void Paused(qint64 pausedUs) { m_runBegan += pausedUs; }
-    // Checking emptyPages empty pages took emptyUs in all.
+    // Checking emptyPages empty pages took emptyUs in all; the cheapest empty pages measured count.
     void EmptyPagesChecked(qint64 emptyUs, int emptyPages);
+    // Measures what an empty page costs, checking empty pages one after another (checkEmpty says
+    // false where one could not be checked) on the clock nowUs, in runs of at least kEmptyRunUs,
+    // each counted at nine tenths of its cost (an empty page of the size measured costs no less
+    // than in proportion to its area), until the pagesLeft fit leftUs() or kMostEmptyPages
+    // pages or kMostEmptyUs are spent. The first pages a process draws cost many times what
+    // later ones do (the memory of their rows is handed to it then): a single run would count
+    // that for every page left. The pages' runs pause meanwhile.
+    void MeasureEmptyPages(const std::function<bool()>& checkEmpty, const std::function<qint64()>& nowUs, qint64 pagesLeft,
+                           const std::function<qint64()>& leftUs);
     // Asking for a page cost askingUs besides its check (reading the request, answering it).
     void Asked(qint64 askingUs) { m_leastAskingUs = std::min(m_leastAskingUs, std::max<qint64>(askingUs, 0)); }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 TEST(DocumentCheckForecast, RefusesOnlyWhereTheCheapestWayTheRestCouldGoCannotFit)
 {
@@ -72,4 +73,45 @@ TEST(DocumentCheckForecast, TakesThePagesCostOverRunsLongEnoughToMeasure)
     now += 50;
     forecast.PageChecked(now);
     EXPECT_EQ(forecast.LeastPageUs(), 50);
+}
+
+// Empty pages are measured over runs until the pages left fit: the first pages a fresh helper
+// draws cost many times what the rest do, and a document that fits at the rest's cost is not
+// refused for them (10^4 A4 pages were refused by a fresh helper and taken by one that had
+// checked a document before). Where even the cheapest run cannot fit, the measure ends within
+// its bound; pages cheaper than the clock can tell are measured over runs of many.
+TEST(DocumentCheckForecast, MeasuresEmptyPagesPastTheFirstDrawingsOfAHelper)
+{
+    struct Case {
+        const char* what;
+        std::vector<qint64> firstPagesUs;  // then every empty page costs pageUs
+        qint64 pageUs;
+        qint64 pagesLeft;
+        bool cannotFit;
+        qint64 mostSpentUs;
+    };
+    const qint64 kLeftUs = 89'000'000;
+    const Case cases[] = {
+        {"a fresh helper, 10^4 A4 pages", {130'000, 110'000}, 6'500, 9'999, false, 260'000},
+        {"a helper that drew before, 10^4 A4 pages", {}, 6'500, 9'999, false, 20'000},
+        {"a fresh helper, 10^5 A4 pages", {130'000, 110'000}, 6'500, 99'999, true, DocumentCheckForecast::kMostEmptyUs + 130'000},
+        {"10^6 tiny pages", {}, 60, 999'999, true, DocumentCheckForecast::kMostEmptyUs},
+        {"2 x 10^5 tiny pages", {}, 60, 200'000, false, 20'000},
+    };
+    for (const Case& c : cases) {
+        DocumentCheckForecast forecast(0);
+        qint64 now = 0;
+        size_t drawn = 0;
+        const auto checkEmpty = [&] {
+            now += drawn < c.firstPagesUs.size() ? c.firstPagesUs[drawn] : c.pageUs;
+            ++drawn;
+            return true;
+        };
+        // A first page of the document as costly as a fresh helper's first drawing.
+        now += 150'000;
+        forecast.PageChecked(now);
+        forecast.MeasureEmptyPages(checkEmpty, [&] { return now; }, c.pagesLeft, [&] { return kLeftUs - now; });
+        EXPECT_EQ(forecast.RestCannotFit(c.pagesLeft, kLeftUs - now), c.cannotFit) << c.what;
+        EXPECT_LE(now - 150'000, c.mostSpentUs) << c.what;
+    }
 }

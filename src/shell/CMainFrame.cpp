@@ -189,12 +189,14 @@ void CMainFrame::OnCloseRequestedWhileBlocked()
     if (m_closed || m_closeAfterWait)
         return;
     auto* progress = qobject_cast<CDlgProgress*>(QApplication::activeModalWidget());
-    if (!progress || !progress->OffersCancel())
+    if (!progress)
         return;
-    // As the user's cancel: the work stops (its helpers killed, its copies removed) and the code
-    // that waited for it unwinds before the pages go.
+    // As the user's cancel where the wait offers one: the work stops (its helpers killed, its
+    // copies removed). A wait that offers none (files being uploaded) runs to its end. Either
+    // way the code that waited unwinds before the pages go.
     m_closeAfterWait = true;
-    progress->CloseProgress();
+    if (progress->OffersCancel())
+        progress->CloseProgress();
     CloseWhenUnwound(false);
 }
 

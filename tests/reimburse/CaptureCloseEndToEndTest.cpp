@@ -3,10 +3,12 @@
 // progress dialog shows its check, asks to close the main window: through the window system (as
 // a taskbar or a window manager does), or with the tool bar's own close button. The check stops
 // as its 取消 stops it, its page helper killed, the window closes as any close does and nothing of
-// the capture stays in the work folder.
+// the capture stays in the work folder. A close asked while the checked file goes up to the
+// service waits for the upload.
 
 #include "CashierEndToEnd.h"
 
+#include "standin/ScriptedAnswer.h"
 #include "support/OpenEndedPdfPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -68,6 +71,35 @@ TEST_F(CaptureCloseEndToEndTest, ClosingTheMainWindowDuringADocumentsCheckStopsT
 TEST_F(CaptureCloseEndToEndTest, TheToolBarsCloseButtonDuringADocumentsCheckStopsTheCheckAndCloses)
 {
     closeDuringCheck([this](const QString&) { clickAt(kMainWindowClose.x(), kMainWindowClose.y()); });
+}
+
+// While the chosen files go up to the service the progress dialog offers no 取消: the tool bar's
+// close was dropped without a word. It waits for the upload, then the window closes.
+TEST_F(CaptureCloseEndToEndTest, TheToolBarsCloseButtonDuringAnUploadClosesTheWindowOnceTheUploadEnded)
+{
+    const std::string upload = "/agent/bill/invoice/inputInvoiceReimb";
+    // The stand-in keeps the invoice at once and holds its answer back: the upload stays under way.
+    service.setAnswer(upload, standin::ScriptedAnswer::PassThrough().after(std::chrono::seconds(3)));
+    const QString page = testsupport::FreshFolder(QStringLiteral("e2e-close-upload")) + QStringLiteral("/page.pdf");
+    ASSERT_TRUE(QFile::copy(testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/ghostscript.pdf"), page));
+
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    const int bid = openBill(0);
+    ASSERT_NE(bid, 0);
+    const size_t before = invoicesOf(bid).size();
+    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
+    const QRect files = waitForDialog(program, "the file dialog");
+    ASSERT_FALSE(files.isEmpty());
+    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
+    typeText(page);
+    key(QStringLiteral("Return"));
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(upload) > 0; })) << "the page was not uploaded";
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the main window did not close after the upload";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(invoicesOf(bid).size(), before + 1) << "the upload did not end";
 }
 
 void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const QString&)>& askToClose)

@@ -309,7 +309,10 @@ void CDlgEditAnnex::OnLvnItemchangedList(int row)
 {
     if (row < 0 || row >= int(m_vecAnnex.size())) return;
     m_curAnnex = m_vecAnnex[size_t(row)];
-    // The newest selection wins: the fetch before it is stopped and never shows.
+    // The picture up is the attachment chosen before: it goes at once, not to stand beside this
+    // row while its own is on its way. The newest selection wins: the fetch before it is stopped
+    // and never shows.
+    m_pageImage->ClearPicture();
     m_previewPending = true;
     m_previewFetcher->Request(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair);
 }

@@ -540,6 +540,8 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     const size_t slowSent = server.answersSentFor("/download/downloadImg");
     dialog->List()->SetSelectedItem(rowOf(*dialog, slow));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return server.lastRequest()->text("fileName").value_or("") == "annex/slow.jpg"; }));
+    // While the chosen row's picture is on its way, the one chosen before is no longer shown.
+    EXPECT_TRUE(testsupport::HeldPicture(*dialog->ImagePage()).isNull());
     dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     // The held-back picture has gone out and no download is left running: whatever it brought

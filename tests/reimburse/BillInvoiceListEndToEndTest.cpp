@@ -131,12 +131,7 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     screenshot(QStringLiteral("my-reimburse-list-passed.png"));
 
     // 图片: the filter goes back to 全部 before the file dialog, then the picture is captured.
-    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
-    const QRect dialog = waitForDialog(program, "the file dialog");
-    ASSERT_FALSE(dialog.isEmpty());
-    clickIn(dialog, kFileNameInDialog.x(), dialog.height() + kFileNameInDialog.y());
-    typeText(picture);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(pickForCapture(program, picture));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(firstBid).size() > before; })) << "nothing was uploaded";
     // The file dialog covers the list while it is open; once it went, the failed invoice shows again.
     EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), listRows) > 50; })) << "the filter was not reset";

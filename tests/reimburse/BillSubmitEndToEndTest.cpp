@@ -153,12 +153,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "userName"), "高鹏");
 
     // 图片: the picture file.
-    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
-    const QRect files = waitForDialog(program, "the file dialog");
-    ASSERT_FALSE(files.isEmpty());
-    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
-    typeText(picture);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(pickForCapture(program, picture));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == 1; })) << "the picture was not uploaded";
     ASSERT_TRUE(waitUntilClosed(program));
 

@@ -88,12 +88,7 @@ TEST_F(CaptureCloseEndToEndTest, TheToolBarsCloseButtonDuringAnUploadClosesTheWi
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
-    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
-    const QRect files = waitForDialog(program, "the file dialog");
-    ASSERT_FALSE(files.isEmpty());
-    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
-    typeText(page);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(pickForCapture(program, page));
 
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count(upload) > 0; })) << "the page was not uploaded";
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
@@ -123,12 +118,7 @@ void CaptureCloseEndToEndTest::closeDuringCheck(const std::function<void(const Q
     // The main window is found before the check starts: the close is asked as soon as it runs.
     const QString mainWindow = visibleWindowSized(program.process, QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()));
     ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
-    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
-    const QRect files = waitForDialog(program, "the file dialog");
-    ASSERT_FALSE(files.isEmpty());
-    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
-    typeText(drawings);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(pickForCapture(program, drawings));
 
     // The check draws the pages in the program's page helper, behind the progress dialog.
     const qint64 pid = program.process.processId();

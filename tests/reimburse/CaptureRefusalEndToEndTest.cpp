@@ -50,12 +50,7 @@ TEST_F(CaptureRefusalEndToEndTest, ARefusalStandsAloneAndTheNextClickOnImagesOpe
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     const size_t before = invoicesOf(bid).size();
-    ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
-    const QRect files = waitForDialog(program, "the file dialog");
-    ASSERT_FALSE(files.isEmpty());
-    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
-    typeText(cut);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(pickForCapture(program, cut));
 
     // The refusal's box: the progress box is gone by then.
     const QRect box = waitForOtherDialog(program);

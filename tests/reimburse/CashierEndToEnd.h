@@ -141,6 +141,17 @@ protected:
         clickAt(button.center().x(), button.center().y());
     }
 
+    // Clicks 图片 and picks path in the file dialog it opens.
+    void pickForCapture(ChildProcess& program, const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(clickCaptureButton(kImageFace, "图片"));
+        const QRect files = waitForDialog(program, "the file dialog");
+        ASSERT_FALSE(files.isEmpty());
+        clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
+        typeText(path);
+        key(QStringLiteral("Return"));
+    }
+
     void closeProgram(ChildProcess& program)
     {
         clickAt(kMainWindowClose.x(), kMainWindowClose.y());

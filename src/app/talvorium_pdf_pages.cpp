@@ -229,7 +229,7 @@ private:
             const qint64 pageBegan = ThreadCpuUs();
             const bool whole = page >= 1 && m_check->PageWhole(page, why, drawn);
             if (whole)
-                RefusePagesThatCannotFit(page, count, documentCpuMs, drawn, ThreadCpuUs() - pageBegan);
+                RefusePagesThatCannotFit(page, count, cpuMs, documentCpuMs, drawn, ThreadCpuUs() - pageBegan);
             return Send(pdfpages::Message(count, whole, quint8(why)));
         }
         case Request::PageToImage: {
@@ -291,7 +291,7 @@ private:
     // (DocumentCheckForecast::MeasureEmptyPages), again only when a page is smaller by a tenth
     // than the size last measured. A document the pages checked foretell to fit costs nothing
     // more.
-    void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 documentCpuMs, bool drawn, qint64 pageUs)
+    void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 pageCpuMs, qint32 documentCpuMs, bool drawn, qint64 pageUs)
     {
         const qint64 now = ThreadCpuUs();
         m_forecast.PageChecked(now);
@@ -303,6 +303,10 @@ private:
         const double area = size.width() * size.height();
         if (area > 0 && (m_measuredArea <= 0 || area < 0.9 * m_measuredArea)) {
             m_measuredArea = area;
+            // Under a page's CPU time of their own: a page checked near its time is not refused
+            // for the empty pages measured after it (cheaper than any page of their size).
+            const qint64 documentLeftMs = leftUs() / 1000;
+            AllowCpuMs(std::min<qint64>(pageCpuMs, documentLeftMs), documentLeftMs <= pageCpuMs);
             m_forecast.MeasureEmptyPages([&] { return PdfPageDrawing::EmptyPageWhole(size, drawn); }, ThreadCpuUs, count - page, leftUs);
         }
         if (m_forecast.RestCannotFit(count - page, leftUs()))

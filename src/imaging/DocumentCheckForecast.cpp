@@ -27,20 +27,23 @@ void DocumentCheckForecast::MeasureEmptyPages(const std::function<bool()>& check
     qint64 runBegan = began;
     int pages = 0;
     int runPages = 0;
+    bool measured = false;
     while (pages < kMostEmptyPages && now - began < kMostEmptyUs && checkEmpty()) {
         ++pages;
         ++runPages;
         now = nowUs();
-        // A run shorter than the clock can tell counts only where it is all there is.
-        const bool lastChance = runPages == pages && (pages == kMostEmptyPages || now - began >= kMostEmptyUs);
-        if (now - runBegan < kEmptyRunUs && !lastChance)
+        if (now - runBegan < kEmptyRunUs)
             continue;
         EmptyPagesChecked((now - runBegan) * 9 / 10, runPages);
+        measured = true;
         runBegan = now;
         runPages = 0;
         if (!RestCannotFit(pagesLeft, leftUs()))
             break;
     }
+    // A run shorter than the clock can tell counts only where it is all there is.
+    if (!measured)
+        EmptyPagesChecked((now - runBegan) * 9 / 10, runPages);
     Paused(nowUs() - began);
 }
 

@@ -91,6 +91,7 @@ TEST_F(CaptureCloseEndToEndTest, TheToolBarsCloseButtonDuringAnUploadClosesTheWi
     ASSERT_NO_FATAL_FAILURE(pickForCapture(program, page));
 
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count(upload) > 0; })) << "the page was not uploaded";
+    screenshot(QStringLiteral("capture-close-during-upload.png"));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the main window did not close after the upload";
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QValidator>
 #include <QScreen>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +47,9 @@ QString MoneyFailureText(const QString& fieldName)
 {
     return fieldName + QStringLiteral("须为数字！");
 }
+
+// Told beside a money field that refused a figure finer than a cent.
+const QString kCentsOnlyText = QStringLiteral("金额只能精确到分（最多两位小数）");
 
 // Takes any text but one with a third decimal: what is not a number is refused with its name
 // on 确 定, while a figure finer than a cent cannot be typed at all.
@@ -220,8 +224,13 @@ void CDlgBillInputManualInput::BuildFieldRows()
                 auto* edit = new QLineEdit(m_body);
                 // Money has cents and no finer part: a third decimal is not taken, so no typed
                 // figure is rounded behind the user's back.
-                if (IsMoneyFieldKey(field.CloudName))
+                if (IsMoneyFieldKey(field.CloudName)) {
                     edit->setValidator(new CentsOnlyValidator(edit));
+                    // A refused key says why where it was typed, rather than vanishing.
+                    connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+                        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), kCentsOnlyText, edit);
+                    });
+                }
                 if (m_vecInputs.size() < kInputsWatchedForButtons)
                     connect(edit, &QLineEdit::textChanged, this, &CDlgBillInputManualInput::UpdateButtonStates);
                 input = edit;
@@ -420,6 +429,8 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
         ShowCheckFailure(failure);
         return false;
     }
+    if (!AcceptsDateForBill(row.billingDate))
+        return false;
     // Money is kept to whole cents where it is typed, so the face, the bill and the service agree.
     for (QString* amount : {&row.totalAmount, &row.spareText}) {
         if (!amount->isEmpty())
@@ -527,6 +538,18 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
     return result;
 }
 
+bool CDlgBillInputManualInput::AcceptsDateForBill(const QString& billingDate) const
+{
+    const QString billDate = m_pOwner ? m_pOwner->Host().BillDate() : QString();
+    const QDate invoiceDay = QDate::fromString(billingDate, QStringLiteral("yyyy-MM-dd"));
+    const QDate billDay = QDate::fromString(billDate, QStringLiteral("yyyy-MM-dd"));
+    if (!invoiceDay.isValid() || !billDay.isValid() || invoiceDay <= billDay)
+        return true;
+    const QString question = QStringLiteral("发票的开票日期%1晚于报销单的报销日期%2，仍要录入这张发票吗？")
+                                 .arg(billingDate, billDate);
+    return platform::ShowMessage(question, platform::MsgYesNo | platform::MsgIconQuestion) == platform::AnswerYes;
+}
+
 bool CDlgBillInputManualInput::RunDirectRequest(const std::function<int(QString&)>& request)
 {
     return CallShowingFailure(*this, request);
@@ -539,6 +562,8 @@ bool CDlgBillInputManualInput::SubmitBlockchainInvoice(const InvTypeInfo& type)
         ShowCheckFailure(typed.message);
         return false;
     }
+    if (!AcceptsDateForBill(typed.billingDate))
+        return false;
     // The purchase page has no bill: its blockchain invoices go with bill id 0.
     const int bid = m_pOwner ? m_pOwner->Host().BillId().value_or(0) : 0;
     const bool sent = RunDirectRequest([typed, bid](QString& msg) {
@@ -561,6 +586,8 @@ bool CDlgBillInputManualInput::SubmitUnverifiedInvoice(const InvTypeInfo& type)
         ShowCheckFailure(typed.message);
         return false;
     }
+    if (!AcceptsDateForBill(typed.billingDate))
+        return false;
     const int uid = theCurrentUser.uid;
     const int code = type.InvoiceTypeIndex;
     if (m_nMode == 1) {

@@ -15,6 +15,7 @@
 #include "uikit/CellHeightFont.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -225,12 +226,7 @@ void CPageBillinputReimMain::OnLButtonDown(QPoint point)
         if (current != m_mapEditCells.end() && current->second.containsStrictly(point))
             return;
     }
-    const QString text = m_edit->text();
-    m_edit->setValidator(nullptr);
-    CommitEdit(text, ReimbFormCellSaver::Ending::Click);
-    m_strEditKey.clear();
-    HideEditor();
-    viewport()->update();
+    CommitAndCloseEditor();
 
     for (const auto& [key, cell] : m_mapEditCells) {
         if (cell.containsStrictly(point) && ReimbFormCellSaver::IsEditableKey(key)) {
@@ -238,6 +234,16 @@ void CPageBillinputReimMain::OnLButtonDown(QPoint point)
             break;
         }
     }
+}
+
+void CPageBillinputReimMain::CommitAndCloseEditor()
+{
+    const QString text = m_edit->text();
+    m_edit->setValidator(nullptr);
+    CommitEdit(text, ReimbFormCellSaver::Ending::Click);
+    m_strEditKey.clear();
+    HideEditor();
+    viewport()->update();
 }
 
 void CPageBillinputReimMain::OnEnKillfocusEdit()
@@ -275,8 +281,8 @@ void CPageBillinputReimMain::PlaceEditor(QString key, FaceRect cell)
     m_strEditorStartText = ReimbFormCellSaver::EditorText(m_figures.Bill(), key);
     m_edit->setText(m_strEditorStartText);
     m_edit->setGeometry(cell.toQRect());
-    m_edit->deselect();
-    m_edit->setCursorPosition(m_strEditorStartText.size());
+    // What is typed replaces the value: a caret left inside "3.0" would make "3.04" of a typed 4.
+    m_edit->selectAll();
     if (key == QStringLiteral("账号"))
         m_edit->setValidator(m_digitsOnly);
     m_edit->show();
@@ -316,6 +322,12 @@ void CPageBillinputReimMain::HideEditor()
 
 bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter ends an edit as a click on the paper does; the page's filter then keeps the key.
+    if (watched == m_edit && event->type() == QEvent::KeyPress && !m_bEditorBusy && !m_edit->isHidden()) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            CommitAndCloseEditor();
+    }
     if (watched == m_edit && event->type() == QEvent::FocusOut && !m_bEditorBusy && !m_edit->isHidden() &&
         static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         OnEnKillfocusEdit();

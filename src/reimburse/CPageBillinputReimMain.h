@@ -101,6 +101,8 @@ private:
     void OnLButtonDown(QPoint point);
     // The editor lost the focus: saves its cell, shows the bill copy again and closes.
     void OnEnKillfocusEdit();
+    // Ends an edit as a click on the paper or Enter does: saves the open cell, then closes it.
+    void CommitAndCloseEditor();
     // Takes its own copies: emptying a blank redraws the form, which replaces the cells it came from.
     void PlaceEditor(QString key, FaceRect cell);
     // Saves the editor's text for the current cell; a refusal is shown, a save calls the host.

@@ -3,6 +3,8 @@
 #include "invoiceface/LeadingNumber.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kTripPurpose = QStringLiteral("出差事由");
@@ -40,6 +42,13 @@ QString* TextField(ReimbBillInfo& bill, const QString& key)
     if (key == kPayee) return &bill.payee;
     if (key == kOtherInfo) return &bill.otherInfo;
     return nullptr;
+}
+
+// A typed figure to the shown decimals, half away from zero; one out of a double's range is 0.
+double RoundedTo(double value, double perUnit)
+{
+    const double rounded = std::round(value * perUnit) / perUnit;
+    return std::isfinite(rounded) ? rounded : 0.0;
 }
 
 }  // namespace
@@ -85,14 +94,18 @@ ReimbFormCellSaver::Outcome ReimbFormCellSaver::Save(ReimbBillInfo& bill, double
         // The editor shows one decimal; sending it back untouched would round what is stored.
         if (text == startText)
             return {};
+        // Kept to the decimals the form shows them with (days to a tenth, money to the cent),
+        // so the amount is the shown days times the rate, and the form, the editor and the
+        // service read one figure.
         double amount = 0;
         if (key == kDays) {
-            info.subsidyDays = static_cast<float>(LeadingNumber(text));
-            amount = info.subsidyDays * subsidyPerDay;
+            const double days = RoundedTo(LeadingNumber(text), 10);
+            info.subsidyDays = static_cast<float>(days);
+            amount = RoundedTo(days * subsidyPerDay, 100);
             info.subsidyMoney = static_cast<float>(amount);
         } else {
-            info.subsidyMoney = static_cast<float>(LeadingNumber(text));
-            amount = info.subsidyMoney;
+            amount = RoundedTo(LeadingNumber(text), 100);
+            info.subsidyMoney = static_cast<float>(amount);
         }
         // The copy now holds its own subsidy figures: taking it in again must not count the
         // days from the trips over them.

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
 
 using capturetest::CaptureFixture;
 using standin::ScriptedAnswer;
@@ -367,4 +369,53 @@ TEST_F(ManualInput, ExitLooksLikeTheWorkingButtonsBesideIt)
         EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(exitLook, testsupport::MeasureButtonCaption(*neighbour)))
             << "退 出 beside " << neighbour->text().toStdString();
     }
+}
+
+// A figure finer than a cent is not taken as it is typed, and the refusal is said beside the
+// field: "1.005" typed key by key stays "1.00" with the reason shown.
+TEST_F(ManualInput, AThirdDecimalTypedIntoMoneyIsRefusedWithAWord)
+{
+    auto dialog = open(CaptureFamily::BillInvoiceList, 0);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QLineEdit* amount = edit(*dialog, 3);
+    ASSERT_TRUE(amount);
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("1.00"));
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::keyClicks(amount, QStringLiteral("5"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("金额只能精确到分（最多两位小数）"));
+    QToolTip::hideText();
+}
+
+// An invoice dated after its bill's date is asked about before it goes: No sends nothing and
+// keeps what was typed, Yes sends it; one dated on the bill's day goes without a question.
+TEST_F(ManualInput, AnInvoiceDatedAfterItsBillIsAskedAboutFirst)
+{
+    theConfig.m_vecInvType.push_back(Type(20, "火车票", {Field("billingDate", "乘车日期"), Field("from", "出发站"),
+                                                         Field("to", "到达站"), Field("amountTax", "票价", 1)}));
+    const std::string path = "/agent/bill/invoice/otherInvoiceReimb";
+    const auto ticket = open(CaptureFamily::BillInvoiceList, 5);
+    host->billDate = QStringLiteral("2026-12-10");
+    type(*ticket, {"2026-12-11", "深圳北", "广州南", "74.6"});
+    messages.queueAnswer(platform::AnswerNo);
+    ticket->OnBnClickedConfirm();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("2026-12-11")));
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("晚于报销单的报销日期2026-12-10")));
+    EXPECT_EQ(messages.requests()[0].flags & platform::MsgButtonMask, platform::MsgYesNo);
+    EXPECT_TRUE(server.requestsFor(path).empty());
+    EXPECT_EQ(texts(*ticket), (QStringList{"2026-12-11", "深圳北", "广州南", "74.6"}));
+
+    messages.queueAnswer(platform::AnswerYes);
+    ticket->OnBnClickedConfirm();
+    EXPECT_EQ(messages.count(), 2);
+    ASSERT_EQ(server.requestsFor(path).size(), 1u);
+
+    type(*ticket, {"2026-12-10", "深圳北", "广州南", "74.6"});
+    ticket->OnBnClickedConfirm();
+    EXPECT_EQ(messages.count(), 2);
+    EXPECT_EQ(server.requestsFor(path).size(), 2u);
 }

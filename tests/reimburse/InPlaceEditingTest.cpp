@@ -112,8 +112,8 @@ TEST_F(EditingTest, TheEditorCoversTheClickedCellButNotFromItsBorder)
     ASSERT_FALSE(editor->isHidden());
     EXPECT_EQ(editor->geometry(), purpose.toQRect());
     EXPECT_EQ(editor->text(), QStringLiteral("客户拜访"));
-    EXPECT_EQ(editor->cursorPosition(), 4);
-    EXPECT_FALSE(editor->hasSelectedText());
+    // The whole text is selected: what is typed replaces it.
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("客户拜访"));
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(page.EditKey(), QStringLiteral("出差事由"));
 
@@ -203,6 +203,50 @@ TEST_F(EditingTest, SubsidyFiguresAreSentAsTextAndKeptInTheCopy)
     }
 }
 
+// Typing into a figure replaces it and Enter saves it; what is kept is what the form shows, so
+// the drawn days times the rate is the drawn amount (a caret left inside "3.0" made 3.04 of a
+// typed 4, drawn as 3.0 beside an amount of 3.04 days).
+TEST_F(EditingTest, TypedFiguresReplaceTheCellAreSavedByEnterAndKeptAsTheFormShowsThem)
+{
+    struct Case
+    {
+        const char* key;
+        const char* typed;
+        const char* sent;
+        const char* drawnDays;
+        const char* drawnAmount;
+    };
+    const Case cases[] = {
+        {"days", "4", R"({"subsidy":{"days":4.0,"amount":200.00,"invCount":0,"invAmount":0.00}})", "4.0", "200.00"},
+        {"days", "3.04", R"({"subsidy":{"days":3.0,"amount":150.00,"invCount":0,"invAmount":0.00}})", "3.0", "150.00"},
+        {"days", "2.96", R"({"subsidy":{"days":3.0,"amount":150.00,"invCount":0,"invAmount":0.00}})", "3.0", "150.00"},
+        {"subsidyAmount", "99.996", R"({"subsidy":{"days":3.0,"amount":100.00,"invCount":0,"invAmount":0.00}})", "3.0",
+         "100.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.typed);
+        server.clearRequests();
+        Click(c.key);
+        ASSERT_FALSE(editor->isHidden());
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(editor->isHidden());
+        EXPECT_TRUE(page.EditKey().isEmpty());
+        const auto updates = Updates();
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(Given(updates[0]), (Fields{{"billInfo", c.sent}}));
+
+        QCoreApplication::processEvents();
+        testsupport::TextRecorder recorder(page.viewport()->size());
+        page.viewport()->render(&recorder);
+        const testsupport::PaintedTexts drawn = recorder.Painted();
+        EXPECT_TRUE(drawn.Has(QString::fromUtf8(c.drawnDays)));
+        EXPECT_TRUE(drawn.Has(QString::fromUtf8(c.drawnAmount)));
+    }
+    EXPECT_EQ(refreshes, 4);
+}
+
 TEST_F(EditingTest, TypedDaysOutliveTheDaysCountedFromTheTrips)
 {
     ReimbBillInfo bill = TravelBill();
@@ -222,12 +266,15 @@ TEST_F(EditingTest, TypedDaysOutliveTheDaysCountedFromTheTrips)
 
 TEST_F(EditingTest, TheAccountTakesDigitsOnlyAndTheBankDataGoesAsAPair)
 {
+    // Typed after the number on file (the editor opens with its text selected).
     Click("账号");
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, QStringLiteral("12ab3"));
     EXPECT_EQ(editor->text(), QStringLiteral("6222123"));
     Click("收款人姓名/账号名称");
     ASSERT_EQ(Updates().size(), 1u);
     EXPECT_EQ(Given(Updates()[0]), (Fields{{"openingBank", "中国工商银行"}, {"accountNo", "6222123"}}));
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, QStringLiteral("ab"));
     EXPECT_EQ(editor->text(), QStringLiteral("赵磊ab"));
 

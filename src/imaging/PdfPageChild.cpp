@@ -41,6 +41,16 @@ platform::HelperProcess::Deadline DeadlineFromNow(int cpuMs)
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
+// The CPU time a helper may use for a request allowed cpuMs before the program ends it from
+// outside. The helper ends itself at cpuMs (its own timer), and a check may take as much again to
+// measure the empty pages after its page (DocumentCheckForecast); the second is the time between
+// two looks of a wait and the answer's writing. Only a helper that a file took over, which no
+// longer heeds its own timer, meets this limit.
+qint64 OutsideCpuMs(int cpuMs)
+{
+    return 2 * qint64(cpuMs) + 1000;
+}
+
 // The CPU time of drawing a page, whatever the resolution asked: every road draws at up to
 // CPdfPageRenderer::kDpi (a scan at its own pixels, never finer), so one budget holds for all.
 int DrawCpuMs()
@@ -226,7 +236,7 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         imaging::LogLine(QStringLiteral("PDF pages: the page helper did not answer within its backstop; the page was not drawn"));
         return Answer::Lost;
     }
-    if (PastItsBounds(status)) {
+    if (PastItsBounds(status) || m_helper.PastCpuLimit()) {
         imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time; refused").arg(cpuMs));
         return Answer::Refused;
     }
@@ -238,7 +248,10 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         imaging::LogLine(QStringLiteral("PDF pages: a document's pages take more than the CPU time of a whole document; refused"));
         return Answer::RefusedDocument;
     }
-    imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1); the page was not drawn").arg(status));
+    const QString unsealed = platform::HelperProcess::SealFailure(status);
+    imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1%2); the page was not drawn")
+                         .arg(status)
+                         .arg(unsealed.isEmpty() ? QString() : QStringLiteral(": ") + unsealed));
     return Answer::Lost;
 }
 
@@ -262,6 +275,7 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, qi
         RetireUnlessLifeLeftFor(lifeMs);
         if (!StartHelperFor(lifeMs))
             return m_last = Answer::Unavailable;
+        m_helper.LimitCpuFromNow(OutsideCpuMs(cpuMs));
         const Io sent = m_helper.Write(request, deadline, stop, document >= 0 ? QList<int>{document} : QList<int>{});
         if (sent == Io::Ended && attempt == 0) {
             m_helper.Kill();

@@ -93,6 +93,45 @@ bool PastItsDocumentBudget(int status)
     return WIFEXITED(status) && WEXITSTATUS(status) == pdfpages::kPastDocumentBudget;
 }
 
+// Whether picture file bytes sent for a picture named path are what the helper makes for it: for
+// a JPEG name, JPEG data whose frame, the first one before any scan, is of 8-bit grey or colour
+// and of a size the helper draws at most. A helper that a file took over sends what it likes; the
+// program decodes the picture later, and random bytes, or a frame that claims a picture no page
+// could be, are never taken for it.
+bool APictureFile(const QByteArray& bytes, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"jpg" && suffix != u"jpeg")
+        return true;
+    const auto byte = [&](qsizetype at) { return int(uchar(bytes[at])); };
+    const auto word = [&](qsizetype at) { return byte(at) << 8 | byte(at + 1); };
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    for (qsizetype at = 2; at + 4 <= bytes.size();) {
+        if (byte(at) != 0xFF)
+            return false;
+        const int marker = byte(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const int length = word(at + 2);
+        if (length < 2 || at + 2 + length > bytes.size() || marker == 0xDA || marker == 0xD9)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8)
+                return false;
+            const qint64 height = word(at + 5), width = word(at + 7), components = byte(at + 9);
+            return byte(at + 4) == 8 && height > 0 && width > 0 && (components == 1 || components == 3)
+                && width <= CPdfPageRenderer::kMaxSide && height <= CPdfPageRenderer::kMaxSide
+                && width * height * components <= CPdfPageRenderer::kMaxBitmapBytes;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
 // The outcome the helper sent as a byte; false for a byte that is none of them.
 bool KnownOutcome(quint8 byte, Outcome& outcome)
 {
@@ -414,6 +453,10 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
             if (m_last == Answer::Refused)
                 outcome = Outcome::TooComplex;
             m_helper.Kill();
+            return 0;
+        }
+        if (!APictureFile(picture, imagePath)) {
+            Distrust(QStringLiteral("sent a picture file that is none"));
             return 0;
         }
         OutputFile file(imagePath);

@@ -510,6 +510,27 @@ TEST(PageHelperSeal, AHelperThatLiesOrStopsFailsItsPictureAtOnce)
     }
 }
 
+// A picture file a helper sends is written only when it is the picture asked for: bytes that are
+// no JPEG for a JPEG's name fail the picture, the helper is killed and nothing is written for the
+// program to decode later.
+TEST(PageHelperSeal, APictureFileThatIsNoPictureIsNotTaken)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("helper-picture-files"));
+    const QString pdf = folder + QStringLiteral("/page.pdf");
+    testsupport::Write(pdf, "%PDF-1.4");
+    for (const char* behaviour : {"honest", "noise"}) {
+        SCOPED_TRACE(behaviour);
+        const ScopedHelperPath fake(FakeHelper(QString::fromLatin1(behaviour)));
+        PdfPageChild helper;
+        const QString picture = folder + u'/' + QString::fromLatin1(behaviour) + QStringLiteral(".jpg");
+        int count = -1;
+        const bool honest = std::string(behaviour) == "honest";
+        EXPECT_EQ(helper.PdfPageToImage(pdf, picture, count, 1), honest ? 1 : 0);
+        EXPECT_EQ(QFile::exists(picture), honest);
+        EXPECT_EQ(RunningPageHelpers(), honest ? 1 : 0);
+    }
+}
+
 // A helper that no longer heeds its own CPU timer (a file took it over and disarmed it) draws on:
 // the program ends it once it used twice the request's CPU time and a second, as a page too
 // complex to draw, well before the request's wall-clock backstop.

@@ -475,16 +475,22 @@ TEST(PageHelperSeal, ALongBatchIsDrawnPastOneHelpersLife)
 
 // A helper that misbehaves fails its picture at once and is killed: the program never waits on
 // it to its deadline, never sets memory aside for what it claims, never takes a picture other
-// than the one asked. The honest stand-in shows that the others fail for their lies alone.
+// than the one asked. The honest stand-in shows that the others fail for their lies alone. One
+// that no longer heeds its own CPU timer (a file took it over and disarmed it) is ended once it
+// used twice the request's CPU time and a second, as a page too complex to draw, long before the
+// request's wall-clock backstop.
 TEST(PageHelperSeal, AHelperThatLiesOrStopsFailsItsPictureAtOnce)
 {
-    const ScopedPageBounds bounds({kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    PdfPageChild::Bounds bounds = PdfPageChild::CurrentBounds();
+    bounds.deadlineMs = kPatientMs * 4;
+    bounds.drawPageCpuMs = 300;
+    const ScopedPageBounds patient(bounds);
     const struct {
         const char* behaviour;
         Outcome expected;
     } cases[] = {
-        {"honest", Outcome::Rendered},  {"huge", Outcome::Failed},  {"outcome", Outcome::Failed},
-        {"dpi", Outcome::Failed},       {"longer", Outcome::Failed}, {"stops", Outcome::Failed},
+        {"honest", Outcome::Rendered},  {"huge", Outcome::Failed},   {"outcome", Outcome::Failed},         {"dpi", Outcome::Failed},
+        {"longer", Outcome::Failed},    {"stops", Outcome::Failed}, {"drawspins", Outcome::TooComplex},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -529,31 +535,6 @@ TEST(PageHelperSeal, APictureFileThatIsNoPictureIsNotTaken)
         EXPECT_EQ(QFile::exists(picture), honest);
         EXPECT_EQ(RunningPageHelpers(), honest ? 1 : 0);
     }
-}
-
-// A helper that no longer heeds its own CPU timer (a file took it over and disarmed it) draws on:
-// the program ends it once it used twice the request's CPU time and a second, as a page too
-// complex to draw, well before the request's wall-clock backstop.
-TEST(PageHelperSeal, AHelperPastItsRequestsCpuTimeIsEndedFromOutside)
-{
-    PdfPageChild::Bounds bounds = PdfPageChild::CurrentBounds();
-    bounds.deadlineMs = kPatientMs * 4;
-    bounds.drawPageCpuMs = 300;
-    const ScopedPageBounds outside(bounds);
-    const ScopedHelperPath spinning(FakeHelper(QStringLiteral("drawspins")));
-    PdfPageChild helper;
-    CRawImage picture;
-    int pageCount = -1;
-    std::stop_source closed;
-    auto drawn = std::async(std::launch::async, [&] {
-        return helper.RenderPage(QByteArray("%PDF-1.4"), 1, 72, picture, pageCount, closed.get_token());
-    });
-    const bool inTime = drawn.wait_for(std::chrono::milliseconds(kPatientMs)) == std::future_status::ready;
-    closed.request_stop();
-    EXPECT_TRUE(inTime) << "the program waited for its backstop";
-    EXPECT_EQ(drawn.get(), Outcome::TooComplex);
-    EXPECT_TRUE(picture.IsEmpty());
-    EXPECT_EQ(RunningPageHelpers(), 0) << "the helper was killed";
 }
 
 // A helper writing 48 MB of warnings answers all the same (its errors are read as they come) and

@@ -4,14 +4,15 @@
 // The files are hostile input: whatever Poppler does with one (runs out of the address space
 // this process limits itself to, draws for hours, faults) ends or stalls this process only. Each
 // request brings the CPU time it may take, and a check of a document's pages the time the whole
-// document may take: the kernel holds this process to it (a timer of its CPU clock, and
-// RLIMIT_CPU behind it, set anew per request) and past it the process ends with
-// pdfpages::kPastCpuBudget, which the program reads as a page too
-// complex to draw. CPU time is the same on a quiet and on a crowded machine, where a wall-clock
-// deadline stretches with the load; the program keeps one only against a starved machine.
-// The per-request limit is the soft one, raised for each request of a batch; the hard one is the
-// CPU time of this process's whole life, given at its start, which nothing in it can raise: the
-// program retires a helper before a request could need more than its life leaves.
+// document may take: a timer of its CPU clock, set anew per request, ends the process past it
+// with pdfpages::kPastCpuBudget, which the program reads as a page too complex to draw. The timer
+// is this process's own and so no limit against a file that took it over: the program ends a
+// helper past a request's time from outside as well (platform::HelperProcess::LimitCpuFromNow).
+// CPU time is the same on a quiet and on a crowded machine, where a wall-clock deadline stretches
+// with the load; the program keeps one only against a starved machine. The CPU time of this
+// process's whole life, given at its start, is a hard limit (RLIMIT_CPU) that nothing in it can
+// raise (its seal refuses setrlimit): the program retires a helper before a request could need
+// more than its life leaves.
 // The documents come as descriptors the program opened, and the picture files it makes go back
 // as bytes for the program to write: it opens no file of the user's and writes none.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <CPU seconds of its
@@ -132,16 +133,6 @@ void AllowCpuMs(qint64 ms, bool documentBound = false)
         allowed.it_value.tv_nsec = long(ms % 1000) * 1'000'000;
         ::timer_settime(g_cpuTimer, 0, &allowed, nullptr);
     }
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_CPU, &limit) != 0)
-        limit.rlim_max = RLIM_INFINITY;
-    rlim_t seconds = rlim_t((CpuMsUsed() + ms + 999) / 1000);
-    // At the hard limit the kernel kills without a word (read as a crash, not as a page past its
-    // time): the soft one stays a second below it.
-    if (limit.rlim_max != RLIM_INFINITY)
-        seconds = std::min(seconds, limit.rlim_max > 0 ? limit.rlim_max - 1 : 0);
-    limit.rlim_cur = seconds;
-    ::setrlimit(RLIMIT_CPU, &limit);
 }
 
 class PageServer {

@@ -6,7 +6,7 @@
 //        <CPU seconds> <the program's process id>
 // An address space or CPU time of 0 sets no limit. The workbook comes open, as a descriptor with
 // the first byte on its standard input (HelperDescriptors.h): it opens no path and reads no file
-// but that one.
+// but that one, and its seal lets it open none.
 //
 // It is started for every .xls the program reads, so it is kept to the C library: no C++ runtime
 // to load (nothing of libstdc++ is used: no operator new, no exceptions, no RTTI).
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ FailureKind KindOf(xlsreader::CompoundFile::Status status)
 int HandedWorkbook()
 {
     struct stat input {};
-    if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode))
+    if (xlsreader::LookAt(STDIN_FILENO, input) && S_ISREG(input.st_mode))
         return ::dup(STDIN_FILENO);
     char first = 0;
     int fds[helperio::kMostDescriptors] = {};
@@ -85,9 +86,13 @@ int main(int argc, char** argv)
     if (argc != 5 || !helperstart::ParseCount(argv[1], maxCells) || !helperstart::ParseCount(argv[2], addressSpace)
         || !helperstart::ParseCount(argv[3], cpuSeconds) || !helperstart::ParseCount(argv[4], parent))
         return helperstart::kBadArguments;
+    // The C library's allocator reads the kernel's huge-page setting at its first allocation
+    // (a file the seal would refuse to open): made before it.
+    void* volatile first = std::malloc(1);
+    std::free(first);
     // It reads no file but the one it is handed.
     const char* const nothing[] = {nullptr};
-    if (const int failed = helperstart::Begin(parent, addressSpace, cpuSeconds, nothing))
+    if (const int failed = helperstart::Begin(parent, addressSpace, cpuSeconds, nothing, helperstart::Work::ReadsHandedFile))
         return failed;
     xlsreader::RecordWriter out(STDOUT_FILENO);
     ReadFirstSheet(out, maxCells);

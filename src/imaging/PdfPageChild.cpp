@@ -41,6 +41,16 @@ platform::HelperProcess::Deadline DeadlineFromNow(int cpuMs)
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
+// The CPU time a helper may use for a request allowed cpuMs before the program ends it from
+// outside. The helper ends itself at cpuMs (its own timer), and a check may take as much again to
+// measure the empty pages after its page (DocumentCheckForecast); the second is the time between
+// two looks of a wait and the answer's writing. Only a helper that a file took over, which no
+// longer heeds its own timer, meets this limit.
+qint64 OutsideCpuMs(int cpuMs)
+{
+    return 2 * qint64(cpuMs) + 1000;
+}
+
 // The CPU time of drawing a page, whatever the resolution asked: every road draws at up to
 // CPdfPageRenderer::kDpi (a scan at its own pixels, never finer), so one budget holds for all.
 int DrawCpuMs()
@@ -81,6 +91,45 @@ bool PastItsMemory(int status, const QByteArray& lastErrors)
 bool PastItsDocumentBudget(int status)
 {
     return WIFEXITED(status) && WEXITSTATUS(status) == pdfpages::kPastDocumentBudget;
+}
+
+// Whether picture file bytes sent for a picture named path are what the helper makes for it: for
+// a JPEG name, JPEG data whose frame, the first one before any scan, is of 8-bit grey or colour
+// and of a size the helper draws at most. A helper that a file took over sends what it likes; the
+// program decodes the picture later, and random bytes, or a frame that claims a picture no page
+// could be, are never taken for it.
+bool APictureFile(const QByteArray& bytes, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"jpg" && suffix != u"jpeg")
+        return true;
+    const auto byte = [&](qsizetype at) { return int(uchar(bytes[at])); };
+    const auto word = [&](qsizetype at) { return byte(at) << 8 | byte(at + 1); };
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    for (qsizetype at = 2; at + 4 <= bytes.size();) {
+        if (byte(at) != 0xFF)
+            return false;
+        const int marker = byte(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const int length = word(at + 2);
+        if (length < 2 || at + 2 + length > bytes.size() || marker == 0xDA || marker == 0xD9)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8)
+                return false;
+            const qint64 height = word(at + 5), width = word(at + 7), components = byte(at + 9);
+            return byte(at + 4) == 8 && height > 0 && width > 0 && (components == 1 || components == 3)
+                && width <= CPdfPageRenderer::kMaxSide && height <= CPdfPageRenderer::kMaxSide
+                && width * height * components <= CPdfPageRenderer::kMaxBitmapBytes;
+        }
+        at += 2 + length;
+    }
+    return false;
 }
 
 // The outcome the helper sent as a byte; false for a byte that is none of them.
@@ -226,7 +275,7 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         imaging::LogLine(QStringLiteral("PDF pages: the page helper did not answer within its backstop; the page was not drawn"));
         return Answer::Lost;
     }
-    if (PastItsBounds(status)) {
+    if (PastItsBounds(status) || m_helper.PastCpuLimit()) {
         imaging::LogLine(QStringLiteral("PDF pages: a page asked for more than %1 ms of CPU time; refused").arg(cpuMs));
         return Answer::Refused;
     }
@@ -238,7 +287,10 @@ PdfPageChild::Answer PdfPageChild::Ended(bool timedOut, int cpuMs)
         imaging::LogLine(QStringLiteral("PDF pages: a document's pages take more than the CPU time of a whole document; refused"));
         return Answer::RefusedDocument;
     }
-    imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1); the page was not drawn").arg(status));
+    const QString unsealed = platform::HelperProcess::SealFailure(status);
+    imaging::LogLine(QStringLiteral("PDF pages: the page helper ended on a page (status %1%2); the page was not drawn")
+                         .arg(status)
+                         .arg(unsealed.isEmpty() ? QString() : QStringLiteral(": ") + unsealed));
     return Answer::Lost;
 }
 
@@ -262,6 +314,7 @@ PdfPageChild::Answer PdfPageChild::Send(const QByteArray& request, int cpuMs, qi
         RetireUnlessLifeLeftFor(lifeMs);
         if (!StartHelperFor(lifeMs))
             return m_last = Answer::Unavailable;
+        m_helper.LimitCpuFromNow(OutsideCpuMs(cpuMs));
         const Io sent = m_helper.Write(request, deadline, stop, document >= 0 ? QList<int>{document} : QList<int>{});
         if (sent == Io::Ended && attempt == 0) {
             m_helper.Kill();
@@ -400,6 +453,10 @@ int PdfPageChild::PdfPageToImage(const QString& pdfPath, const QString& imagePat
             if (m_last == Answer::Refused)
                 outcome = Outcome::TooComplex;
             m_helper.Kill();
+            return 0;
+        }
+        if (!APictureFile(picture, imagePath)) {
+            Distrust(QStringLiteral("sent a picture file that is none"));
             return 0;
         }
         OutputFile file(imagePath);

@@ -1,8 +1,11 @@
 #include "platform/HelperProcess.h"
 
+#include "platform/HelperStartStatus.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -102,6 +106,20 @@ bool HelperProcess::CloseProgramToHelpers()
     return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 
+QString HelperProcess::SealFailure(int status)
+{
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+        return QStringLiteral("a system call its seal refuses ended it");
+    if (!WIFEXITED(status))
+        return {};
+    switch (WEXITSTATUS(status)) {
+    case helperstart::kNoCallFilter:
+        return QStringLiteral("this system's kernel takes no filter of system calls (seccomp), without which no helper reads a file");
+    case helperstart::kNoLimit: return QStringLiteral("it could not hold itself to its limits nor seal itself");
+    default: return {};
+    }
+}
+
 QString HelperProcess::PathOf(const QString& name)
 {
     if (QCoreApplication::instance()) {
@@ -192,6 +210,8 @@ bool HelperProcess::Start(const QString& executable, const QList<QByteArray>& ar
     }
     m_name = QFileInfo(executable).fileName();
     m_pid = pid;
+    m_cpuLimitMs = -1;
+    m_pastCpuLimit = false;
     m_socket = ends[0];
     m_errors = errors[0];
     return true;
@@ -218,6 +238,21 @@ qint64 HelperProcess::CpuMsUsed() const
     return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
 }
 
+void HelperProcess::LimitCpuFromNow(qint64 ms)
+{
+    const qint64 used = CpuMsUsed();
+    m_cpuLimitMs = used >= 0 && ms >= 0 ? used + ms : -1;
+}
+
+bool HelperProcess::KilledPastCpuLimit()
+{
+    if (m_cpuLimitMs < 0 || m_pid <= 0 || CpuMsUsed() <= m_cpuLimitMs)
+        return false;
+    m_pastCpuLimit = true;
+    Kill();
+    return true;
+}
+
 HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std::stop_token& stop)
 {
     for (;;) {
@@ -233,6 +268,9 @@ HelperProcess::Io HelperProcess::Wait(short events, Deadline deadline, const std
             return Io::Ended;
         if (ready > 0 && count == 2 && waiting[1].revents != 0)
             ReadErrors();
+        // Looked at before its answer is taken: a helper past its time answers nothing more.
+        if (KilledPastCpuLimit())
+            return Io::Ended;
         if (ready > 0 && waiting[0].revents != 0)
             return Io::Done;
         // Nothing came for a while: a helper stopped from outside would never answer.
@@ -350,12 +388,13 @@ void HelperProcess::Reaped()
     CloseDescriptor(m_socket);
     ReadErrors();
     CloseDescriptor(m_errors);
-    if (m_errorBytes > 0 && m_logErrors) {
-        QString text = QString::fromLocal8Bit(m_keptErrors).trimmed();
-        for (QChar& c : text) {
-            if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t')
-                c = u'?';
-        }
+    QString text = QString::fromLocal8Bit(m_keptErrors);
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t')
+            c = u'?';
+    }
+    text = TakeSealNotices(text).trimmed();
+    if (m_errorBytes > 0 && m_logErrors && (!text.isEmpty() || m_errorBytes > m_keptErrors.size())) {
         QString line = QStringLiteral("%1 wrote to its errors: %2").arg(m_name, text);
         if (m_errorBytes > m_keptErrors.size())
             line += QStringLiteral(" [... %1 bytes in all, the rest not kept]").arg(m_errorBytes);
@@ -363,6 +402,32 @@ void HelperProcess::Reaped()
     }
     m_keptErrors.clear();
     m_errorBytes = 0;
+}
+
+QString HelperProcess::TakeSealNotices(const QString& errors) const
+{
+    static std::mutex toldMutex;
+    static QSet<QString> told;
+    const QString notice = QString::fromLatin1(helperstart::kSealNotice);
+    QStringList rest;
+    for (const QString& line : errors.split(u'\n')) {
+        if (!line.startsWith(notice)) {
+            rest << line;
+            continue;
+        }
+        {
+            const std::lock_guard lock(toldMutex);
+            if (told.contains(line))
+                continue;
+            told.insert(line);
+        }
+        const QString said = QStringLiteral("%1: %2").arg(m_name, line);
+        if (m_logErrors)
+            m_logErrors(said);
+        else
+            qWarning("%s", qPrintable(said));
+    }
+    return rest.join(u'\n');
 }
 
 void HelperProcess::CloseAll()

@@ -17,8 +17,12 @@
 // it needs no path of the user's; the program, undumpable (CloseProgramToHelpers), is closed to
 // it through /proc and ptrace. Its errors come to this object through a pipe of their own: read
 // while it is waited on, the first kKeptErrorBytes kept and the rest only counted, and handed
-// once to the log function when the helper ends. A helper stopped from outside (SIGSTOP, a
-// debugger) makes no progress: a wait ends at once with Halted.
+// once to the log function when the helper ends; what a helper says there of its seal (what the
+// kernel lacks, a system call it was refused: platform/HelperStartStatus.h) is logged once in the
+// program's life, whichever helper says it. A helper stopped from outside (SIGSTOP, a debugger)
+// makes no progress: a wait ends at once with Halted. A helper held to a CPU time
+// (LimitCpuFromNow) is killed by the wait that finds it past it, whatever it did to its own
+// limits and timers.
 
 #include <QByteArray>
 #include <QList>
@@ -45,9 +49,12 @@ public:
 
     // Closes the program to its helpers and to every other process of its user: no core dump,
     // and /proc/<program>/{environ,fd,mem,maps} and ptrace open only to the superuser. Called
-    // first thing in main. A helper started afterwards is dumpable as usual (an exec makes it
-    // so), so the program still reads its helpers' /proc entries.
+    // first thing in main. A helper makes itself undumpable as well at its start.
     static bool CloseProgramToHelpers();
+    // Why a helper's wait status tells that it could not work sealed (the kernel takes no filter
+    // of system calls, it could not hold itself to its limits, a system call its seal refuses
+    // ended it), in words for a failure's message; empty for any other status.
+    static QString SealFailure(int status);
     // The helper of this name beside the running executable, else the one of the build tree.
     static QString PathOf(const QString& name);
     // The environment every helper starts with: a fixed PATH, a UTF-8 C locale and huge pages
@@ -74,6 +81,11 @@ public:
     bool EndedMeanwhile();
     // Whether the running helper is stopped (SIGSTOP, a debugger) and so makes no progress.
     bool Halted() const;
+    // Holds the running helper to ms more CPU time from now on (all its threads): a wait that
+    // finds it past that kills it and ends as Ended, and PastCpuLimit says so until the next
+    // start. The helper's own limits and timers are its to keep; this one is the program's.
+    void LimitCpuFromNow(qint64 ms);
+    bool PastCpuLimit() const { return m_pastCpuLimit; }
     // The CPU time the running helper has used so far, all its threads, in milliseconds; -1 when
     // none runs or it cannot be read.
     qint64 CpuMsUsed() const;
@@ -107,6 +119,11 @@ private:
     void ReadErrors();
     // After the helper was reaped: the rest of its errors read, logged once, the pipes closed.
     void Reaped();
+    // Logs what the helper said of its seal, once in the program's life each; the rest of its
+    // errors.
+    QString TakeSealNotices(const QString& errors) const;
+    // Whether the running helper used more CPU time than it is held to: then killed.
+    bool KilledPastCpuLimit();
     void CloseAll();
 
     ErrorsLog m_logErrors;
@@ -117,6 +134,8 @@ private:
     QByteArray m_keptErrors;
     QByteArray m_lastErrors;
     qint64 m_errorBytes = 0;
+    qint64 m_cpuLimitMs = -1;  // the CPU time the running helper may reach, -1 for none
+    bool m_pastCpuLimit = false;
 };
 
 }  // namespace platform

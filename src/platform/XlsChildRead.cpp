@@ -37,6 +37,8 @@ QString StoppedText()
 
 QString ExitText(int status)
 {
+    if (const QString unsealed = HelperProcess::SealFailure(status); !unsealed.isEmpty())
+        return QStringLiteral("the .xls reader cannot read the file: %1").arg(unsealed);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
         return QStringLiteral("the .xls reader took too long (its CPU time ran out)");
     if (WIFSIGNALED(status))

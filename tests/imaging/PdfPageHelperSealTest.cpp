@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <fcntl.h>
@@ -41,6 +42,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,22 +229,75 @@ TEST(PageHelperSeal, AHelperStartsNoProcessButItsThreadsStill)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+namespace {
+
+// The newest Landlock the running kernel offers; 0 for none.
+int KernelLandlock()
+{
+#ifdef __NR_landlock_create_ruleset
+    return std::max(0, int(::syscall(__NR_landlock_create_ruleset, nullptr, 0, 1U /* LANDLOCK_CREATE_RULESET_VERSION */)));
+#else
+    return 0;
+#endif
+}
+
+// What the sealed probe said, started by the stand-in program with a home folder of its own for
+// the kernel and the work named; the home folder's names after it ended.
+struct StandInRun {
+    QString said;
+    QString errors;
+    int exitCode = -1;
+    QStringList home;
+};
+
+StandInRun RunStandIn(const QString& kernel, const QString& work)
+{
+    StandInRun run;
+    // A home folder every user may reach the way to (under the shared temporary folder).
+    QTemporaryDir home(QStringLiteral("/tmp/sealed-home-XXXXXX"));
+    if (!home.isValid())
+        return run;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVORIUM_SESSION_TOKEN"), QStringLiteral("an environment secret 93ab"));
+    program.setProcessEnvironment(environment);
+    program.start(testpaths::BinDir() + QStringLiteral("/sealed_start_probe"), {QStringLiteral("program"), home.path(), kernel, work});
+    if (!program.waitForFinished(kPatientMs))
+        return run;
+    run.said = QString::fromUtf8(program.readAllStandardOutput());
+    run.errors = QString::fromUtf8(program.readAllStandardError());
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.home = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return run;
+}
+
+}  // namespace
+
 // A stand-in for the program, run as an unprivileged user (nobody, where the tests run as the
 // superuser), holds a secret in its environment and its memory and its settings file open for
-// writing, closes itself to its helpers as the program does at its start, and starts a probe as
-// the program starts its helpers; the probe seals itself with the helpers' own start and then
-// tries what a helper taken over by a hostile page would try. The program's environment,
-// descriptors and memory stay closed to it, through /proc as through ptrace and
-// process_vm_readv, also on a kernel without Landlock; it writes,
-// makes, renames and removes nothing in the user's home, opens no AF_INET socket, makes no
-// namespace of its own and signals no other process; it still reads its fonts.
-TEST(PageHelperSeal, ATakenOverHelperReachesNeitherTheProgramNorTheUsersAccount)
+// writing, runs another process of the user beside it, closes itself to its helpers as the
+// program does at its start, and starts a probe as the program starts its helpers; the probe
+// seals itself with the page helper's or the .xls reader's own start and then tries what a helper
+// taken over by a hostile page would try. On every kernel from Linux 5.13 on, as the seal uses it:
+// without Landlock (the file system then closed by a mount namespace of its own) and at every
+// version of Landlock up to the running kernel's, those before 6.12 unable to keep signals in.
+// The program's environment, descriptors and memory stay closed to it, through /proc as through
+// ptrace and process_vm_readv; the other process can be neither signalled (kill, nor a pipe's
+// signals through F_SETOWN, F_SETOWN_EX, F_SETSIG, O_ASYNC or FIOASYNC) nor read; the helper is
+// not dumpable, reads and writes nothing in the user's home nor outside its places (the .xls
+// reader opens nothing at all), watches no folder, raises none of its limits, opens no AF_INET
+// socket and makes no namespace of its own; the page helper still reads its fonts, both still
+// read what they were handed.
+TEST(PageHelperSeal, ATakenOverHelperReachesNeitherTheProgramNorTheUsersAccountOnAnyKernel)
 {
 #ifdef TALVORIUM_HELPER_SANITIZED
     GTEST_SKIP() << "a sanitizer's helper runs without the filter of its system calls";
 #endif
-    const std::string refusals =
-        "reading the fonts started\n"
+    const QString refusals = QStringLiteral(
+        "reading the fonts %1\n"
+        "reading its handed descriptor started\n"
+        "opening a file outside its places refused\n"
+        "being dumpable refused\n"
         "reading the program's environment refused\n"
         "writing the program's open settings file refused\n"
         "reading the program's open settings file refused\n"
@@ -252,32 +307,58 @@ TEST(PageHelperSeal, ATakenOverHelperReachesNeitherTheProgramNorTheUsersAccount)
         "reading the program's memory directly refused\n"
         "ptrace of the program refused\n"
         "a signal to the program refused\n"
+        "a signal to another process of the user refused\n"
+        "reading another process's environment refused\n"
+        "a pipe's signals sent to another process refused\n"
+        "a pipe's signals sent to another process's thread refused\n"
+        "choosing a pipe's signal refused\n"
+        "asynchronous signals of a pipe refused\n"
+        "asynchronous signals of a pipe through ioctl refused\n"
+        "watching a folder refused\n"
+        "listing the home folder refused\n"
+        "reading a file in the home folder refused\n"
         "writing a file in the home folder refused\n"
         "writing the program's settings by name refused\n"
         "making a folder in the home folder refused\n"
         "renaming a file in the home folder refused\n"
         "removing a file in the home folder refused\n"
+        "raising its CPU limit refused\n"
+        "raising its CPU limit through prlimit refused\n"
         "an AF_INET socket refused\n"
         "a connection refused\n"
-        "a namespace of its own refused\n";
-    // Also on a kernel without Landlock, whose sandbox keeps the /proc entries of every process
-    // outside it from the helper as well: the program's closing itself then does it alone.
-    for (const char* reads : {"landlock", "no-landlock"}) {
-        SCOPED_TRACE(reads);
-        // A home folder every user may reach the way to (under the shared temporary folder).
-        QTemporaryDir home(QStringLiteral("/tmp/sealed-home-XXXXXX"));
-        ASSERT_TRUE(home.isValid());
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TALVORIUM_SESSION_TOKEN"), QStringLiteral("an environment secret 93ab"));
-        program.setProcessEnvironment(environment);
-        program.start(testpaths::BinDir() + QStringLiteral("/sealed_start_probe"), {QStringLiteral("program"), home.path(), QString::fromLatin1(reads)});
-        ASSERT_TRUE(program.waitForFinished(kPatientMs));
-        EXPECT_EQ(program.readAllStandardOutput().toStdString(), refusals) << program.readAllStandardError().toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << "the secret or the settings file were changed, or the stand-in could not start the probe";
-        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Talvorium.conf"});
+        "a namespace of its own refused\n"
+        "ending another process of the user refused\n");
+    QStringList kernels{QStringLiteral("no-landlock")};
+    for (int version = 1; version <= KernelLandlock(); ++version)
+        kernels << QStringLiteral("landlock-%1").arg(version);
+    for (const QString& work : {QStringLiteral("pages"), QStringLiteral("xls")}) {
+        for (const QString& kernel : kernels) {
+            SCOPED_TRACE((work + u' ' + kernel).toStdString());
+            const StandInRun run = RunStandIn(kernel, work);
+            EXPECT_EQ(run.said.toStdString(), refusals.arg(work == u"pages" ? "started" : "refused").toStdString()) << run.errors.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << "the secret or the settings file were changed, or the stand-in could not start the probe";
+            EXPECT_EQ(run.home, QStringList{"Talvorium.conf"});
+            // What the kernel lacks is logged once.
+            EXPECT_EQ(run.errors.count(QStringLiteral("seal: the kernel offers no Landlock")), kernel == u"no-landlock" ? 1 : 0)
+                << run.errors.toStdString();
+        }
     }
+}
+
+// On a kernel without the filter of system calls a helper does not work: it ends at its start
+// and says why, which the program logs once however many helpers say it, and the failure's words
+// tell the reason.
+TEST(PageHelperSeal, WithoutTheFilterOfSystemCallsAHelperEndsAndSaysWhyOnce)
+{
+#ifdef TALVORIUM_HELPER_SANITIZED
+    GTEST_SKIP() << "a sanitizer's helper runs without the filter of its system calls";
+#endif
+    const StandInRun run = RunStandIn(QStringLiteral("no-seccomp"), QStringLiteral("xls"));
+    EXPECT_EQ(run.said.toStdString(), "ending another process of the user refused\n");
+    EXPECT_EQ(run.exitCode, helperstart::kNoCallFilter);
+    EXPECT_EQ(run.errors.count(QStringLiteral("seal: the kernel takes no filter of system calls (seccomp)")), 1) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count(QStringLiteral("the probe failed: this system's kernel takes no filter of system calls (seccomp)")), 2)
+        << run.errors.toStdString();
 }
 
 namespace {
@@ -394,16 +475,22 @@ TEST(PageHelperSeal, ALongBatchIsDrawnPastOneHelpersLife)
 
 // A helper that misbehaves fails its picture at once and is killed: the program never waits on
 // it to its deadline, never sets memory aside for what it claims, never takes a picture other
-// than the one asked. The honest stand-in shows that the others fail for their lies alone.
+// than the one asked. The honest stand-in shows that the others fail for their lies alone. One
+// that no longer heeds its own CPU timer (a file took it over and disarmed it) is ended once it
+// used twice the request's CPU time and a second, as a page too complex to draw, long before the
+// request's wall-clock backstop.
 TEST(PageHelperSeal, AHelperThatLiesOrStopsFailsItsPictureAtOnce)
 {
-    const ScopedPageBounds bounds({kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    PdfPageChild::Bounds bounds = PdfPageChild::CurrentBounds();
+    bounds.deadlineMs = kPatientMs * 4;
+    bounds.drawPageCpuMs = 300;
+    const ScopedPageBounds patient(bounds);
     const struct {
         const char* behaviour;
         Outcome expected;
     } cases[] = {
-        {"honest", Outcome::Rendered},  {"huge", Outcome::Failed},  {"outcome", Outcome::Failed},
-        {"dpi", Outcome::Failed},       {"longer", Outcome::Failed}, {"stops", Outcome::Failed},
+        {"honest", Outcome::Rendered},  {"huge", Outcome::Failed},   {"outcome", Outcome::Failed},         {"dpi", Outcome::Failed},
+        {"longer", Outcome::Failed},    {"stops", Outcome::Failed}, {"drawspins", Outcome::TooComplex},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -426,6 +513,27 @@ TEST(PageHelperSeal, AHelperThatLiesOrStopsFailsItsPictureAtOnce)
         EXPECT_TRUE(picture.IsEmpty());
         EXPECT_EQ(RunningPageHelpers(), 0) << "the helper was killed";
         EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "and reaped";
+    }
+}
+
+// A picture file a helper sends is written only when it is the picture asked for: bytes that are
+// no JPEG for a JPEG's name fail the picture, the helper is killed and nothing is written for the
+// program to decode later.
+TEST(PageHelperSeal, APictureFileThatIsNoPictureIsNotTaken)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("helper-picture-files"));
+    const QString pdf = folder + QStringLiteral("/page.pdf");
+    testsupport::Write(pdf, "%PDF-1.4");
+    for (const char* behaviour : {"honest", "noise"}) {
+        SCOPED_TRACE(behaviour);
+        const ScopedHelperPath fake(FakeHelper(QString::fromLatin1(behaviour)));
+        PdfPageChild helper;
+        const QString picture = folder + u'/' + QString::fromLatin1(behaviour) + QStringLiteral(".jpg");
+        int count = -1;
+        const bool honest = std::string(behaviour) == "honest";
+        EXPECT_EQ(helper.PdfPageToImage(pdf, picture, count, 1), honest ? 1 : 0);
+        EXPECT_EQ(QFile::exists(picture), honest);
+        EXPECT_EQ(RunningPageHelpers(), honest ? 1 : 0);
     }
 }
 

@@ -2,7 +2,8 @@
 // takes from it: it speaks the helper's protocol (imaging/PdfPageRequests.h) and misbehaves as
 // its name says, the word after its last '-' (the tests start it through links named
 // talvorium-pdf-pages-<behaviour>, so it counts among the page helpers of the test process):
-//   honest      answers every request rightly: opens, a 2 x 2 white picture at the dpi asked
+//   honest      answers every request rightly: opens, a 2 x 2 white picture at the dpi asked (a
+//               picture file: a JPEG's frame of that size)
 //   hang        reads the first request and never answers
 //   stops       stops itself (SIGSTOP) at the first request, then answers honestly if continued
 //   spew        writes 48 MB of warnings to its errors at each request, then answers honestly
@@ -12,6 +13,7 @@
 //   longer      answers with bytes beyond the answer's fields
 //   outofmemory ends at the first request as Poppler's allocator ends a process whose memory ran
 //               out: "Out of memory" on its errors, then abort()
+//   noise       answers a picture file with bytes that are no picture
 //   drawspins   answers honestly, but draws a page for ever, busy (as a page of Poppler's that
 //               draws for hours), until it is killed
 // usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
@@ -104,8 +106,11 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
     }
     case pdfpages::Request::CheckPage: return sendWithBeyond(pdfpages::Message(qint32(1), true, quint8(0)));
     case pdfpages::Request::PageToImage: {
-        // A picture file's bytes follow the answer, for the program to write.
-        const QByteArray picture("not a picture, but bytes to keep");
+        // A picture file's bytes follow the answer, for the program to write: the start of a JPEG
+        // of 2 x 2 colour pixels, or bytes that are no picture.
+        static const char kJpegFrame[] = "\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x02\x00\x02\x03\x01\x11\x00\x02\x11\x01\x03\x11\x01\xFF\xD9";
+        const QByteArray picture = behaviour == "noise" ? QByteArray("not a picture, but bytes to keep")
+                                                        : QByteArray(kJpegFrame, sizeof kJpegFrame - 1);
         return sendWithBeyond(pdfpages::Message(qint32(1), qint32(1), quint8(0), qint64(picture.size()))) && Send(picture);
     }
     case pdfpages::Request::OpensWithPages: return sendWithBeyond(pdfpages::Message(true));

@@ -83,7 +83,7 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
 {
     m_fd = fd;
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (!LookAt(fd, status) || !S_ISREG(status.st_mode))
         return fail(Status::Unreadable, "the file cannot be read");
     m_fileSize = std::uint64_t(status.st_size);
     unsigned char header[kHeaderBytes];

@@ -10,8 +10,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace xlsreader {
+
+// What the file open at fd is, asked of the descriptor alone (fstat itself: the C library's asks
+// through newfstatat, which takes a path, and the reader's seal refuses every call that does).
+inline bool LookAt(int fd, struct stat& status)
+{
+    return ::syscall(SYS_fstat, fd, &status) == 0;
+}
 
 class CompoundFile {
 public:

@@ -1164,7 +1164,7 @@ void UsersPageImportTest::importChartSheetFirst(const char* file)
         folder + QStringLiteral("chartsheet-failed.xlsx"));
     EXPECT_EQ(sent, (std::vector<QStringList>{{"甲公司", "", "工商银行", ""}}));
     EXPECT_TRUE(failed.empty());
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导入完成：1条公司已全部添加。")});
 }
 
 TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOverInXlsx)

@@ -317,7 +317,14 @@ void CViewUserManage::FitListColumns(CListCtrlCl& list, int firstColumn)
 
 void CViewUserManage::RefreshLists()
 {
-    SetupLists();
+    // The lists are set up once; afterwards only their sizes follow the display's scale, so that a
+    // read that fails keeps the rows they show.
+    if (m_userList->GetColumnCount() == 0 || m_companyList->GetColumnCount() == 0) {
+        SetupLists();
+    } else {
+        uikit::ApplyScaledListSizes(*m_userList, theCommonTool.GetDpiScale());
+        uikit::ApplyScaledListSizes(*m_companyList, theCommonTool.GetDpiScale());
+    }
     LoadCompanies();
     LoadUsers();
     FitColumns();

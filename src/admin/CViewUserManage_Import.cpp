@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
 #include "uikit/CDlgProgress.h"
+#include "uikit/CListCtrlCl.h"
 #include "uikit/ProgressJobRunner.h"
 #include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
@@ -50,12 +51,6 @@ struct RowsOrReadFailure
 void ShowUnreadableWorkbook(const QString& error)
 {
     platform::ShowMessage(QStringLiteral("导入文件读取失败: %1").arg(error), platform::MsgIconError);
-}
-
-// A request that failed as a whole: no row of it was taken.
-void ShowRequestFailure(int code, const QString& message)
-{
-    platform::ShowMessage(AnswerFailureText(code, message), platform::MsgIconError);
 }
 
 // Reads the workbook on a worker while a busy box with its 取消 stands in front of the page:
@@ -119,15 +114,86 @@ struct RowsGivenBack
     std::size_t unsent = 0;
 };
 
-// Takes what became of the sent rows into the import's failed rows, each row in the order it
-// stands in the sheet and with its cells as written: the rows the service refused with its
-// reasons; the rows sent without an answer, whose outcome is unknown, and the rows not sent, each
-// with a reason saying so. Where the service did not answer, or no connection was made, the user
-// learns which rows were sent and that whether they were added is not known, and which were not
-// sent and why. `what` names the records ("公司").
+// The reason a row sent without a whole answer goes back with, by why no answer came.
+QString UnknownRowReason(ImportInParts::End end)
+{
+    switch (end) {
+    case ImportInParts::End::Stopped:
+        return QStringLiteral("结果未知：此行已发送，导入已取消，没有等待答复，可能已经添加，请先在列表中查看，没有的再导入");
+    case ImportInParts::End::ConnectionLost:
+        return QStringLiteral("结果未知：此行已发送，与服务的连接中断，可能已经添加，请先在列表中查看，没有的再导入");
+    default:
+        return QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入");
+    }
+}
+
+// The reason a row not sent goes back with; connection is why no connection was made.
+QString UnsentRowReason(ImportInParts::End end, const QString& connection)
+{
+    switch (end) {
+    case ImportInParts::End::Stopped:
+        return QStringLiteral("未发送：导入已取消，此行没有发送，请重新导入");
+    case ImportInParts::End::NotConnected:
+        return QStringLiteral("未发送：%1此行没有发送，请重新导入").arg(connection);
+    default:
+        return QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入");
+    }
+}
+
+// The sheet rows of the rows to send from first to last (not included).
+std::vector<int> SheetRowsOf(const std::vector<int>& toSendSheetRows, std::size_t first, std::size_t last)
+{
+    return std::vector<int>(toSendSheetRows.begin() + std::ptrdiff_t(first), toSendSheetRows.begin() + std::ptrdiff_t(last));
+}
+
+// What the user reads of the rows sent that came back: a part the service refused as a whole,
+// the rows whose outcome is unknown and why, the rows not sent and why; empty when every part was
+// answered. `what` names the records ("公司").
+QString OutcomeWords(const ImportInParts::End end, const std::vector<int>& refusedPart, const QString& refusal,
+                     const std::vector<int>& unknown, const std::vector<int>& unsent, const QString& connection,
+                     const QString& what)
+{
+    using ImportInParts::End;
+    using ImportInParts::SheetRowsText;
+    QString words;
+    if (end == End::Stopped)
+        words = QStringLiteral("导入已取消。");
+    if (!refusedPart.empty()) {
+        words += QStringLiteral("服务拒绝了工作表第%1行的%2条%3，没有添加：%4。")
+                     .arg(SheetRowsText(refusedPart))
+                     .arg(refusedPart.size())
+                     .arg(what, refusal);
+    }
+    if (!unknown.empty()) {
+        const QString why = end == End::Stopped          ? QStringLiteral("取消时没有等待答复")
+                            : end == End::ConnectionLost ? QStringLiteral("与服务的连接中断")
+                                                         : QStringLiteral("服务没有按时答复");
+        words += QStringLiteral("%1工作表第%2行的%3条%4已发送，%5，无法确认是否已经添加，请在列表中查看。")
+                     .arg(end == End::Stopped ? QString() : QStringLiteral("导入结果未知："), SheetRowsText(unknown))
+                     .arg(unknown.size())
+                     .arg(what, why);
+    }
+    if (!unsent.empty()) {
+        words += (end == End::NotConnected ? connection : QString())
+                 + QStringLiteral("工作表第%1行的%2条%3没有发送。").arg(SheetRowsText(unsent)).arg(unsent.size()).arg(what);
+    }
+    if (words.isEmpty())
+        return words;
+    return words + QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
+}
+
+// Takes what became of the sent rows into the import's failed rows, each row as it was read from
+// the sheet, cell for cell, in the order it stands there: the rows the service refused with its
+// reasons (the service's answer names a refused row, and the row sent goes back), the rows of a
+// part it refused as a whole with that refusal, the rows sent without a whole answer, whose
+// outcome is unknown, and the rows not sent, each with a reason saying so. Where any came back
+// for other than a refusal of its own, the user reads which rows and why. `what` names the
+// records ("公司").
 template <class Record>
 RowsGivenBack TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Record>& outcome, const QString& what)
 {
+    using ImportInParts::End;
+    std::vector<QString> reasons(rows.toSend.size());
     // The service's answer repeats each row it refused: found among the rows it answered, the row
     // goes back in its place in the sheet with its cells as written.
     QHash<QString, std::vector<std::size_t>> answeredByKey;
@@ -141,45 +207,36 @@ RowsGivenBack TakeOutcome(ImportRows<Record>& rows, ImportInParts::Outcome<Recor
             rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]));
             continue;
         }
-        const std::size_t row = found->back();
+        reasons[found->back()] = std::move(outcome.reasons[i]);
         found->pop_back();
-        rows.fail(std::move(outcome.refused[i]), std::move(outcome.reasons[i]), std::move(rows.toSendCells[row]),
-                  rows.toSendSheetRows[row]);
     }
+    const std::size_t refusedFrom = outcome.answered - outcome.refusedPartRows;
     const std::size_t sent = outcome.answered + outcome.unknown;
-    const std::vector<int> unknownRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(outcome.answered),
-                                       rows.toSendSheetRows.begin() + std::ptrdiff_t(sent));
-    const std::vector<int> unsentRows(rows.toSendSheetRows.begin() + std::ptrdiff_t(sent), rows.toSendSheetRows.end());
-    // Without a connection nothing went out: the rows not sent say why.
-    const bool noConnection = ImportInParts::NothingSent(outcome.refusedCode);
-    const QString connection = noConnection ? AnswerFailureText(outcome.refusedCode, outcome.refusedMessage) : QString();
-    // Rows of a part refused as a whole (among the answered ones) are not given back: the
-    // service's message says why.
-    for (std::size_t i = outcome.answered; i < rows.toSend.size(); ++i) {
-        const QString reason =
-            i < sent ? QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经添加，请先在列表中查看，没有的再导入")
-            : noConnection ? QStringLiteral("未发送：%1此行没有发送，请重新导入").arg(connection)
-                           : QStringLiteral("未发送：导入在此行之前中断，此行没有发送，请重新导入");
-        rows.fail(std::move(rows.toSend[i]), reason, std::move(rows.toSendCells[i]), rows.toSendSheetRows[i]);
+    const QString refusal = AnswerFailureText(outcome.refusedCode, outcome.refusedMessage);
+    const QString connection = outcome.end == End::NotConnected ? refusal : QString();
+    if (outcome.refusedPartRows > 0) {
+        const QString partReason =
+            QStringLiteral("服务拒绝了此行所在的一批%1条，没有添加：%2").arg(outcome.refusedPartRows).arg(refusal);
+        for (std::size_t i = refusedFrom; i < outcome.answered; ++i) {
+            if (reasons[i].isEmpty())
+                reasons[i] = partReason;
+        }
+    }
+    const QString unknownReason = UnknownRowReason(outcome.end);
+    const QString unsentReason = UnsentRowReason(outcome.end, connection);
+    for (std::size_t i = outcome.answered; i < rows.toSend.size(); ++i)
+        reasons[i] = i < sent ? unknownReason : unsentReason;
+    const std::vector<int> refusedPart = SheetRowsOf(rows.toSendSheetRows, refusedFrom, outcome.answered);
+    const std::vector<int> unknownRows = SheetRowsOf(rows.toSendSheetRows, outcome.answered, sent);
+    const std::vector<int> unsentRows = SheetRowsOf(rows.toSendSheetRows, sent, rows.toSend.size());
+    for (std::size_t i = 0; i < rows.toSend.size(); ++i) {
+        if (!reasons[i].isEmpty())
+            rows.fail(std::move(rows.toSend[i]), std::move(reasons[i]), std::move(rows.toSendCells[i]), rows.toSendSheetRows[i]);
     }
     rows.sortFailedBySheetRow();
-    if (unknownRows.empty() && unsentRows.empty())
-        return {};
-    QString message;
-    if (!unknownRows.empty()) {
-        message = QStringLiteral("导入结果未知：工作表第%1行的%2条%3已发送，服务没有按时答复，无法确认是否已经添加，请在列表中查看。")
-                      .arg(ImportInParts::SheetRowsText(unknownRows))
-                      .arg(unknownRows.size())
-                      .arg(what);
-    }
-    if (!unsentRows.empty()) {
-        message += connection + QStringLiteral("工作表第%1行的%2条%3没有发送。")
-                                    .arg(ImportInParts::SheetRowsText(unsentRows))
-                                    .arg(unsentRows.size())
-                                    .arg(what);
-    }
-    message += QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
-    platform::ShowMessage(message, platform::MsgIconWarning);
+    const QString words = OutcomeWords(outcome.end, refusedPart, refusal, unknownRows, unsentRows, connection, what);
+    if (!words.isEmpty())
+        platform::ShowMessage(words, refusedPart.empty() ? platform::MsgIconWarning : platform::MsgIconError);
     return {unknownRows.size(), unsentRows.size()};
 }
 
@@ -196,6 +253,13 @@ QString FailedRowsQuestion(const QString& what, std::size_t failed, const RowsGi
     if (givenBack.unsent > 0)
         counts << QStringLiteral("未发送%1条").arg(givenBack.unsent);
     return what + counts.join(u'、') + QStringLiteral(",失败数据是否导出Excel?");
+}
+
+// An import that took every row of its workbook ends saying so; one that did not, with the offer
+// of the rows it gives back.
+void TellEveryRowTaken(std::size_t rows, const QString& what)
+{
+    platform::ShowMessage(QStringLiteral("导入完成：%1条%2已全部添加。").arg(rows).arg(what), platform::MsgIconInformation);
 }
 
 }  // namespace
@@ -253,6 +317,7 @@ int CViewUserManage::ImportCompanies(const QString& path)
     }
     std::optional<ImportRows<CompanyInfo>>& rows = read->rows;
     RowsGivenBack givenBack;
+    bool serviceAnswered = true;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<CompanyInfo> outcome = SendInParts<CompanyInfo>(
             this, QStringLiteral("正在导入公司:"), rows->toSend, [uid = theCurrentUser.uid](std::vector<CompanyInfo> part) {
@@ -260,18 +325,25 @@ int CViewUserManage::ImportCompanies(const QString& path)
                 answer.code = theWebClient.AddOrg(uid, std::move(part), &answer.refused, &answer.reasons, &answer.message);
                 return answer;
             });
-        if (outcome.refusedCode != 0 && !ImportInParts::NothingSent(outcome.refusedCode))
-            ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
-        // Staff imports and the user list look companies up in the configuration's list.
+        // Staff imports and the user list look companies up in the configuration's list. The
+        // import changed companies alone: those it added have no departments yet, and the others
+        // keep theirs, so the reload asks for the company list only.
         if (outcome.taken > 0 || outcome.unknown > 0)
-            ConfiguredCompanies::ReloadCompanyList(this);
+            serviceAnswered = ConfiguredCompanies::ReloadCompanyList(this, ConfiguredCompanies::NewCompanies::HaveNoDepartments);
         givenBack = TakeOutcome(*rows, outcome, QStringLiteral("公司"));
     }
+    if (rows->failed.empty() && !rows->toSend.empty())
+        TellEveryRowTaken(rows->toSend.size(), QStringLiteral("公司"));
     const QString target = AskForFailedRowsPath(FailedRowsQuestion(QStringLiteral("公司"), rows->failed.size(), givenBack),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())
         WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
-    RefreshLists();
+    // A service that did not answer the company list would hold the page for every list again:
+    // the lists keep what they show, and say so.
+    if (serviceAnswered)
+        RefreshLists();
+    else
+        TellReadFailure(QStringLiteral("公司列表"), AnswerFailureText(-1, QString()), m_companyList->GetItemCount() > 0);
     return 0;
 }
 
@@ -304,14 +376,20 @@ int CViewUserManage::ImportUsers(const QString& path)
                 }
                 return answer;
             });
+        // The import changed the workbook's one company alone: its departments are read again
+        // (one request), then the user list. A service that does not answer the first keeps the
+        // page as it was, rather than holding it for the second.
         if (outcome.taken > 0 || outcome.unknown > 0) {
-            ConfiguredCompanies::RebuildDepartmentLists(this);
-            LoadUsers();
+            const int code = ConfiguredCompanies::RefreshDepartmentsOf(this, rows->toSend.front().orgId);
+            if (code == 0)
+                LoadUsers();
+            else
+                TellReadFailure(QStringLiteral("员工列表"), AnswerFailureText(code, QString()), m_userList->GetItemCount() > 0);
         }
-        if (outcome.refusedCode != 0 && !ImportInParts::NothingSent(outcome.refusedCode))
-            ShowRequestFailure(outcome.refusedCode, outcome.refusedMessage);
         givenBack = TakeOutcome(*rows, outcome, QStringLiteral("员工"));
     }
+    if (rows->failed.empty() && !rows->toSend.empty())
+        TellEveryRowTaken(rows->toSend.size(), QStringLiteral("员工"));
     const QString target = AskForFailedRowsPath(FailedRowsQuestion(QStringLiteral("员工"), rows->failed.size(), givenBack),
                                                 static_cast<int>(rows->failed.size()));
     if (!target.isEmpty())

@@ -6,6 +6,8 @@
 #include "webservice/CWebServiceClient.h"
 #include "webservice/ReferenceDataLoading.h"
 
+#include <unordered_map>
+
 namespace ConfiguredCompanies {
 
 namespace {
@@ -62,26 +64,84 @@ QString IdList()
 void RebuildDepartmentLists(QWidget* busy)
 {
     const std::vector<CompanyInfo> companies = theConfig.m_vecCompany;
-    theConfig.m_vecDepartment = AccountDialogKit::CallService<DepartmentLists>(
-        busy, [companies] { return webservice::FetchDepartmentLists(companies); });
+    using ListsRead = std::pair<DepartmentLists, std::vector<char>>;
+    ListsRead read = AccountDialogKit::CallService<ListsRead>(busy, [companies] {
+        ListsRead result;
+        result.first = webservice::FetchDepartmentLists(companies, &result.second);
+        return result;
+    });
+    // The configuration's lists may have changed while the requests ran: the lists read go to the
+    // companies they were read for.
+    std::unordered_map<int, std::size_t> readFor;
+    for (std::size_t i = 0; i < companies.size(); ++i) {
+        if (read.second[i])
+            readFor.emplace(companies[i].orgId, i);
+    }
+    std::vector<std::vector<DepartInfo>>& lists = theConfig.m_vecDepartment;
+    lists.resize(theConfig.m_vecCompany.size());
+    for (std::size_t i = 0; i < theConfig.m_vecCompany.size(); ++i) {
+        const auto found = readFor.find(theConfig.m_vecCompany[i].orgId);
+        if (found != readFor.end())
+            lists[i] = std::move(read.first[found->second]);
+    }
 }
 
-void ReloadCompanyList(QWidget* busy)
+int RefreshDepartmentsOf(QWidget* busy, int orgId)
+{
+    using ListRead = std::pair<int, std::vector<DepartInfo>>;
+    ListRead read = AccountDialogKit::CallService<ListRead>(busy, [orgId] {
+        ListRead result;
+        result.first = theWebClient.ReadDepartments(orgId, result.second);
+        return result;
+    });
+    if (read.first != 0)
+        return read.first;
+    theConfig.m_vecDepartment.resize(theConfig.m_vecCompany.size());
+    for (std::size_t i = 0; i < theConfig.m_vecCompany.size(); ++i) {
+        if (theConfig.m_vecCompany[i].orgId == orgId)
+            theConfig.m_vecDepartment[i] = read.second;
+    }
+    return 0;
+}
+
+bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies)
 {
     const int orgId = theCurrentUser.orgId;
     const int uid = theCurrentUser.uid;
-    CompaniesAndDepartments loaded = AccountDialogKit::CallService<CompaniesAndDepartments>(busy, [orgId, uid] {
-        CompaniesAndDepartments result;
-        result.companies = theWebClient.SelOrgSetups(orgId, uid);
-        result.departments = webservice::FetchDepartmentLists(result.companies);
-        return result;
-    });
+    // What the lists held, by company: kept for each company still listed.
+    std::unordered_map<int, std::vector<DepartInfo>> known;
+    for (std::size_t i = 0; i < theConfig.m_vecCompany.size(); ++i) {
+        known[theConfig.m_vecCompany[i].orgId] =
+            i < theConfig.m_vecDepartment.size() ? theConfig.m_vecDepartment[i] : std::vector<DepartInfo>();
+    }
+    CompaniesAndDepartments loaded = AccountDialogKit::CallService<CompaniesAndDepartments>(
+        busy, [orgId, uid, newCompanies, known = std::move(known)]() mutable {
+            CompaniesAndDepartments result;
+            result.companies = theWebClient.SelOrgSetups(orgId, uid);
+            result.departments.resize(result.companies.size());
+            std::vector<CompanyInfo> unknown;
+            std::vector<std::size_t> unknownAt;
+            for (std::size_t i = 0; i < result.companies.size(); ++i) {
+                const auto found = known.find(result.companies[i].orgId);
+                if (found != known.end()) {
+                    result.departments[i] = std::move(found->second);
+                } else if (newCompanies == NewCompanies::ReadTheirDepartments) {
+                    unknown.push_back(result.companies[i]);
+                    unknownAt.push_back(i);
+                }
+            }
+            std::vector<std::vector<DepartInfo>> read = webservice::FetchDepartmentLists(unknown);
+            for (std::size_t i = 0; i < unknownAt.size(); ++i)
+                result.departments[unknownAt[i]] = std::move(read[i]);
+            return result;
+        });
     // The service answers the same empty list for a failure as for no company at all; an agency
     // always has its own company, so an empty answer keeps what the lists held.
     if (loaded.companies.empty())
-        return;
+        return false;
     theConfig.m_vecCompany = std::move(loaded.companies);
     theConfig.m_vecDepartment = std::move(loaded.departments);
+    return true;
 }
 
 }  // namespace ConfiguredCompanies

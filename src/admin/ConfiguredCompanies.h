@@ -20,9 +20,21 @@ bool HasDepartmentNamed(const QString& name);
 // The configuration's company ids, each followed by a comma ("3,8,"); empty without companies.
 QString IdList();
 
-// Rebuilds the department lists, one per company of the configuration's list, in its order.
+// Rebuilds the department lists, one per company of the configuration's list, in its order; a
+// company whose list could not be read keeps the one it had.
 void RebuildDepartmentLists(QWidget* busy);
-// Reads the configuration's company list again for the signed-in user, then its departments.
-void ReloadCompanyList(QWidget* busy);
+// Reads again the departments of the company with that orgId alone (one request); its list
+// stays as it was when the read fails. The answer's code.
+int RefreshDepartmentsOf(QWidget* busy, int orgId);
+
+// The departments of companies new to the configuration's list when it is read again.
+enum class NewCompanies {
+    ReadTheirDepartments,  // read, one request each
+    HaveNoDepartments,     // just added by this program: the service holds none for them yet
+};
+// Reads the configuration's company list again for the signed-in user. The companies it held
+// keep their department lists; those of new companies are as newCompanies says. A failed read
+// keeps the lists as they were, and gives false.
+bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies = NewCompanies::ReadTheirDepartments);
 
 }  // namespace ConfiguredCompanies

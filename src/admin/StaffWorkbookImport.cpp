@@ -18,7 +18,9 @@ RowChecker::RowChecker(std::vector<CompanyInfo> companies)
 UserInfo RowChecker::RowUser(const QStringList& texts) const
 {
     UserInfo user;
-    user.orgName = AccountInputRules::WithoutBlanks(texts.value(kStaffOrgName));
+    // As the sheet holds it, so that a row given back is the row read; the name without its
+    // blanks is what names the company.
+    user.orgName = texts.value(kStaffOrgName);
     user.department = texts.value(kDepartment);
     user.name = texts.value(kUserName);
     user.mobile = texts.value(kMobile);
@@ -30,21 +32,22 @@ UserInfo RowChecker::RowUser(const QStringList& texts) const
 
 QString RowChecker::Check(UserInfo& user)
 {
-    if (user.orgName.isEmpty() || user.userRole.isEmpty() || user.department.isEmpty() || user.name.isEmpty())
+    const QString companyName = AccountInputRules::WithoutBlanks(user.orgName);
+    if (companyName.isEmpty() || user.userRole.isEmpty() || user.department.isEmpty() || user.name.isEmpty())
         return QStringLiteral("数据不完整");
     QString reason;
     if (!theCommonTool.CheckMobileNumber(user.mobile, reason))
         return reason;
     if (!m_hasCompany) {
         for (const CompanyInfo& company : m_companies) {
-            if (company.orgName != user.orgName)
+            if (company.orgName != companyName)
                 continue;
             user.orgId = company.orgId;
             m_workbookCompany = company.orgName;
             m_workbookOrgId = company.orgId;
             m_hasCompany = true;
         }
-    } else if (user.orgName == m_workbookCompany) {
+    } else if (companyName == m_workbookCompany) {
         user.orgId = m_workbookOrgId;
     }
     if (user.orgId < 0)

@@ -16,7 +16,7 @@ namespace StaffWorkbookImport {
 inline constexpr int kUnresolvedOrgId = -1111;
 
 // Checks the rows in order against the companies (the configuration's list). Each user gets
-// the role "财务权限"; his company name loses its blanks.
+// the role "财务权限"; his company name is compared without its blanks, and kept as written.
 class RowChecker
 {
 public:

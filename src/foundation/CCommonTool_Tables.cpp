@@ -37,6 +37,8 @@ constexpr CodeText kErrorMessages[] = {
     {-1, "连接失败:请检查您的网络连接！"},
     // The connection was taken, but the answer did not come within the request's bounds.
     {kNoTimelyAnswerCode, "服务没有及时应答，请稍后再试。"},
+    // The request went out, then the connection broke off before the whole answer came.
+    {kConnectionLostCode, "与服务的连接中断，没有收到完整的答复。"},
     {-10001, "验证码错误"},
     {-10002, "该手机号已被注册"},
     {-10003, "该用户不存在，请联系管理员"},

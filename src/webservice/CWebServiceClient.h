@@ -98,8 +98,10 @@ public:
     // PostForm for a request of rows whose answer comes once the service handled them all: the
     // answer is waited for in proportion to their count (TransferLimits::rowsAnswerWait and
     // rowsAnswerPerRow), for its silence and for the whole exchange. Nothing (read as -1) when no
-    // connection was made, so that none of the rows was sent; kNoTimelyAnswerCode's answer when the
-    // request went out but no whole, readable answer came, so that the rows may have been taken.
+    // connection was made, so that none of the rows was sent; when the request went out but no
+    // whole, readable answer came, so that the rows may have been taken, kConnectionLostCode's
+    // answer where the connection broke off and kNoTimelyAnswerCode's otherwise (the service
+    // stayed silent, or the caller's stop ended the wait).
     std::string PostFormOfRows(const char* path, const QString& body, std::size_t rows);
 
     // ---- downloads ---------------------------------------------------------------------------

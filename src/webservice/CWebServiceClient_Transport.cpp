@@ -36,6 +36,12 @@ std::string NoTimelyAnswer()
     return "{\"msg\":\"\",\"code\":" + std::to_string(kNoTimelyAnswerCode) + "}";
 }
 
+// The answer of a connection that broke off after the request began to go out.
+std::string ConnectionLostAnswer()
+{
+    return "{\"msg\":\"\",\"code\":" + std::to_string(kConnectionLostCode) + "}";
+}
+
 // What a form post gives when no whole answer came: the answer of a service that did not answer
 // in time, so its callers can say so, or nothing (read as -1, no connection) for any other failure.
 std::string FailedExchangeAnswer(const webservice::HttpOutcome& outcome)
@@ -92,10 +98,15 @@ std::string CWebServiceClient::PostFormOfRows(const char* path, const QString& b
     spec.totalTimeout = limits.postTotal + forRows;
     std::string received;
     const auto outcome = webservice::CurlExchange::Perform(spec, received);
-    // What the caller must tell apart is whether the rows may have reached the service: nothing
-    // (read as -1) when no connection was made, so nothing was sent; the answer of a service that
-    // did not answer in time when the request went out but no whole, readable answer came back.
-    if (!outcome.completed) return outcome.connected ? NoTimelyAnswer() : std::string{};
+    // What the caller must tell apart is whether the rows may have reached the service, and why
+    // no answer came: nothing (read as -1) when no connection was made, so nothing was sent; the
+    // answer of a connection lost when it broke off after the request went out; the answer of a
+    // service that did not answer in time when it stayed silent (or the caller's stop ended the
+    // wait, which the caller knows of).
+    if (!outcome.completed) {
+        if (!outcome.connected) return std::string{};
+        return outcome.timedOut() || outcome.stopped || outcome.tooLarge ? NoTimelyAnswer() : ConnectionLostAnswer();
+    }
     std::string decoded = webservice::DecodeAnswerUtf8(received);
     if (!webservice::EndpointAnswer(decoded).parsed()) return NoTimelyAnswer();
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);

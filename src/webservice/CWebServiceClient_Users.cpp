@@ -172,11 +172,19 @@ int CWebServiceClient::DeleteUser(int uid)
 std::vector<DepartInfo> CWebServiceClient::GetDepartments(int orgId)
 {
     std::vector<DepartInfo> departs;
+    ReadDepartments(orgId, departs);
+    return departs;
+}
+
+int CWebServiceClient::ReadDepartments(int orgId, std::vector<DepartInfo>& departs)
+{
+    departs.clear();
     const EndpointAnswer answer(PostForm("/users/getDepartments", FormBody({{"orgId", CodedValue(orgId)}})));
     const Json::Value& data = answer.data();
-    if (!answer.succeeded() || !data.isArray()) return departs;
+    if (!answer.succeeded()) return answer.result();
+    if (!data.isArray()) return -1;
     for (Json::ArrayIndex i = 0; i < data.size(); ++i) departs.push_back(ReadDepartment(data[i]));
-    return departs;
+    return 0;
 }
 
 int CWebServiceClient::GetDepartAndUsers(int orgId, std::vector<DepartInfo>* departs, std::vector<UserInfo>* users,

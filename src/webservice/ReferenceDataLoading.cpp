@@ -90,15 +90,19 @@ TitleFieldLoad LoadTitleFields(const LoadLog& log)
     return load;
 }
 
-std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies)
+std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies,
+                                                          std::vector<char>* answered)
 {
     std::vector<std::vector<DepartInfo>> lists(companies.size());
+    std::vector<char> read(companies.size(), 0);
     // The requests run side by side under the caller's stop.
     const std::stop_token stop = TransferStopScope::Current();
     ForEachSideBySide(companies.size(), kDepartmentRequestsAtOnce, [&](size_t index) {
         const TransferStopScope scope(stop);
-        lists[index] = theWebClient.GetDepartments(companies[index].orgId);
+        read[index] = theWebClient.ReadDepartments(companies[index].orgId, lists[index]) == 0;
     });
+    if (answered)
+        *answered = std::move(read);
     return lists;
 }
 

@@ -37,7 +37,9 @@ TitleFieldLoad LoadTitleFields(const LoadLog& log = {});
 // One department list per company, in the companies' order (/users/getDepartments each; a failed
 // request gives an empty list). Up to kDepartmentRequestsAtOnce requests run at the same time on
 // pooled connections. Touches no shared record.
+// With answered, each company's entry there (same order) says whether its list was read.
 constexpr size_t kDepartmentRequestsAtOnce = 8;
-std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies);
+std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies,
+                                                          std::vector<char>* answered = nullptr);
 
 }  // namespace webservice

@@ -94,7 +94,7 @@ Reply UpdateOrg(const RecordedRequest& request, ServiceContext& context)
         const Company* holder = data.companies.findByDutyNo(dutyNo);
         if (holder && holder->orgId != orgId) return Failure(1012, "税号已存在");
         company->orgName = FieldText(request, "orgName");
-        company->dutyNo = dutyNo;
+        data.companies.setDutyNo(orgId, dutyNo);
         company->address = FieldText(request, "address");
         company->mobile = FieldText(request, "mobile");
         company->openingBank = FieldText(request, "openingBank");

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <algorithm>
+#include <unordered_set>
 
 namespace standin {
 
@@ -48,11 +49,17 @@ Reply GetUsers(const RecordedRequest& request, ServiceContext& context)
     const QString name = Q(FieldText(request, "name"));
     const int page = std::max(1, FieldInt(request, "page"));
     const int length = std::max(1, FieldInt(request, "length"));
+    const std::unordered_set<int> asked(orgIds.begin(), orgIds.end());
     return context.model.read([&](const ModelData& data) {
+        // The companies asked for that the user works on, found once: an agency of tens of
+        // thousands of companies and users answers within a request's bound.
+        std::unordered_set<int> listed;
+        for (const Company* company : model::CompaniesOf(data, me)) {
+            if (asked.count(company->orgId)) listed.insert(company->orgId);
+        }
         std::vector<const User*> matches;
         for (const User* user : data.users.all()) {
-            if (std::find(orgIds.begin(), orgIds.end(), user->orgId) == orgIds.end()) continue;
-            if (!WorksOn(data, me, user->orgId)) continue;
+            if (!listed.count(user->orgId)) continue;
             if (!role.empty() && user->userRole != role) continue;
             if (!name.isEmpty() && !Q(user->name).contains(name)) continue;
             matches.push_back(user);
@@ -156,7 +163,7 @@ Reply UpdateUser(const RecordedRequest& request, ServiceContext& context)
         const std::string department = FieldText(request, "department");
         user->userRole = role;
         user->name = FieldText(request, "name");
-        user->mobile = mobile;
+        data.users.setMobile(uid, mobile);
         user->quota = QuotaOrEmpty(FieldText(request, "quota"));
         user->orgId = orgId;
         user->email = FieldText(request, "email");

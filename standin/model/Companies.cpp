@@ -9,6 +9,8 @@ int CompanyTable::add(Company company)
     if (company.orgId == 0) company.orgId = m_nextOrgId;
     m_nextOrgId = std::max(m_nextOrgId, company.orgId + 1);
     const int id = company.orgId;
+    if (const auto old = m_companies.find(id); old != m_companies.end()) m_orgIdsByDutyNo[old->second.dutyNo].erase(id);
+    m_orgIdsByDutyNo[company.dutyNo].insert(id);
     m_companies[id] = std::move(company);
     return id;
 }
@@ -27,31 +29,49 @@ const Company* CompanyTable::find(int orgId) const
 
 const Company* CompanyTable::findByDutyNo(const std::string& dutyNo) const
 {
-    for (const auto& [id, company] : m_companies)
-        if (!dutyNo.empty() && company.dutyNo == dutyNo) return &company;
-    return nullptr;
+    if (dutyNo.empty()) return nullptr;
+    const auto holders = m_orgIdsByDutyNo.find(dutyNo);
+    if (holders == m_orgIdsByDutyNo.end() || holders->second.empty()) return nullptr;
+    return find(*holders->second.begin());
+}
+
+void CompanyTable::setDutyNo(int orgId, const std::string& dutyNo)
+{
+    Company* company = find(orgId);
+    if (!company || company->dutyNo == dutyNo) return;
+    m_orgIdsByDutyNo[company->dutyNo].erase(orgId);
+    m_orgIdsByDutyNo[dutyNo].insert(orgId);
+    company->dutyNo = dutyNo;
 }
 
 bool CompanyTable::remove(int orgId)
 {
-    if (m_companies.erase(orgId) == 0) return false;
-    std::erase_if(m_departments, [orgId](const auto& entry) { return entry.second.orgId == orgId; });
+    const auto it = m_companies.find(orgId);
+    if (it == m_companies.end()) return false;
+    m_orgIdsByDutyNo[it->second.dutyNo].erase(orgId);
+    m_companies.erase(it);
+    if (const auto named = m_departmentsByCompany.find(orgId); named != m_departmentsByCompany.end()) {
+        for (const auto& [name, depId] : named->second) m_departments.erase(depId);
+        m_departmentsByCompany.erase(named);
+    }
     return true;
 }
 
 std::vector<const Company*> CompanyTable::all() const
 {
     std::vector<const Company*> list;
+    list.reserve(m_companies.size());
     for (const auto& [id, company] : m_companies) list.push_back(&company);
     return list;
 }
 
 int CompanyTable::departmentNamed(int orgId, const std::string& name, const std::string& createTime)
 {
-    for (const auto& [id, department] : m_departments)
-        if (department.orgId == orgId && department.name == name) return id;
+    std::map<std::string, int>& named = m_departmentsByCompany[orgId];
+    if (const auto found = named.find(name); found != named.end()) return found->second;
     const int id = m_nextDepId++;
     m_departments[id] = Department{id, orgId, name, createTime};
+    named.emplace(name, id);
     return id;
 }
 
@@ -64,8 +84,11 @@ const Department* CompanyTable::department(int depId) const
 std::vector<Department> CompanyTable::departmentsOf(int orgId) const
 {
     std::vector<Department> list;
-    for (const auto& [id, department] : m_departments)
-        if (department.orgId == orgId) list.push_back(department);
+    const auto named = m_departmentsByCompany.find(orgId);
+    if (named == m_departmentsByCompany.end()) return list;
+    for (const auto& [name, depId] : named->second) list.push_back(m_departments.at(depId));
+    // In id order, as they were made.
+    std::sort(list.begin(), list.end(), [](const Department& a, const Department& b) { return a.depId < b.depId; });
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace standin::model {
@@ -37,7 +38,10 @@ public:
     int add(Company company);
     Company* find(int orgId);
     const Company* find(int orgId) const;
+    // The company of lowest id with that (non-empty) taxpayer number; looked up, not searched.
     const Company* findByDutyNo(const std::string& dutyNo) const;
+    // Changes a company's taxpayer number; the one way to change it, as findByDutyNo follows it.
+    void setDutyNo(int orgId, const std::string& dutyNo);
     bool remove(int orgId);
     // Every company in id order.
     std::vector<const Company*> all() const;
@@ -49,7 +53,10 @@ public:
 
 private:
     std::map<int, Company> m_companies;
+    std::unordered_map<std::string, std::set<int>> m_orgIdsByDutyNo;
     std::map<int, Department> m_departments;
+    // Each company's departments by name, and their ids in id order: looked up, not searched.
+    std::map<int, std::map<std::string, int>> m_departmentsByCompany;
     int m_nextOrgId = 101;
     int m_nextDepId = 501;
 };

@@ -2,7 +2,9 @@
 // The service's users with their roles, passwords and quotas.
 
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace standin::model {
@@ -29,14 +31,19 @@ public:
     int add(User user);
     User* find(int uid);
     const User* find(int uid) const;
+    // The user of lowest id with that mobile number; looked up, not searched, so that adding
+    // users one by one stays as fast as the table grows.
     User* findByMobile(const std::string& mobile);
     const User* findByMobile(const std::string& mobile) const;
+    // Changes a user's mobile number; the one way to change it, as the lookup by mobile follows it.
+    void setMobile(int uid, const std::string& mobile);
     bool remove(int uid);
     // Every user in id order.
     std::vector<const User*> all() const;
 
 private:
     std::map<int, User> m_users;
+    std::unordered_map<std::string, std::set<int>> m_uidsByMobile;
     int m_nextUid = 1001;
 };
 

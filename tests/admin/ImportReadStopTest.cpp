@@ -59,7 +59,9 @@ protected:
     void expectNothingImportedAndThePageUsable(const ImportRoad& road)
     {
         EXPECT_TRUE(server.requestsFor(road.sends).empty()) << road.name;
-        EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'\n').toStdString();
+        // Nothing said of the stopped read: the words heard are those of the good imports before.
+        const int said = messages.count();
+        EXPECT_EQ(messages.texts().filter(QStringLiteral("导入完成：")).size(), said) << messages.texts().join(u'\n').toStdString();
         EXPECT_TRUE(page->isEnabled());
         EXPECT_TRUE(testsupport::XlsReaders().isEmpty());
         EXPECT_TRUE(testsupport::XlsReaders(true).isEmpty()) << "a reader left unreaped";
@@ -67,6 +69,9 @@ protected:
         ASSERT_TRUE(admintest::WriteFixture(good, admintest::WithHeadingRows(road.goodRows)));
         EXPECT_EQ(road.run(*page, good), 0);
         EXPECT_EQ(server.requestsFor(road.sends).size(), 1u) << road.name;
+        // The good workbook's rows were all taken, which the import says.
+        ASSERT_EQ(messages.count(), said + 1) << messages.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(messages.texts().back().startsWith(QStringLiteral("导入完成："))) << messages.texts().back().toStdString();
     }
 
     static QString s_costly;

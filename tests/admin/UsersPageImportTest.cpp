@@ -689,6 +689,8 @@ TEST_F(UsersPageImportTest, FailedStaffWorkbookAndAnUnwritableTarget)
     EXPECT_EQ(messages.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
 }
 
+// A request the service refuses as a whole names its rows and the service's message before the
+// offer, which counts them with the rows refused before sending: they come back with the others.
 TEST_F(UsersPageImportTest, RequestFailingAsAWholeShowsItsMessageBeforeTheOffer)
 {
     signIn(admintest::kAdmin);
@@ -696,14 +698,16 @@ TEST_F(UsersPageImportTest, RequestFailingAsAWholeShowsItsMessageBeforeTheOffer)
     const admintest::WorkbookRows companyRows = {{"好公司", "91330100MA2NEW0009"}, {QVariant(), "x"}};
     server.queueAnswer("/agent/org/addOrg", ScriptedAnswer::Json(R"({"code":1010,"msg":"企业数据格式错误"})"));
     EXPECT_EQ(page->ImportCompanies(fixture(QStringLiteral("c.xlsx"), companyRows)), 0);
-    ASSERT_EQ(messages.texts(), (QStringList{QStringLiteral("企业数据格式错误"),
-                                             QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")}));
+    const QString gaveBack = QStringLiteral("导出的失败数据中包含这些行，错误原因列注明了结果。");
+    ASSERT_EQ(messages.texts(), (QStringList{QStringLiteral("服务拒绝了工作表第3行的1条公司，没有添加：企业数据格式错误。") + gaveBack,
+                                             QStringLiteral("公司录入失败2条,失败数据是否导出Excel?")}));
     EXPECT_EQ(messages.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
 
     const admintest::WorkbookRows staffRows = {{"演示代理记账有限公司", "记账一部", "甲", "13811110000"}};
     server.queueAnswer("/users/addUser", ScriptedAnswer::Json(R"({"code":1003,"msg":"没有权限"})"));
     EXPECT_EQ(page->ImportUsers(fixture(QStringLiteral("s.xlsx"), staffRows)), 0);
-    EXPECT_EQ(messages.texts().mid(2), QStringList{QStringLiteral("没有权限")});
+    EXPECT_EQ(messages.texts().mid(2), (QStringList{QStringLiteral("服务拒绝了工作表第3行的1条员工，没有添加：没有权限。") + gaveBack,
+                                                    QStringLiteral("员工录入失败1条,失败数据是否导出Excel?")}));
 }
 
 TEST_F(UsersPageImportTest, HeadingRowsAloneSendAndOfferNothing)
@@ -1160,7 +1164,7 @@ void UsersPageImportTest::importChartSheetFirst(const char* file)
         folder + QStringLiteral("chartsheet-failed.xlsx"));
     EXPECT_EQ(sent, (std::vector<QStringList>{{"甲公司", "", "工商银行", ""}}));
     EXPECT_TRUE(failed.empty());
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导入完成：1条公司已全部添加。")});
 }
 
 TEST_F(UsersPageImportTest, AChartSheetFirstIsPassedOverInXlsx)

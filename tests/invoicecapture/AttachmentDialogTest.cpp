@@ -458,16 +458,7 @@ TEST_F(AttachmentDialog, AFileThatHoldsItsOpeningHoldsNeitherTheCancelNorTheClos
         const auto dialog = openUnbound(1);
         server.clearRequests();
         pickers.queueOpen({pipes[0], folder + "/scan.jpg", pipes[1]});
-        testsupport::ReleaseAfterPatience release([&] {
-            bool held = false;
-            for (const QString& pipe : pipes) {
-                const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-                held = held || end >= 0;
-                if (end >= 0)
-                    ::close(end);
-            }
-            return held;
-        });
+        testsupport::ReleaseAfterPatience release([&] { return testsupport::PipesWrittenTo(pipes); });
         dialog->OnBnClickedAddAnnex();
         EXPECT_FALSE(release.Finish()) << "the work was held in a pipe's opening";
         const auto uploads = server.requestsFor("/invoicepur/uploadAnnex");

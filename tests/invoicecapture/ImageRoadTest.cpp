@@ -653,16 +653,7 @@ TEST_F(ImageRoad, APipeNamedAsAFileIsRefusedAtOnceAndTheRestSent)
     messages.queueAnswer(platform::AnswerOk);
     picker.queueOpen({pipes[0], pipes[1], picture(QStringLiteral("a.jpg"), "JPEG")});
     // Past the suite's bound the pipes are written to, which lets out a worker held in one.
-    testsupport::ReleaseAfterPatience release([&] {
-        bool held = false;
-        for (const QString& pipe : pipes) {
-            const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            held = held || end >= 0;
-            if (end >= 0)
-                ::close(end);
-        }
-        return held;
-    });
+    testsupport::ReleaseAfterPatience release([&] { return testsupport::PipesWrittenTo(pipes); });
     controller->OnBnClickedImageFiles();
     EXPECT_TRUE(waitForWorkers());
     EXPECT_FALSE(release.Finish()) << "the worker was held in a pipe's opening";

@@ -6,13 +6,33 @@
 
 #include "support/Waits.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace testsupport {
+
+// A release for pipes picked as files: each is opened for writing, which lets out a reader held
+// in its opening; whether one was held.
+inline bool PipesWrittenTo(const QStringList& pipes)
+{
+    bool held = false;
+    for (const QString& pipe : pipes) {
+        const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        held = held || end >= 0;
+        if (end >= 0)
+            ::close(end);
+    }
+    return held;
+}
 
 class ReleaseAfterPatience {
 public:

@@ -59,11 +59,6 @@ int main(int argc, char** argv)
     uikit::InstallFilePicker();
     uikit::InstallFileOpener();
     PrintDialogPrinterPicker::Install();
-    if (pooledThreads == platform::PooledThreadsStarted::None) {
-        // Not one thread could be started: no picture could be painted, no request sent.
-        platform::ShowMessage(OutOfMemoryText(), platform::MsgIconError);
-        platform::EndWithoutWaitingForThePool(1);
-    }
     admin::RegisterAdminPages();
     invoicemanage::RegisterInvoiceManagePages();
     invoicecapture::RegisterInvoiceCapturePages();
@@ -74,8 +69,16 @@ int main(int argc, char** argv)
     {
         LiveShellServices services;
         CParvaneSysAgentApp theApp(services);
-        if (theApp.InitInstance())
-            result = QApplication::exec();
+        if (theApp.InitInstance()) {
+            if (pooledThreads == platform::PooledThreadsStarted::None) {
+                // Not one thread could be started: no large picture could be painted, no request
+                // sent. The start that found another copy running has ended already.
+                platform::ShowMessage(OutOfMemoryText(), platform::MsgIconError);
+                result = 1;
+            } else {
+                result = QApplication::exec();
+            }
+        }
         theApp.ExitInstance();
     }
     // Started short of memory, the application object would wait at its end for ever; a worker

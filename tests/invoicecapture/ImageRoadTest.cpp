@@ -669,12 +669,14 @@ TEST_F(ImageRoad, APipeNamedAsAFileIsRefusedAtOnceAndTheRestSent)
 // of the host, and the next pick is read and sent. The GUI thread waited for that worker for good.
 TEST_F(ImageRoad, AFileOnAStalledShareHoldsNeitherTheCancelNorTheClose)
 {
-    for (const bool close : {false, true}) {
+    for (const auto& [family, close] : {std::pair{CaptureFamily::PurchasePage, false}, std::pair{CaptureFamily::PurchasePage, true},
+                                        std::pair{CaptureFamily::BillInvoiceList, false}}) {
         SCOPED_TRACE(close ? "the host closes" : "取消");
-        imageHost(CaptureFamily::PurchasePage);
+        SCOPED_TRACE(int(family));
+        imageHost(family);
         server.clearRequests();
         const QStringList before = WorkFolderFiles();
-        testsupport::StalledShare share(folder + (close ? QStringLiteral("/closed-share") : QStringLiteral("/cancelled-share")));
+        testsupport::StalledShare share(folder + QStringLiteral("/share-%1-%2").arg(int(family)).arg(close));
         if (!share.mounted())
             GTEST_SKIP() << "no FUSE file system can be mounted here";
         picker.queueOpen({share.path(QStringLiteral("x.pdf"))});
@@ -719,7 +721,7 @@ TEST_F(ImageRoad, AFileOnAStalledShareHoldsNeitherTheCancelNorTheClose)
         picker.queueOpen({picture(QStringLiteral("after.jpg"), "JPEG")});
         controller->OnBnClickedImageFiles();
         EXPECT_TRUE(waitForWorkers());
-        EXPECT_EQ(uploadedFiles(kPurchaseUpload).count("after.jpg"), 1u);
+        EXPECT_EQ(uploadedFiles(family == CaptureFamily::PurchasePage ? kPurchaseUpload : kBillUpload).count("after.jpg"), 1u);
     }
 }
 

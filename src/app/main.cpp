@@ -4,12 +4,16 @@
 #include "export/PrintDialogPrinterPicker.h"
 #include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
+#include "foundation/WorkerFailure.h"
+#include "platform/BoundedThread.h"
 #include "platform/FreedMemory.h"
+#include "platform/MessageBox.h"
 #include "platform/HelperProcess.h"
 #include "platform/PooledThreads.h"
 #include "reimburse/ReimbursePages.h"
 #include "review/ReviewPages.h"
 #include "shell/CParvaneSysAgentApp.h"
+#include "shell/CaughtEventsApplication.h"
 #include "shell/LiveShellServices.h"
 #include "shell/SingleInstanceLock.h"
 #include "uikit/ChineseQtTexts.h"
@@ -36,10 +40,10 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // What a finished job freed can go back to the system, wherever its threads allocated it.
     platform::ShareOneHeapAcrossThreads();
-    QApplication application(argc, argv);
+    CaughtEventsApplication application(argc, argv);
     // Out of memory later, a picture's conversion or painting must not wait for ever on a pooled
     // thread that could not be created: they are all created now.
-    const bool pooledThreadsStarted = platform::StartPooledThreads();
+    const platform::PooledThreadsStarted pooledThreads = platform::StartPooledThreads();
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions
     // the libraries write and read them with (libxlsxwriter's snprintf, strtod) follow
@@ -65,12 +69,21 @@ int main(int argc, char** argv)
     {
         LiveShellServices services;
         CParvaneSysAgentApp theApp(services);
-        if (theApp.InitInstance())
-            result = QApplication::exec();
+        if (theApp.InitInstance()) {
+            if (pooledThreads == platform::PooledThreadsStarted::None) {
+                // Not one thread could be started: no large picture could be painted, no request
+                // sent. The start that found another copy running has ended already.
+                platform::ShowMessage(OutOfMemoryText(), platform::MsgIconError);
+                result = 1;
+            } else {
+                result = QApplication::exec();
+            }
+        }
         theApp.ExitInstance();
     }
-    // Started short of memory, the application object would wait at its end for ever.
-    if (!pooledThreadsStarted) {
+    // Started short of memory, the application object would wait at its end for ever; a worker
+    // given up on (held in a system call) may wake inside the static objects' destructors.
+    if (pooledThreads != platform::PooledThreadsStarted::All || platform::BoundedThread::GivenUpStillRunning() > 0) {
         g_hAppMutex.release();
         platform::EndWithoutWaitingForThePool(result);
     }

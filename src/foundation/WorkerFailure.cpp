@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <system_error>
 
 namespace {
 // The works a test asked to throw; the count spares every other worker the lock.
@@ -43,6 +44,9 @@ QString LogWorkerFailure(const QString& what) noexcept
         throw;
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
+    } catch (const std::system_error& e) {
+        // A thread that could not be started: the system had no memory or threads left for it.
+        outOfMemory = e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory;
     } catch (...) {
     }
     try {

@@ -11,7 +11,8 @@
 #include <utility>
 
 // Logs the exception being handled (call it inside a catch) with what the worker does; returns
-// its text for the failure the worker reports: OutOfMemoryText() when the memory ran out.
+// its text for the failure the worker reports: OutOfMemoryText() when the memory ran out, or no
+// thread could be started for lack of it (std::system_error of EAGAIN or ENOMEM).
 QString LogWorkerFailure(const QString& what) noexcept;
 
 // What the user is told of work that failed because the memory ran out.

@@ -87,7 +87,8 @@ public:
     // (print too, at the same resolution), and a costly page is refused there after 6 s. A
     // document may take a minute and a half, twice the longest text measured, so it is taken on
     // a crowded core too: hundreds of text pages or scans pass, a few drawings followed by many
-    // light pages too; pages that even empty could not fit (10^4 A4 pages) are refused as soon
+    // light pages too (10^4 empty A4 pages fit); pages that even empty could not fit (10^5 A4
+    // pages) are refused as soon
     // as that shows, and more pages than the cheapest real pages could fit (10^6 tiny ones) as
     // soon as the document is opened (the helper's forecast, DocumentCheckForecast), else at the
     // document's time.

@@ -337,38 +337,6 @@ bool PdfPageDrawing::OpensWithPages(int pdf)
     return opened.Document().isOk() && opened.Document().getNumPages() >= 1;
 }
 
-bool PdfPageDrawing::OpensWithPages(const QString& pdfPath)
-{
-    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
-    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
-    // A locked document does not open: Poppler has not read its pages.
-    return document.isOk() && document.getNumPages() >= 1;
-}
-
-bool PdfPageDrawing::PagePicturesWhole(const QString& pdfPath, Outcome* why, bool drawn)
-{
-    Outcome unused = Outcome::Rendered;
-    Outcome& outcome = why ? *why : unused;
-    outcome = Outcome::NoPage;
-    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
-    DocumentCheck check(pdfPath);
-    const int count = check.PageCount();
-    if (count < 0)
-        return false;
-    for (int page = 1; page <= count; ++page)
-        if (!check.PageWhole(page, outcome, drawn))
-            return false;
-    outcome = Outcome::Rendered;
-    return true;
-}
-
-PdfPageDrawing::DocumentCheck::DocumentCheck(const QString& pdfPath)
-    : m_path(pdfPath), m_document(std::make_unique<PDFDoc>(std::make_unique<GooString>(pdfPath.toStdString())))
-{
-    if (m_document->isOk())
-        m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
-}
-
 PdfPageDrawing::DocumentCheck::DocumentCheck(int pdf, const QString& name) : m_path(name)
 {
     DescriptorDocument opened(pdf);

@@ -24,17 +24,14 @@ class PdfPageDrawing {
 public:
     using Outcome = CPdfPageRenderer::Outcome;
 
+    // By path: for the fuzz target and the benches that draw in their own process.
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
                               Outcome* why = nullptr);
-    static bool OpensWithPages(const QString& pdfPath);
     // The same for the document open at pdf (the page helper's: it opens no path); the picture
     // comes as the bytes the file at imageName would hold, for the caller to write.
     static int PdfPageToImageBytes(int pdf, const QString& imageName, QByteArray& image, int& pageCount, int page,
                                    std::stop_token stop = {}, Outcome* why = nullptr);
     static bool OpensWithPages(int pdf);
-    // drawn: each page is also drawn, as the viewer draws it, and refused when that fails. why,
-    // when given, tells why not (NoPage: the document does not open).
-    static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr, bool drawn = false);
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop = {});
 
     // An empty page of this size in points checked as DocumentCheck::PageWhole checks a page:
@@ -52,7 +49,6 @@ public:
     // document opened once: pictures found whole on one page are not read again for the next.
     class DocumentCheck {
     public:
-        explicit DocumentCheck(const QString& pdfPath);
         // The document open at pdf, known by name.
         DocumentCheck(int pdf, const QString& name);
         ~DocumentCheck();
@@ -62,7 +58,8 @@ public:
         const QString& Path() const { return m_path; }
         // The document's page count; -1 when it does not open.
         int PageCount() const;
-        // As PagePicturesWhole for one page (1-based); why tells why not (Damaged, TooComplex,
+        // Whether every picture on the page (1-based) holds its picture whole, and, drawn, the
+        // page also draws as the viewer draws it; why tells why not (Damaged, TooComplex,
         // TooLarge, or Failed when the drawing failed otherwise).
         bool PageWhole(int page, Outcome& why, bool drawn);
         // The page's size in points as it is shown (turned as it is); empty when it is not there.

@@ -12,6 +12,7 @@
 #include "imaging/PdfPageChild.h"
 #include "invoicecapture/PickedFilesPreparer.h"
 #include "invoicecapture/PickedFilesProgress.h"
+#include "platform/BoundedThread.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -419,12 +421,15 @@ QString CDlgEditAnnex::UploadNames(const QStringList& chosenFiles)
 
 void CDlgEditAnnex::TellWork(const QString& words)
 {
-    platform::PostQueued(this, [this, words] {
-        // Words that arrive after the work ended say nothing any more.
-        if (!m_addStop)
-            return;
-        m_workLine->setText(m_workLine->fontMetrics().elidedText(words, Qt::ElideMiddle, m_workLine->contentsRect().width()));
-        m_workLine->setToolTip(words);
+    // A work given up on (held in a system call after the dialog closed) tells no one.
+    platform::BoundedThread::WhileWaitedFor([&] {
+        platform::PostQueued(this, [this, words] {
+            // Words that arrive after the work ended say nothing any more.
+            if (!m_addStop)
+                return;
+            m_workLine->setText(m_workLine->fontMetrics().elidedText(words, Qt::ElideMiddle, m_workLine->contentsRect().width()));
+            m_workLine->setToolTip(words);
+        });
     });
 }
 
@@ -484,32 +489,39 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
         std::stop_source stop;
         m_addStop = &stop;
         ShowAddRunning(true);
-        Outcome outcome = RunStoppable<Outcome>(
-            [this, files, uid, owner, purchase](std::stop_token token) {
-                return CatchWorkerFailure(
-                    QStringLiteral("attachment upload"),
-                    [&] {
-                        Outcome result;
-                        result.prepared = PrepareUpload(files, token);
-                        if (result.prepared.copies.Paths().empty() || token.stop_requested()) return result;
-                        TellWork(QStringLiteral("附件上传中···"));
-                        const QString names = UploadNames(result.prepared.chosen);
-                        const std::vector<QString>& paths = result.prepared.copies.Paths();
-                        result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, paths, names, &result.msg)
-                                               : theWebClient.UploadAnnexReimb(uid, owner, paths, names, &result.msg);
-                        result.prepared.copies.RemoveAll();
-                        return result;
-                    },
-                    [](const QString& why) {
-                        // Handled where the memory may have run out: nothing is allocated here,
-                        // the files are named once the work is back on the window's thread.
-                        Outcome failed;
-                        failed.failed = true;
-                        failed.outOfMemory = why == OutOfMemoryText();
-                        return failed;
-                    });
-            },
-            stop.get_token());
+        Outcome outcome;
+        try {
+            outcome = RunStoppable<Outcome>(
+                [this, files, uid, owner, purchase](std::stop_token token) {
+                    return CatchWorkerFailure(
+                        QStringLiteral("attachment upload"),
+                        [&] {
+                            Outcome result;
+                            result.prepared = PrepareUpload(files, token);
+                            if (result.prepared.copies.Paths().empty() || token.stop_requested()) return result;
+                            TellWork(QStringLiteral("附件上传中···"));
+                            const QString names = UploadNames(result.prepared.chosen);
+                            const std::vector<QString>& paths = result.prepared.copies.Paths();
+                            result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, paths, names, &result.msg)
+                                                   : theWebClient.UploadAnnexReimb(uid, owner, paths, names, &result.msg);
+                            result.prepared.copies.RemoveAll();
+                            return result;
+                        },
+                        [](const QString& why) {
+                            // Handled where the memory may have run out: nothing is allocated here,
+                            // the files are named once the work is back on the window's thread.
+                            Outcome failed;
+                            failed.failed = true;
+                            failed.outOfMemory = why == OutOfMemoryText();
+                            return failed;
+                        });
+                },
+                stop.get_token());
+        } catch (const std::system_error&) {
+            // No thread to read and send the files: each is named with the reason.
+            outcome.failed = true;
+            outcome.outOfMemory = true;
+        }
         m_addStop = nullptr;
         ShowAddRunning(false);
         if (outcome.failed) {

@@ -24,6 +24,10 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
 namespace {
 
 constexpr int kPollAfterUploadMs = 2000;
@@ -168,7 +172,10 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
     const UploadTarget target = CurrentUploadTarget();
     m_host.CaptureStarting();
     ++m_nRunningWorkers;
-    LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
+    // The copies of picked files are the worker's to send or remove; kept for a worker that
+    // never started.
+    const std::vector<QString> copies = data.nCollectionType == ImageFiles ? data.vecPaths : std::vector<QString>{};
+    const int worker = LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
                      std::stop_token stop) -> std::function<void()> {
         UploadOutcome outcome = CatchWorkerFailure(
             QStringLiteral("invoice upload"), [&] { return UploadThreadProc(data, target, stop); },
@@ -184,28 +191,46 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
         outcome.failedFileNames.insert(outcome.failedFileNames.begin(), notPrepared.begin(), notPrepared.end());
         return [this, outcome = std::move(outcome)] { OnUploadWorkerEnded(outcome); };
     });
+    if (worker == 0) {
+        // No thread for the upload (the user was told): nothing is sent, no copy stays.
+        for (const QString& copy : copies)
+            QFile::remove(copy);
+        CountWorkerEnded();
+    }
 }
 
 int CaptureController::LaunchWorker(WorkerJob job)
 {
     const int id = ++m_nextWorkerId;
     Worker& worker = m_workers[id];
-    worker.thread = std::thread([this, id, job = std::move(job), stop = worker.stop.get_token()] {
-        // Each job reports its own failures; what still escapes one ends the worker without its
-        // completion, never the program.
-        std::function<void()> completion;
-        try {
-            const webservice::TransferStopScope lent(stop);
-            completion = job(stop);
-        } catch (...) {
-            LogWorkerFailure(QStringLiteral("capture worker"));
-        }
-        try {
-            platform::PostQueued(this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); });
-        } catch (...) {
-            LogWorkerFailure(QStringLiteral("capture worker's report"));
-        }
-    });
+    try {
+        worker.thread = platform::BoundedThread([this, id, job = std::move(job), stop = worker.stop.get_token()] {
+            // Each job reports its own failures; what still escapes one ends the worker without its
+            // completion, never the program.
+            std::function<void()> completion;
+            try {
+                const webservice::TransferStopScope lent(stop);
+                completion = job(stop);
+            } catch (...) {
+                LogWorkerFailure(QStringLiteral("capture worker"));
+            }
+            try {
+                // A worker given up on (its host closed meanwhile) reports to no one.
+                platform::BoundedThread::WhileWaitedFor([&] {
+                    platform::PostQueued(this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); });
+                });
+            } catch (...) {
+                LogWorkerFailure(QStringLiteral("capture worker's report"));
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread left to start (memory or the user's threads run out): the work is not done,
+        // and the program goes on.
+        LogWorkerFailure(QStringLiteral("capture worker's start"));
+        m_workers.erase(id);
+        platform::ShowMessage(OutOfMemoryText(), platform::MsgIconError);
+        return 0;
+    }
     return id;
 }
 
@@ -214,8 +239,8 @@ void CaptureController::FinishWorker(int id, const std::function<void()>& comple
     const auto found = m_workers.find(id);
     if (found == m_workers.end())
         return;  // cancelled, or already finished by WaitForWorker
-    if (found->second.thread.joinable())
-        found->second.thread.join();
+    // Its thread posted this as its last step.
+    found->second.thread.JoinWithin();
     m_workers.erase(found);
     if (completion)
         completion();
@@ -226,8 +251,18 @@ void CaptureController::WaitForWorker(int id)
     const auto found = m_workers.find(id);
     if (found == m_workers.end())
         return;
-    if (found->second.thread.joinable())
-        found->second.thread.join();
+    Worker& worker = found->second;
+    if (!worker.thread.WaitEnded(platform::BoundedThread::kStoppedWorkerBound)) {
+        // Still at work unstopped: its completion comes through the event loop when it ends.
+        if (!worker.stop.stop_requested())
+            return;
+        // Stopped and still held (in a system call that does not return): given up. What it
+        // would have brought is dropped.
+        worker.thread.JoinWithin(std::chrono::milliseconds(0));
+        m_workers.erase(found);
+        return;
+    }
+    worker.thread.JoinWithin();
     // The thread posted its completion before it ended; run it now rather than at some later turn
     // of the event loop.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -235,9 +270,11 @@ void CaptureController::WaitForWorker(int id)
 
 void CaptureController::PostWhileRunning(std::stop_token stop, std::function<void()> call)
 {
-    platform::PostQueued(this, [stop = std::move(stop), call = std::move(call)] {
-        if (!stop.stop_requested())
-            call();
+    platform::BoundedThread::WhileWaitedFor([&] {
+        platform::PostQueued(this, [stop = std::move(stop), call = std::move(call)] {
+            if (!stop.stop_requested())
+                call();
+        });
     });
 }
 
@@ -252,9 +289,11 @@ void CaptureController::CancelAndJoinWorkers()
 {
     for (auto& [id, worker] : m_workers)
         worker.stop.request_stop();
+    // One bound for them all: each heard the stop at the same moment.
+    const auto deadline = std::chrono::steady_clock::now() + platform::BoundedThread::kStoppedWorkerBound;
     for (auto& [id, worker] : m_workers) {
-        if (worker.thread.joinable())
-            worker.thread.join();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        worker.thread.JoinWithin(std::max(left, std::chrono::milliseconds(0)));
     }
     m_workers.clear();
     m_nRunningWorkers = 0;

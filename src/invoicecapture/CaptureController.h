@@ -14,6 +14,7 @@
 #include "foundation/ThreadData.h"
 #include "invoicecapture/CaptureHost.h"
 #include "invoicecapture/TypedInvoiceWatch.h"
+#include "platform/BoundedThread.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 class AcceleratorKeyFilter;
@@ -155,9 +155,12 @@ public:
     void StartUploadWorker(ThreadData data);
     // Runs a job on a thread of its own under its own stop; its transfers stop with it. The
     // completion runs on the GUI thread unless the workers were cancelled first. The caller
-    // counts the worker. Returns the worker's id.
+    // counts the worker. Returns the worker's id; 0 when no thread could be started, which the
+    // user is told ("内存不足"): the job then never runs.
     int LaunchWorker(WorkerJob job);
     // Stops every running worker, waits for them and drops their completions; the counts go to 0.
+    // A worker that does not end within a bound (held in a system call) is given up: it runs on,
+    // reaching nothing of this controller or its host.
     void CancelAndJoinWorkers();
 
     // The upload worker's job: files (collection types 1, 5) are uploaded one by one and deleted
@@ -195,11 +198,12 @@ private:
 
     struct Worker {
         std::stop_source stop;
-        std::thread thread;
+        platform::BoundedThread thread;
     };
 
     void FinishWorker(int id, const std::function<void()>& completion);
-    // Waits until the worker returned and runs its completion (nothing once it was cancelled).
+    // Waits until the worker returned and runs its completion (nothing once it was cancelled). A
+    // stopped worker that does not end within a bound is given up, its completion dropped.
     void WaitForWorker(int id);
     // Requests the worker's stop; its completion, when it runs, hears it.
     void StopWorker(int id);

@@ -9,6 +9,7 @@
 #include "imaging/PdfPageChild.h"
 #include "invoicecapture/PickedFilesPreparer.h"
 #include "invoicecapture/PickedFilesProgress.h"
+#include "platform/BoundedThread.h"
 #include "platform/FilePicker.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "uikit/CDlgProgress.h"
@@ -77,14 +78,15 @@ void CaptureController::OnBnClickedImageFiles()
                 // None of the files is uploaded: each is named as not prepared, with the reason
                 // when the memory ran out, and the progress is through with them, or its dialog
                 // would wait for them for ever.
-                progress.SetPos(int(files.size()) * PickedFilesProgress::kStepsPerFile);
+                platform::BoundedThread::WhileWaitedFor([&] { progress.SetPos(int(files.size()) * PickedFilesProgress::kStepsPerFile); });
                 PreparedFiles failed;
                 const QString reason = why == OutOfMemoryText() ? why : QString();
                 for (const QString& file : files)
                     failed.unprepared.push_back(NamedWithReason(QFileInfo(file).fileName(), reason));
                 return failed;
             });
-        progress.ShowProgress(false);
+        // A worker given up on (its host closed while it was held) tells no progress any more.
+        platform::BoundedThread::WhileWaitedFor([&] { progress.ShowProgress(false); });
         if (stop.stop_requested())
             return {};
         // The copies go with the completion when the workers are cancelled before it runs.
@@ -94,6 +96,11 @@ void CaptureController::OnBnClickedImageFiles()
                 StartImageBatches(std::move(*shared));
         };
     });
+    if (worker == 0) {
+        // No thread to prepare the files (the user was told).
+        progress.ShowProgress(false);
+        return;
+    }
     // Rejected: the user cancelled (or the host is closing, which cancelled the workers already).
     m_imageProgressShown = true;
     const int ended = progress.exec();
@@ -112,8 +119,10 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(const 
     // checking an invoice's page.
     PdfPageChild documentCheck;
     const PickedFilesProgress told(int(files.size()), [&progress](int position, const QString& words) {
-        progress.SetPos(position);
-        progress.SetDetailText(words);
+        platform::BoundedThread::WhileWaitedFor([&] {
+            progress.SetPos(position);
+            progress.SetDetailText(words);
+        });
     });
     PickedFilesPreparer::Prepare(files, folder, documentCheck, told, stop,
                                  [&prepared](const QString&, const QString& name, const QString& copy, const QString& reason) {
@@ -127,8 +136,10 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(const 
     if (stop.stop_requested())
         return {};  // its copies go with it
     if (family == CaptureFamily::BillInvoiceList) {
-        progress.SetTitleText(QStringLiteral("发票上传中···"));
-        progress.SetDetailText(QString());
+        platform::BoundedThread::WhileWaitedFor([&] {
+            progress.SetTitleText(QStringLiteral("发票上传中···"));
+            progress.SetDetailText(QString());
+        });
     }
     return prepared;
 }

@@ -62,7 +62,7 @@ void CaptureController::OnBnClickedScanner()
     m_host.CaptureStarting();
     ++m_nRunningWorkers;
     m_bScanning = true;
-    LaunchWorker([this, document, job = std::move(job)](std::stop_token stop) -> std::function<void()> {
+    const int worker = LaunchWorker([this, document, job = std::move(job)](std::stop_token stop) -> std::function<void()> {
         const ScanReport report = [this, stop](ScanEvent event) {
             PostWhileRunning(stop, [this, event] {
                 if (event == ScanEvent::ScannerReported)
@@ -79,6 +79,11 @@ void CaptureController::OnBnClickedScanner()
                                                  });
         return [this, outcome = std::move(outcome)] { OnScanWorkerEnded(outcome); };
     });
+    if (worker == 0) {
+        // No thread for the scan (the user was told): nothing scans.
+        m_bScanning = false;
+        CountWorkerEnded();
+    }
 }
 
 int CaptureController::ScanPollInterval() const

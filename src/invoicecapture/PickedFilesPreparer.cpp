@@ -4,9 +4,50 @@
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
+#include "foundation/OutputFile.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Read and written at a time: the stop is heard between pieces.
+constexpr qint64 kCopyPiece = qint64(1) << 20;
+
+}  // namespace
+
+PickedFilesPreparer::Copied PickedFilesPreparer::CopyHearingStop(const QString& file, const QString& copy, const std::stop_token& stop)
+{
+    // Opened without waiting and only when it is a regular file: a pipe or a device at the path
+    // would hold the opening, or a read, until someone writes to it.
+    const platform::ReadOnlyFile source(file);
+    if (!source.IsOpen())
+        return Copied::NotOpened;
+    OutputFile target(copy, OutputFile::AtTarget::KeepExisting);
+    if (!target.open())
+        return Copied::Failed;
+    const std::unique_ptr<char[]> piece(new char[kCopyPiece]);
+    for (;;) {
+        if (stop.stop_requested())
+            return Copied::Stopped;
+        const ssize_t got = ::read(source.Descriptor(), piece.get(), size_t(kCopyPiece));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Copied::Failed;
+        if (got == 0)
+            break;
+        if (target.write(piece.get(), got) != got)
+            return Copied::Failed;
+    }
+    return target.commit() ? Copied::Whole : Copied::Failed;
+}
 
 bool PickedFilesPreparer::IsScaledPicture(const QString& name)
 {
@@ -31,11 +72,21 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
         const bool picture = IsScaledPicture(name);
         told.Reading(done, name, !picture);
         if (picture) {
-            CA4Scaler::Failure failure = CA4Scaler::Failure::None;
-            if (!CA4Scaler::ScaleImageToA4(file, copy, folder, &failure)) {
-                copy.clear();
-                reason = DocumentFileCheck::NotScaledText(file, failure == CA4Scaler::Failure::NotRead);
+            // The picture is read from a copy of its bytes, made as a document's is, under a name
+            // apart from the clock's names that the copies take.
+            const QString bytes = folder + QStringLiteral("/picked-") + QUuid::createUuid().toString(QUuid::Id128);
+            const Copied copied = CopyHearingStop(file, bytes, stop);
+            if (copied == Copied::Stopped) {
+                QFile::remove(bytes);
+                break;
             }
+            CA4Scaler::Failure failure = CA4Scaler::Failure::NotRead;
+            if (copied != Copied::Whole || !CA4Scaler::ScaleImageToA4(bytes, copy, folder, &failure)) {
+                copy.clear();
+                reason = copied == Copied::NotOpened ? DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened)
+                                                     : DocumentFileCheck::NotScaledText(bytes, failure == CA4Scaler::Failure::NotRead);
+            }
+            QFile::remove(bytes);
         } else {
             // The copy keeps the text from the chosen name's last "." on as its extension, which
             // tells the check and the service what it is.
@@ -43,10 +94,15 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
             copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
             // The batch's helper, when none runs yet, starts while the file is copied.
             documentCheck.StartHelper();
-            if (!QFile::copy(file, copy)) {
+            const Copied copied = CopyHearingStop(file, copy, stop);
+            if (copied == Copied::Stopped) {
+                QFile::remove(copy);
+                break;
+            }
+            if (copied != Copied::Whole) {
                 QFile::remove(copy);
                 copy.clear();
-                if (!QFileInfo(file).isReadable())
+                if (copied == Copied::NotOpened)
                     reason = DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened);
             } else {
                 const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(copy, documentCheck, stop, told.Pages(done, name));

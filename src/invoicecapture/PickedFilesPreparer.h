@@ -6,7 +6,8 @@
 // as it is, then judged on the copy by the page helper (DocumentFileCheck), which is handed that
 // copy open. So the bytes checked are the bytes kept: a file replaced at its path while it is
 // checked, or after, changes nothing that is sent. A copy that is refused, or whose check was cut
-// short by the stop, is removed at once.
+// short by the stop, is removed at once. A picked path that is no regular file (a pipe named
+// x.pdf) is refused at once, and a copy hears the stop between its pieces.
 //
 // Runs on the worker that prepares the files; the progress is told there as well.
 
@@ -34,4 +35,11 @@ public:
     // documentCheck reads every document of the pick: a batch pays for one helper's start.
     static void Prepare(const QStringList& files, const QString& folder, PdfPageChild& documentCheck, const PickedFilesProgress& told,
                         const std::stop_token& stop, const OnFile& onFile);
+
+private:
+    enum class Copied { Whole, NotOpened, Failed, Stopped };
+    // Copies file to copy (a free name in the work folder) in pieces, hearing the stop between
+    // them. Only a regular file is copied, opened without waiting; a copy not made whole is not
+    // left at its name.
+    static Copied CopyHearingStop(const QString& file, const QString& copy, const std::stop_token& stop);
 };

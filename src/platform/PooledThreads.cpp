@@ -16,7 +16,7 @@ namespace {
 constexpr int kStartWaitMs = 10'000;
 }  // namespace
 
-bool StartPooledThreads()
+PooledThreadsStarted StartPooledThreads()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
@@ -36,11 +36,11 @@ bool StartPooledThreads()
         ++started;
     released->release(wanted);
     if (started == wanted)
-        return true;
-    // Work beyond the threads that run waits for one of them, rather than for a thread to come.
+        return PooledThreadsStarted::All;
+    // The limit stays: the threads that never came count against it as busy for good, which
+    // leaves exactly the running ones to hand pieces to, and none to create.
     qWarning("only %d of the %d pooled threads could be started", started, wanted);
-    pool->setMaxThreadCount(qMax(started, 1));
-    return false;
+    return started == 0 ? PooledThreadsStarted::None : PooledThreadsStarted::Some;
 }
 
 [[noreturn]] void EndWithoutWaitingForThePool(int status)

@@ -237,7 +237,7 @@ bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& shee
 {
     m_failure = SpreadsheetReadFailure::None;
     m_overCellCap = false;
-    ZipArchive zip(m_limits.maxUncompressedBytes);
+    ZipArchive zip(m_limits.maxUncompressedBytes, m_stop);
     if (!zip.open(path, error)) {
         m_failure = SpreadsheetReadFailure::Damaged;
         return false;

@@ -28,7 +28,21 @@ private:
 };
 }  // namespace
 
-ZipArchive::ZipArchive(qint64 inflateBudget) : m_budget(inflateBudget) {}
+ZipArchive::ZipArchive(qint64 inflateBudget, std::stop_token stop) : m_budget(inflateBudget), m_stop(std::move(stop)) {}
+
+bool ZipArchive::takePiece(qint64 bytes, QString& error)
+{
+    if (m_stop.stop_requested()) {
+        error = QStringLiteral("the read was stopped");
+        return false;
+    }
+    m_budget -= bytes;
+    if (m_budget < 0) {
+        error = QStringLiteral("workbook content too large");
+        return false;
+    }
+    return true;
+}
 
 ZipArchive::~ZipArchive()
 {
@@ -105,9 +119,8 @@ bool ZipArchive::readEveryMember(QString& error, const MemberCheck& onMember)
             }
             if (read == 0)
                 break;
-            m_budget -= read;
-            if (m_budget < 0) {
-                error = QStringLiteral("%1: content too large").arg(member);
+            if (!takePiece(read, error)) {
+                error = QStringLiteral("%1: %2").arg(member, error);
                 return false;
             }
             if (onMember)
@@ -150,11 +163,14 @@ bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlS
     }
     QXmlStreamReader xml;
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    // Bytes fed since the reader last handed out a token: the token under way is held whole.
+    qint64 sinceToken = 0;
     for (;;) {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.hasError())
                 break;
+            sinceToken = 0;
             if (!onToken(xml))
                 return false;
         }
@@ -167,9 +183,12 @@ bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlS
         }
         if (read == 0)
             break;  // the document ended early: still PrematureEndOfDocumentError
-        m_budget -= read;
-        if (m_budget < 0) {
-            error = QStringLiteral("workbook content too large");
+        if (!takePiece(read, error))
+            return false;
+        sinceToken += read;
+        if (sinceToken > kTokenBytes) {
+            m_tokenTooLong = true;
+            error = QStringLiteral("%1: a token longer than %2 MB").arg(member).arg(kTokenBytes >> 20);
             return false;
         }
         xml.addData(QByteArray(chunk.constData(), qsizetype(read)));
@@ -189,6 +208,10 @@ bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXm
         return streamXml(member, onToken, error);  // words the missing part
     const qint64 budgetBefore = m_budget;
     auto fullReader = [&] {
+        if (m_stop.stop_requested()) {
+            error = QStringLiteral("the read was stopped");
+            return false;
+        }
         m_budget = budgetBefore;
         error.clear();
         reset();
@@ -200,16 +223,21 @@ bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXm
     // The member is inflated as the reader asks for it; one that cannot be read, goes over the
     // budget or is larger than the quick road takes is left to the full reader.
     qint64 inflated = 0;
+    qint64 sinceToken = 0;
     PlainXmlReader plain([&](char* into, qint64 room) -> qint64 {
+        if (m_stop.stop_requested())
+            return -1;
         const zip_int64_t read = zip_fread(file.get(), into, zip_uint64_t(room));
         if (read <= 0)
             return read < 0 ? -1 : 0;
         m_budget -= read;
         inflated += read;
-        return m_budget < 0 || inflated > kPlainBytes ? -1 : qint64(read);
+        sinceToken += read;
+        return m_budget < 0 || inflated > kPlainBytes || sinceToken > kTokenBytes ? -1 : qint64(read);
     });
     for (;;) {
         const PlainXmlReader::Token token = plain.readNext();
+        sinceToken = 0;
         if (token == PlainXmlReader::Token::End)
             return true;
         if (token == PlainXmlReader::Token::GaveUp || !onPlain(plain))

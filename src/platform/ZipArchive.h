@@ -1,11 +1,14 @@
 #pragma once
 // A zip package opened read-only with libzip whose XML members are parsed as they inflate.
 // Every byte inflated counts against one budget for the whole package, so a zip bomb ends in
-// an error instead of exhausting memory or time.
+// an error instead of exhausting memory or time. No token of an XML member may span more than
+// kTokenBytes (an XML reader holds a token whole until it ends), and the stop is heard between
+// pieces of every member, not only between tokens.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <stop_token>
 
 class QXmlStreamReader;
 struct zip;
@@ -16,7 +19,8 @@ class PlainXmlReader;
 
 class ZipArchive {
 public:
-    explicit ZipArchive(qint64 inflateBudget);
+    // stop, once requested, ends any read at its next piece with an error.
+    explicit ZipArchive(qint64 inflateBudget, std::stop_token stop = {});
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -44,16 +48,24 @@ public:
                  const std::function<bool(QXmlStreamReader&)>& onToken, const std::function<void()>& reset, QString& error);
 
     static constexpr qint64 kPlainBytes = 64LL * 1024 * 1024;
+    // The most bytes one token of a member may span: a cell holds at most 32,767 characters (at
+    // most 128 KB of UTF-8), so a longer text, name or run of blanks is no workbook's.
+    static constexpr qint64 kTokenBytes = 4LL * 1024 * 1024;
 
-    // Whether a read stopped because the members inflated past the budget.
-    bool overBudget() const { return m_budget < 0; }
+    // Whether a read stopped because the members inflated past the budget, or a token of one
+    // spanned more than kTokenBytes.
+    bool overBudget() const { return m_budget < 0 || m_tokenTooLong; }
     // The sizes the archive states for its members once inflated, added up.
     qint64 statedInflatedBytes() const;
 
 private:
     static QString OpenError(int code);
+    // Counts a piece inflated; false with error when the budget is spent or the stop requested.
+    bool takePiece(qint64 bytes, QString& error);
     struct zip* m_zip = nullptr;
     qint64 m_budget;
+    std::stop_token m_stop;
+    bool m_tokenTooLong = false;
 };
 
 }  // namespace platform

@@ -29,14 +29,20 @@
 //
 // Whatever the work throws is thrown again on the calling thread, as if it had made the call
 // itself: never out of the worker. A worker that cannot even post its end (memory run out) is
-// seen ended by the waiting loop's own look, so the window never waits for ever.
+// seen ended by the waiting loop's own look, so the window never waits for ever. A stopped work
+// still running after a bound (held in a system call: a file on a stalled network share) is given
+// up: the call returns an empty result, and the work, which takes its inputs by value, reaches
+// the caller's objects from then on only through platform::BoundedThread::WhileWaitedFor. No
+// thread to start (memory or threads run out) throws std::system_error on the calling thread.
 
 #include "foundation/WorkerFailure.h"
+#include "platform/BoundedThread.h"
 #include "platform/QueuedCall.h"
 #include "shell/ForegroundJobs.h"
 #include "uikit/SlowReadSign.h"
 #include "webservice/CurlExchange.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -44,8 +50,9 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <stop_token>
-#include <thread>
+#include <type_traits>
 
 namespace runwithoutfreezing {
 
@@ -53,43 +60,61 @@ namespace runwithoutfreezing {
 inline constexpr int kEndLookMs = 200;
 
 template <class Result>
-Result Run(const std::function<Result(std::stop_token)>& work, const std::stop_token& callerStop, QEventLoop::ProcessEventsFlags flags)
+Result Run(std::function<Result(std::stop_token)> work, const std::stop_token& callerStop, QEventLoop::ProcessEventsFlags flags)
 {
+    // What the worker brings: shared with it, as a worker given up on outlives this call.
+    struct Outcome {
+        std::optional<Result> result;
+        std::exception_ptr failed;
+        std::atomic<bool> ended{false};
+    };
+    // A worker given up on answers as a stopped one would: with nothing.
+    static_assert(std::is_default_constructible_v<Result>, "a stopped job's result must have an empty value");
+    auto outcome = std::make_shared<Outcome>();
     QEventLoop loop;
-    std::optional<Result> result;
-    std::exception_ptr failed;
-    std::atomic<bool> ended{false};
     const ForegroundJobs::Job job;
     std::stop_source stop;
     const std::stop_callback sessionEnds(job.token(), [&stop] { stop.request_stop(); });
     const std::stop_callback callerStops(callerStop, [&stop] { stop.request_stop(); });
+    // A stopped worker that does not end soon is held in a system call that may never return:
+    // the wait ends all the same.
+    QElapsedTimer stoppedFor;
     QTimer endLook;
-    endLook.callOnTimeout(&loop, [&ended, &loop] {
-        if (ended.load())
+    endLook.callOnTimeout(&loop, [&] {
+        if (outcome->ended.load()) {
             loop.quit();
+        } else if (stop.stop_requested()) {
+            if (!stoppedFor.isValid())
+                stoppedFor.start();
+            else if (stoppedFor.elapsed() >= platform::BoundedThread::kStoppedWorkerBound.count())
+                loop.quit();
+        }
     });
     endLook.start(kEndLookMs);
-    {
-        std::jthread worker([&, token = stop.get_token()] {
-            try {
-                const webservice::TransferStopScope lent(token);
-                result.emplace(work(token));
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            ended.store(true);
-            try {
-                ThrowIfAskedFor(QStringLiteral("blocking run's report"));
-                platform::PostQueued(&loop, [&loop] { loop.quit(); });
-            } catch (...) {
-                // No memory left to post the end: the loop's own look finds it.
-            }
-        });
-        loop.exec(flags);
-    }
-    if (failed)
-        std::rethrow_exception(failed);
-    return std::move(*result);
+    platform::BoundedThread worker([outcome, work = std::move(work), token = stop.get_token(), &loop] {
+        try {
+            const webservice::TransferStopScope lent(token);
+            outcome->result.emplace(work(token));
+        } catch (...) {
+            outcome->failed = std::current_exception();
+        }
+        outcome->ended.store(true);
+        try {
+            ThrowIfAskedFor(QStringLiteral("blocking run's report"));
+            platform::BoundedThread::WhileWaitedFor([&loop] { platform::PostQueued(&loop, [&loop] { loop.quit(); }); });
+        } catch (...) {
+            // No memory left to post the end: the loop's own look finds it.
+        }
+    });
+    loop.exec(flags);
+    // Left early (the program ends, or the stopped worker is held): its result is not waited for.
+    if (!outcome->ended.load())
+        stop.request_stop();
+    if (!worker.JoinWithin())
+        return Result{};
+    if (outcome->failed)
+        std::rethrow_exception(outcome->failed);
+    return std::move(*outcome->result);
 }
 
 }  // namespace runwithoutfreezing
@@ -97,7 +122,7 @@ Result Run(const std::function<Result(std::stop_token)>& work, const std::stop_t
 template <class Result>
 Result RunWithoutFreezing(std::function<Result()> work)
 {
-    return runwithoutfreezing::Run<Result>([&work](std::stop_token) { return work(); }, {}, QEventLoop::ExcludeUserInputEvents);
+    return runwithoutfreezing::Run<Result>([work = std::move(work)](std::stop_token) { return work(); }, {}, QEventLoop::ExcludeUserInputEvents);
 }
 
 // As above, with the waiting widget's busy sign shown while the work outlasts a moment.
@@ -111,5 +136,5 @@ Result RunWithoutFreezing(SlowReadSign& busySign, std::function<Result()> work)
 template <class Result>
 Result RunStoppable(std::function<Result(std::stop_token)> work, const std::stop_token& userStop)
 {
-    return runwithoutfreezing::Run<Result>(work, userStop, QEventLoop::AllEvents);
+    return runwithoutfreezing::Run<Result>(std::move(work), userStop, QEventLoop::AllEvents);
 }

@@ -25,7 +25,6 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
     const ForegroundJobs::Job job;
     std::stop_source stop;
     const std::stop_callback forward(job.token(), [&stop] { stop.request_stop(); });
-    m_stop = &stop;
     m_dialog.SetWaitResult(1);
     std::exception_ptr failed;
     std::jthread worker([&, token = stop.get_token()] {
@@ -45,6 +44,8 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
             // No memory left to post the end: the looks below find it themselves.
         }
     });
+    // Set once the worker runs: a worker that cannot start throws std::system_error from here.
+    m_stop = &stop;
     // A worker that could not tell the dialog it is done is found done by this look.
     QTimer endLook;
     endLook.callOnTimeout(&workerEnded, [this, &finished, &workerEnded] {

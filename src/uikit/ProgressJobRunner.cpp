@@ -2,6 +2,7 @@
 
 #include "foundation/WorkerFailure.h"
 #include "platform/FreedMemory.h"
+#include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
 #include "uikit/CDlgProgress.h"
 
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <exception>
+#include <system_error>
 
 ProgressJobRunner::ProgressJobRunner(CDlgProgress& dialog, QObject* parent) : QObject(parent), m_dialog(dialog) {}
 
@@ -26,15 +28,24 @@ JobOutcome ProgressJobRunner::Run(Work work)
     m_outcome.reset();
     m_stop = std::stop_source();
     m_dialog.SetPos(0);  // nothing of an earlier job's position may end this one's dialog
-    m_worker = std::thread([this, work = std::move(work), token = m_stop.get_token()] {
-        const JobOutcome outcome = CatchWorkerFailure(QStringLiteral("job"), [&] { return work(token, m_dialog); },
-                                                      [](const QString&) { return JobOutcome::Failed; });
-        try {
-            platform::PostQueued(this, [this, outcome] { OnWorkerFinished(outcome); });
-        } catch (...) {
-            LogWorkerFailure(QStringLiteral("job's report"));
-        }
-    });
+    try {
+        m_worker = std::thread([this, work = std::move(work), token = m_stop.get_token()] {
+            const JobOutcome outcome = CatchWorkerFailure(QStringLiteral("job"), [&] { return work(token, m_dialog); },
+                                                          [](const QString&) { return JobOutcome::Failed; });
+            try {
+                platform::PostQueued(this, [this, outcome] { OnWorkerFinished(outcome); });
+            } catch (...) {
+                LogWorkerFailure(QStringLiteral("job's report"));
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread for the job (memory or the user's threads run out): it is not done, and the
+        // user is told so.
+        LogWorkerFailure(QStringLiteral("job's start"));
+        m_busy = false;
+        platform::ShowMessage(OutOfMemoryText(), platform::MsgIconError);
+        return JobOutcome::Failed;
+    }
     m_dialogRunning = true;
     const int result = m_dialog.exec();
     m_dialogRunning = false;

@@ -6,6 +6,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
+#include "platform/BoundedThread.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "standin/model/InvoiceKinds.h"
@@ -18,6 +19,8 @@
 #include "support/HaruPdfBytes.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/RefusedAllocations.h"
+#include "support/ReleaseAfterPatience.h"
+#include "support/StalledShare.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/TextFit.h"
@@ -39,6 +42,10 @@
 
 #include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace correctiontest;
 using standin::ScriptedAnswer;
@@ -431,6 +438,75 @@ TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
         EXPECT_TRUE(add->isEnabled() && dialog->ConfirmButton()->isEnabled());
         // A cancelled dialog reads its list again, a closed one asks nothing more.
         EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), close ? 0u : 1u);
+    }
+}
+
+// Picked paths that hold whoever opens them until someone writes there (a pipe named as a
+// document, as a picture) are refused at once as not opened, and the rest is sent. On a share that
+// stopped answering, the opening waits in the kernel, where no stop reaches it: the add button's
+// 取消 and the dialog's closing are heard all the same, while the share still stalls, with nothing
+// sent or told; once the share is cut off the work given up on ends, reaching nothing of the
+// dialog. The dialog's wait for that work held it, and the program's end, for good.
+TEST_F(AttachmentDialog, AFileThatHoldsItsOpeningHoldsNeitherTheCancelNorTheClose)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-held"));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/scan.jpg", QByteArray::fromStdString(testsupport::JpegBytes(60, 40))));
+    const QStringList pipes = {folder + "/x.pdf", folder + "/y.jpg"};
+    for (const QString& pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    {
+        const auto dialog = openUnbound(1);
+        server.clearRequests();
+        pickers.queueOpen({pipes[0], folder + "/scan.jpg", pipes[1]});
+        testsupport::ReleaseAfterPatience release([&] { return testsupport::PipesWrittenTo(pipes); });
+        dialog->OnBnClickedAddAnnex();
+        EXPECT_FALSE(release.Finish()) << "the work was held in a pipe's opening";
+        const auto uploads = server.requestsFor("/invoicepur/uploadAnnex");
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].text("origFileName").value_or(""), "scan.jpg");
+        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("x.pdf（无法打开）,y.jpg（无法打开）附件上传失败！")))
+            << boxes.texts().join(u'\n').toStdString();
+    }
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "cancelled");
+        testsupport::StalledShare share(folder + (close ? "/closed-share" : "/cancelled-share"));
+        if (!share.mounted())
+            GTEST_SKIP() << "no FUSE file system can be mounted here";
+        const auto dialog = openUnbound(1);
+        QPushButton* add = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("添加附件")) add = button;
+        ASSERT_TRUE(add);
+        server.clearRequests();
+        const int boxesBefore = int(boxes.texts().size());
+        pickers.queueOpen({share.path("x.pdf")});
+        testsupport::ReleaseAfterPatience release([&] {
+            share.abort();
+            return true;
+        });
+        QTimer::singleShot(0, [&] {
+            // The work line names the file as its opening begins.
+            EXPECT_TRUE(testsupport::WaitUntil([&] {
+                for (QLabel* line : dialog->findChildren<QLabel*>())
+                    if (line->isVisible() && line->text() == QStringLiteral("正在检查 x.pdf"))
+                        return true;
+                return false;
+            }));
+            if (close)
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(add, Qt::LeftButton);
+        });
+        dialog->OnBnClickedAddAnnex();
+        ASSERT_FALSE(release.Finish()) << "the dialog waited until the share was cut off";
+        EXPECT_EQ(dialog->isVisible(), !close);
+        EXPECT_EQ(add->text(), QStringLiteral("添加附件"));
+        EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
+        EXPECT_EQ(int(boxes.texts().size()), boxesBefore) << boxes.texts().join(u'\n').toStdString();
+        share.abort();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return platform::BoundedThread::GivenUpStillRunning() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(int(boxes.texts().size()), boxesBefore) << boxes.texts().join(u'\n').toStdString();
     }
 }
 

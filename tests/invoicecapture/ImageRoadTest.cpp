@@ -5,6 +5,7 @@
 #include "foundation/WorkerFailure.h"
 #include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
+#include "platform/BoundedThread.h"
 #include "platform/PooledThreads.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
@@ -19,7 +20,10 @@
 #include "support/JpegScans.h"
 #include "support/PdfObjects.h"
 #include "support/ScannedPagePdf.h"
+#include "support/ReleaseAfterPatience.h"
+#include "support/StalledShare.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadsCannotStart.h"
 #include "support/ValidJpegs.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
@@ -631,46 +635,117 @@ TEST_F(ImageRoad, AnOfdIsSentOnlyWithEveryPictureWholeAndThenShowsItsPicture)
     ImageFetcher::Discard(fetched);
 }
 
-TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)
-{
-    imageHost(CaptureFamily::PurchasePage);
-    // A pipe stands for a file that takes long to read: the worker waits in it until written to.
-    const QString slow = folder + QStringLiteral("/slow.pdf");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
-    picker.queueOpen({slow, picture(QStringLiteral("a.jpg"), "JPEG")});
-    std::atomic<bool> closed{false};
-    std::thread writer;
-    QTimer::singleShot(0, [&] {
-        // Lets the worker out of the pipe once the stop is asked for (open fails while no
-        // reader waits; the worker may also have stopped before it got there).
-        writer = std::thread([&] {
-            while (!closed) {
-                const int end = ::open(QFile::encodeName(slow).constData(), O_WRONLY | O_NONBLOCK);
-                if (end >= 0) {
-                    ::close(end);
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        controller->CancelAndJoinWorkers();
-        closed = true;
-        host->progress.CloseProgress();
-    });
-    controller->OnBnClickedImageFiles();
-    writer.join();
-
-    QCoreApplication::processEvents();  // what the stopped worker posted before it ended comes now
-    EXPECT_EQ(controller->m_nRunningWorkers, 0);
-    EXPECT_TRUE(host->timers.empty());
-    EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_TRUE(messages.texts().isEmpty());
-}
-
 // The files the capture keeps in its work folder now.
 QStringList WorkFolderFiles()
 {
     return QDir(theCommonTool.GetTempWorkPath()).entryList(QDir::Files);
+}
+
+// Picked paths that hold whoever opens them until someone writes there: a pipe named as a
+// document, as a picture. Each is refused at once as not opened, the rest of the pick is sent. The
+// pipe held the worker in its opening for good, and 取消 with it.
+TEST_F(ImageRoad, APipeNamedAsAFileIsRefusedAtOnceAndTheRestSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    const QStringList pipes = {folder + QStringLiteral("/x.pdf"), folder + QStringLiteral("/y.jpg")};
+    for (const QString& pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({pipes[0], pipes[1], picture(QStringLiteral("a.jpg"), "JPEG")});
+    // Past the suite's bound the pipes are written to, which lets out a worker held in one.
+    testsupport::ReleaseAfterPatience release([&] { return testsupport::PipesWrittenTo(pipes); });
+    controller->OnBnClickedImageFiles();
+    EXPECT_TRUE(waitForWorkers());
+    EXPECT_FALSE(release.Finish()) << "the worker was held in a pipe's opening";
+    EXPECT_EQ(uploadedFiles(kPurchaseUpload).size(), 1u);
+    EXPECT_EQ(uploadedFiles(kPurchaseUpload).count("a.jpg"), 1u);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("x.pdf（无法打开）,y.jpg（无法打开）,发票上传失败！")});
+}
+
+// A picked file on a network share that stopped answering holds its opening in the kernel, where
+// no stop reaches it. The progress box's 取消 is heard all the same, and a host closing meanwhile
+// ends its workers alike: the road ends while the share still stalls, with nothing sent, told or
+// left in the work folder. Once the share is cut off the worker given up on ends, reaching nothing
+// of the host, and the next pick is read and sent. The GUI thread waited for that worker for good.
+TEST_F(ImageRoad, AFileOnAStalledShareHoldsNeitherTheCancelNorTheClose)
+{
+    for (const auto& [family, close] : {std::pair{CaptureFamily::PurchasePage, false}, std::pair{CaptureFamily::PurchasePage, true},
+                                        std::pair{CaptureFamily::BillInvoiceList, false}}) {
+        SCOPED_TRACE(close ? "the host closes" : "取消");
+        SCOPED_TRACE(int(family));
+        imageHost(family);
+        server.clearRequests();
+        const QStringList before = WorkFolderFiles();
+        testsupport::StalledShare share(folder + QStringLiteral("/share-%1-%2").arg(int(family)).arg(close));
+        if (!share.mounted())
+            GTEST_SKIP() << "no FUSE file system can be mounted here";
+        picker.queueOpen({share.path(QStringLiteral("x.pdf"))});
+        testsupport::ReleaseAfterPatience release([&] {
+            share.abort();
+            return true;
+        });
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(0, [&] {
+            // The box names the file as its opening begins.
+            EXPECT_TRUE(testsupport::WaitUntil([&] {
+                for (QLabel* line : host->progress.findChildren<QLabel*>())
+                    if (line->isVisible() && line->text() == QStringLiteral("正在检查 x.pdf"))
+                        return true;
+                return false;
+            }));
+            sinceStop.start();
+            if (close) {
+                controller->CancelAndJoinWorkers();
+                host->progress.CloseProgress();
+                return;
+            }
+            for (QPushButton* button : host->progress.findChildren<QPushButton*>())
+                if (button->isVisible() && button->text().remove(u' ') == QStringLiteral("取消"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        controller->OnBnClickedImageFiles();
+        const qint64 heardMs = sinceStop.elapsed();
+        ASSERT_FALSE(release.Finish()) << "the road waited until the share was cut off";
+        std::printf("the road ended %lld ms after the stop\n", heardMs);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(host->progress.isVisible());
+        EXPECT_EQ(controller->m_nRunningWorkers, 0);
+        EXPECT_EQ(server.requestCount(), 0u);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+
+        share.abort();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return platform::BoundedThread::GivenUpStillRunning() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(WorkFolderFiles(), before);
+        picker.queueOpen({picture(QStringLiteral("after.jpg"), "JPEG")});
+        controller->OnBnClickedImageFiles();
+        EXPECT_TRUE(waitForWorkers());
+        EXPECT_EQ(uploadedFiles(family == CaptureFamily::PurchasePage ? kPurchaseUpload : kBillUpload).count("after.jpg"), 1u);
+    }
+}
+
+// No thread to prepare the picked files (memory or the user's threads run out): the user is told
+// "内存不足", nothing is sent, and the next pick, once threads start again, is sent. The failed
+// start threw out of the button's handler and ended the program.
+TEST_F(ImageRoad, AWorkerThatCannotStartIsToldAndTheNextPickIsSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG")});
+    {
+        const testsupport::ThreadsCannotStart noThreads;
+        ASSERT_TRUE(noThreads.set());
+        EXPECT_NO_THROW(controller->OnBnClickedImageFiles());
+    }
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("内存不足")});
+    EXPECT_FALSE(host->progress.isVisible());
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+    picker.queueOpen({picture(QStringLiteral("b.jpg"), "JPEG")});
+    controller->OnBnClickedImageFiles();
+    EXPECT_TRUE(waitForWorkers());
+    EXPECT_EQ(uploadedFiles(kPurchaseUpload).count("b.jpg"), 1u);
 }
 
 // While a document's pages are checked (a page drawing for many minutes), the progress dialog

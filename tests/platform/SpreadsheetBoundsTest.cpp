@@ -13,11 +13,14 @@
 #include "support/XlsIgnoringSink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -447,5 +450,85 @@ TEST(SpreadsheetReaderStop, AStoppedReadOfEitherFormatIsToldAsStoppedNotAsADamag
         EXPECT_TRUE(NoChildLeft());
         // Unstopped, the same file reads.
         EXPECT_TRUE(reader.load(book)) << reader.errorString().toStdString();
+    }
+}
+
+namespace {
+
+// The most memory the process has held so far (VmHWM), in bytes.
+qint64 PeakMemoryBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+// An .xlsx of about 1 MB whose sheet inflates to 1 GiB: one cell's text that never ends, or 1 GiB
+// of blanks between two cells. Written by Python's zipfile as it deflates, so the test never holds
+// the gibibyte itself.
+QString XlsxBomb(const QString& name, const char* run)
+{
+    const QString path = testsupport::FreshFolder(QStringLiteral("xlsx-bomb")) + u'/' + name;
+    const QString script = QStringLiteral(R"(
+import sys, zipfile
+types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         '<Default Extension="xml" ContentType="application/xml"/>'
+         '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+         '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+book = ('<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>')
+bookRels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml', types)
+    z.writestr('_rels/.rels', rels)
+    z.writestr('xl/workbook.xml', book)
+    z.writestr('xl/_rels/workbook.xml.rels', bookRels)
+    with z.open('xl/worksheets/sheet1.xml', 'w', force_zip64=True) as sheet:
+        sheet.write(b'<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                    b'<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c>')
+        sheet.write(sys.argv[2].encode())
+        piece = sys.argv[3].encode() * (1 << 20)
+        for _ in range(1024):
+            sheet.write(piece)
+        sheet.write(sys.argv[4].encode())
+)");
+    // The run is a cell's text, or blanks between two cells.
+    const bool text = QByteArray(run).trimmed().size() > 0;
+    const QString opening = text ? QStringLiteral("<c r=\"B1\" t=\"inlineStr\"><is><t>") : QString();
+    const QString closing = (text ? QStringLiteral("</t></is></c>") : QString()) + QStringLiteral("</row></sheetData></worksheet>");
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path, opening, QString::fromLatin1(run), closing}) != 0)
+        return {};
+    return path;
+}
+
+}  // namespace
+
+// An .xlsx of about 1 MB whose sheet inflates to 1 GiB is refused as too large after a few
+// megabytes of it, whatever its bytes: one text that never ends held the whole of what was inflated
+// in the reader (662-678 MB of the program's memory, 取消 heard after 11 s, for it waited for the
+// token's end). Blanks run on in a text as between tags.
+TEST(SpreadsheetReader, AnXlsxBombIsRefusedWithinAFewMegabytesOfMemory)
+{
+    for (const char* run : {"a", " "}) {
+        SCOPED_TRACE(run);
+        const QString bomb = XlsxBomb(QStringLiteral("bomb.xlsx"), run);
+        ASSERT_FALSE(bomb.isEmpty()) << "python3 writes the bomb";
+        EXPECT_LT(QFileInfo(bomb).size(), 4LL << 20);
+        const qint64 before = PeakMemoryBytes();
+        QElapsedTimer took;
+        took.start();
+        SpreadsheetReader reader;
+        EXPECT_FALSE(reader.load(bomb));
+        std::printf("refused after %lld ms, peak memory %lld MB more\n", took.elapsed(), (PeakMemoryBytes() - before) >> 20);
+        EXPECT_EQ(reader.failure(), SpreadsheetReadFailure::TooLarge) << reader.errorString().toStdString();
+        EXPECT_LT(PeakMemoryBytes() - before, qint64(64) << 20);
     }
 }

@@ -41,9 +41,10 @@
 
 namespace helperstart {
 
-// The largest file a helper may write: the page helper writes one page's JPEG, whose pixels are
-// at most CPdfPageRenderer::kMaxBitmapBytes (400 MiB) and whose coded bytes are fewer; a scan
-// kept as its own JPEG is far smaller. A helper writing past it is ended by the kernel.
+// The largest file a helper may write. No helper writes a file: the page helper hands a page's
+// picture back over its socket (the program writes the file) and the .xls reader its cells, and
+// the document a helper is handed is open for reading only. This only bounds a helper that a
+// hostile file took over: writing a file past it, it is ended by the kernel.
 constexpr long long kMostFileBytes = 512LL << 20;
 // The most descriptors a helper may hold: its pipes, the file it reads and writes, and the font
 // files Poppler keeps open while it draws (a few dozen at most).

@@ -101,6 +101,11 @@ public:
     // connection was made, so that none of the rows was sent; kNoTimelyAnswerCode's answer when the
     // request went out but no whole, readable answer came, so that the rows may have been taken.
     std::string PostFormOfRows(const char* path, const QString& body, std::size_t rows);
+    // PostForm for a request that changes a bill or an invoice: once the request went out, an
+    // exchange that gave no whole answer (no answer in time, the connection dropped mid-answer,
+    // the job stopped) gives kNoTimelyAnswerCode's answer, since the service may have made the
+    // change (ChangeOutcome.h); nothing (read as -1) when no connection was made.
+    std::string PostChange(const char* path, const QString& body);
 
     // ---- downloads ---------------------------------------------------------------------------
     // One stored file by its server path. 0 when the service answered 200 with a body that was

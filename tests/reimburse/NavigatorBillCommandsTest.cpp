@@ -234,7 +234,7 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
 
     server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"已提交的报销单不能删除"})"));
     nav()->OnBnClickedDeleteBill();
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("已提交的报销单不能删除"));
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“a”未能删除：已提交的报销单不能删除"));
     EXPECT_EQ(lastSent("/agent/bill/deleteBill", "bid"), "31");
     EXPECT_EQ(nav()->m_treeBill->currentItem(), bill("2024-6", "a"));
 

@@ -7,6 +7,7 @@
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoiceface/TypedAmount.h"
 #include "platform/MessageBox.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/RunWithoutFreezing.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -285,6 +286,10 @@ bool CorrectedInvoiceSave::Run()
     const auto failed = std::find_if(results.begin(), results.end(), [](const CallResult& r) { return r.code != 0; });
     if (failed == results.end())
         return true;
-    platform::ShowMessage(AnswerFailureText(failed->code, failed->msg), platform::MsgIconError);
+    // A save of the invoice's figures whose outcome is unknown says so; the list reads the bill
+    // again once the dialog closes.
+    ChangeOutcomeFollowUp wordsOnly;
+    wordsOnly.Tell(failed->code, failed->msg, QStringLiteral("发票“%1”的修改").arg(m_invoice.invoiceTexts[InvoiceText::invoiceNumber]),
+                   QStringLiteral("保存"), {}, {}, AnswerFailureText(failed->code, failed->msg));
     return false;
 }

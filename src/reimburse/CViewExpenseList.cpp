@@ -7,6 +7,7 @@
 #include "invoicecapture/BarCodeEdit.h"
 #include "invoicecapture/CaptureController.h"
 #include "reimburse/CViewExpenseShowTable.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/CMainFrame.h"
 #include "shell/RequestPoller.h"
 #include "shell/RunWithoutFreezing.h"
@@ -77,6 +78,7 @@ CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* paren
     m_bindPoller = new RequestPoller(this);
     m_preview = new ImageFetcher(this);
     m_readSign = new SlowReadSign(*this);
+    m_changeFollowUp = new ChangeOutcomeFollowUp(this);
     m_previewBusyDelay = new QTimer(this);
     m_previewBusyDelay->setSingleShot(true);
     m_previewBusyDelay->setInterval(kPreviewBusyAfterMs);

@@ -27,6 +27,7 @@
 #include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
 #include "webservice/AutoBindPolling.h"
+#include "webservice/ChangeOutcome.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -41,6 +42,7 @@
 class BackgroundRequests;
 class BarCodeEdit;
 class CaptureController;
+class ChangeOutcomeFollowUp;
 class CDlgProgress;
 class CGdipButton;
 class CListCtrlCl;
@@ -290,6 +292,13 @@ private:
     // After a saved cell: the bill read again, the rows following it and the edited invoice's row
     // written again wherever the order put it.
     void RereadAfterCellSave(int editedInvId);
+    // Tells the outcome of a change of the bill's invoices (ChangeOutcomeFollowUp): subject names
+    // them, step the change; refusedText, when given, is a refusal's words. An unknown outcome is
+    // followed: once the service answers, the bill is read again as after a done change.
+    webservice::ChangeOutcome TellInvoiceChange(int code, const QString& message, const QString& subject,
+                                                const QString& step, const QString& refusedText = QString());
+    // An invoice of the bill as a change's words name it: the bill, its place and number.
+    QString SavedInvoiceSubject(const InvoiceInfo& invoice) const;
     // Row 0 selected (its preview starts); without rows the picture goes. The bill's reviewer
     // and rejection reason stay either way: they are the bill's, not its rows'.
     void SelectFirstRowOrShowReview();
@@ -401,6 +410,7 @@ private:
     // A preview still on its way when it fires shows the picture page's busy sign.
     QTimer* m_previewBusyDelay = nullptr;
     SlowReadSign* m_readSign = nullptr;
+    ChangeOutcomeFollowUp* m_changeFollowUp = nullptr;
     static constexpr int kPreviewBusyAfterMs = 500;
     void ShowPreviewBusy(bool busy);
 };

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/TravelBillInfoJson.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/KeyboardReturn.h"
@@ -229,16 +230,39 @@ void CViewExpenseList::DeleteInvoices()
     const int code = RunWithoutFreezing<int>(*m_readSign, [invIds] { return theWebClient.DeleteReim(invIds); });
     if (m_bClosing)
         return;
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
+    if (TellInvoiceChange(code, QString(), QStringLiteral("报销单“%1”所选的 %2 张发票").arg(m_bill.billName).arg(checked.size()),
+                          QStringLiteral("删除")) != webservice::ChangeOutcome::Done)
         return;
-    }
 
     RereadAndPoll();
     if (m_bClosing)
         return;
     SelectFirstRowOrShowReview();
     RefreshFormView();
+}
+
+webservice::ChangeOutcome CViewExpenseList::TellInvoiceChange(int code, const QString& message, const QString& subject,
+                                                              const QString& step, const QString& refusedText)
+{
+    const int bid = m_bill.bid;
+    QPointer<CViewExpenseList> self(this);
+    auto show = [self, bid] {
+        // The list may show another bill by then: that one was read when it was chosen.
+        if (!self || self->m_bClosing || self->m_bill.bid != bid)
+            return;
+        self->RereadAndPoll();
+        if (self && !self->m_bClosing)
+            self->RefreshFormView();
+    };
+    return m_changeFollowUp->Tell(code, message, subject, step, BillReadProbe(bid), show, refusedText);
+}
+
+QString CViewExpenseList::SavedInvoiceSubject(const InvoiceInfo& invoice) const
+{
+    const auto listed = std::find_if(m_bill.invoices.begin(), m_bill.invoices.end(),
+                                     [&invoice](const InvoiceInfo& row) { return row.invId == invoice.invId; });
+    const int place = listed == m_bill.invoices.end() ? 0 : static_cast<int>(listed - m_bill.invoices.begin());
+    return QStringLiteral("报销单“%1”的发票%2").arg(m_bill.billName, DeletedInvoiceNames({{invoice, place}}));
 }
 
 // ---- cell commits ----
@@ -319,6 +343,13 @@ void CViewExpenseList::CommitCellEdit()
     m_editCell->hide();
     m_nEditRow = -1;
 
+    // A save whose outcome is unknown is said so in a box, and the bill read again once the
+    // service answers; a refusal goes on the status line.
+    const int failed = outcome.legsCode != 0 ? outcome.legsCode : outcome.code;
+    if (webservice::ChangeOutcomeOf(failed) == webservice::ChangeOutcome::Unknown) {
+        TellInvoiceChange(failed, QString(), SavedInvoiceSubject(invoice), QStringLiteral("保存") + title);
+        return;
+    }
     if (outcome.legsCode != 0)
         ShowStatus(AnswerFailureText(outcome.legsCode, QString()), kRed);
     else if (outcome.code != 0)
@@ -383,10 +414,11 @@ void CViewExpenseList::CommitFeeType()
         return done;
     });
     if (!m_bClosing) {
-        if (outcome.code != 0)
-            platform::ShowMessage(AnswerFailureText(outcome.code, outcome.message), platform::MsgOk | platform::MsgIconError);
-        else
+        if (outcome.code == 0)
             RereadAfterCellSave(invoice.invId);
+        else
+            TellInvoiceChange(outcome.code, outcome.message, SavedInvoiceSubject(invoice), QStringLiteral("保存") + title,
+                              AnswerFailureText(outcome.code, outcome.message));
     }
     m_bCommitting = false;
     if (!m_bClosing)

@@ -5,6 +5,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseTree.h"
 #include "reimburse/ReviewFeedbackText.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
@@ -276,7 +277,9 @@ void CViewExpenseShowTable::ShowBillControls(bool show)
 void CViewExpenseShowTable::SetButtonsByState(int state)
 {
     const bool known = state >= billstate::kNotSubmittedState && state <= billstate::kPassedState;
-    const bool submitUsable = known && state != billstate::kPassedState;
+    // While the outcome of a change of the bill is unknown, the state shown may be old.
+    const CViewExpenseTree* nav = Navigator();
+    const bool submitUsable = known && state != billstate::kPassedState && !(nav && nav->FollowsBillChange(m_bill.bid));
     m_btnSubmit->setText(known && state != billstate::kNotSubmittedState ? QStringLiteral("编辑") : QStringLiteral("提交"));
     m_btnSubmit->setEnabled(submitUsable);
     m_btnSubmit->SetEnabledLook(submitUsable);

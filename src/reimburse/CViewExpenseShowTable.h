@@ -6,6 +6,7 @@
 // data dialog hand it each new state of the bill through SetBill.
 
 #include "foundation/ReimbBillInfo.h"
+#include "webservice/ChangeOutcome.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -162,6 +163,13 @@ private:
     void SubmitGeneralBill();
     void SubmitTravelBill();
     void WithdrawBill();
+    // The navigator after a withdrawal: the bill's company stays listed, the bill is read again.
+    void ShowWithdrawnBill();
+    // Tells the outcome of a change of the shown bill (CViewExpenseTree::TellBillChange): subject
+    // names what changed (empty: the bill), step the change; a refusal says refusedText (empty:
+    // the subject, the step and why). An unknown outcome is followed by RefreshNavigatorBill.
+    webservice::ChangeOutcome TellChange(int code, const QString& message, const QString& subject, const QString& step,
+                                         const QString& refusedText = QString());
     // The navigator reads the shown bill's month again and selects the bill; its month icon and
     // the toolbar's waiting mark are renewed.
     void RefreshNavigatorBill();

@@ -1,4 +1,5 @@
-// 打印 of the bill form view: the bill's rows read afresh, then the shared bill print command.
+// 打印 of the bill form view: the bill's rows read afresh, then the shared bill print command; a
+// failed read stops the print.
 
 #include "reimburse/CViewExpenseShowTable.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct BillRows
 {
     int code = 0;
+    QString message;
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
 };
@@ -29,12 +31,17 @@ void CViewExpenseShowTable::PrintBill()
     setEnabled(false);
     BillRows rows = RunWithoutFreezing<BillRows>(*m_busySign, [bid, ordering] {
         BillRows read;
-        read.code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering);
+        read.code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering, &read.message);
         return read;
     });
     setEnabled(true);
-    // The choice still offers the bill's tables when its rows cannot be read.
-    if (rows.code != 0)
-        platform::ShowMessage(AnswerFailureText(rows.code, QString()), platform::MsgOk | platform::MsgIconError);
+    // The choice lists the bill's rows and prints its tables from what the service holds: on rows
+    // that could not be read, nothing is offered.
+    if (rows.code != 0) {
+        platform::ShowMessage(QStringLiteral("报销单“%1”未能打印：打印前未能读取报销单的发票：%2")
+                                  .arg(m_bill.billName, AnswerFailureText(rows.code, rows.message)),
+                              platform::MsgOk | platform::MsgIconError);
+        return;
+    }
     RunBillPrintCommand(this, *m_document, bid, std::move(rows.all), std::move(rows.shown));
 }

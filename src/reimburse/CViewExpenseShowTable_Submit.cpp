@@ -17,6 +17,7 @@
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseTree.h"
 #include "reimburse/TravelBillInfoJson.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr int kMaxTripInvoices = 64;
+const QString kSubmitStep = QStringLiteral("送交审核");
 const QString kEmployeeRole = QStringLiteral("员工权限");
 
 void ShowError(const QString& text)
@@ -109,6 +112,9 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
     // the form still works out the figures it would submit.
     if (m_bSubmitting || m_pageMain->FiguresPending())
         return;
+    // Nor while the outcome of the last change of the bill is unknown: the state shown may be old.
+    if (const CViewExpenseTree* nav = Navigator(); nav && nav->FollowsBillChange(m_bill.bid))
+        return;
     if (!theCommonTool.IsNetworkConnected()) {
         ShowError(QStringLiteral("网络异常,请检查当前网络！"));
         return;
@@ -147,8 +153,13 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
     else if (caption == QStringLiteral("编辑"))
         WithdrawBill();
 
-    m_btnSubmit->setEnabled(wasEnabled);
     m_bSubmitting = false;
+    // A change whose outcome is unknown is not offered again on the state shown, which may be old
+    // now: the bill read again (by itself once the service answers) tells.
+    if (m_bill.bid == bid && Navigator() && Navigator()->FollowsBillChange(bid))
+        SetButtonsByState(m_bill.reimbursementStateCode);
+    else
+        m_btnSubmit->setEnabled(wasEnabled);
 }
 
 bool CViewExpenseShowTable::BillPassesSubmissionChecks()
@@ -244,15 +255,16 @@ void CViewExpenseShowTable::SubmitGeneralBill()
         return submitted;
     });
     if (!answer.failedInvoice.isEmpty()) {
-        ShowError(QStringLiteral("%1 发票的金额、事由和费用类型未能保存，报销单未提交：\n%2")
-                      .arg(answer.failedInvoice, AnswerFailureText(answer.code, answer.message)));
+        // The bill itself was not sent: only the invoice's figures may have been saved.
+        TellChange(answer.code, answer.message, QStringLiteral("报销单“%1”的%2 发票").arg(bill.billName, answer.failedInvoice),
+                   QStringLiteral("保存金额、事由和费用类型"),
+                   QStringLiteral("%1 发票的金额、事由和费用类型未能保存，报销单未提交：\n%2")
+                       .arg(answer.failedInvoice, AnswerFailureText(answer.code, answer.message)));
         return;
     }
-    if (answer.code != 0) {
-        ShowError(NotSentText(bill.billName, answer.code, answer.message));
-        return;
-    }
-    RefreshNavigatorBill();
+    if (TellChange(answer.code, answer.message, QString(), kSubmitStep,
+                   NotSentText(bill.billName, answer.code, answer.message)) == webservice::ChangeOutcome::Done)
+        RefreshNavigatorBill();
 }
 
 void CViewExpenseShowTable::SubmitTravelBill()
@@ -275,14 +287,14 @@ void CViewExpenseShowTable::SubmitTravelBill()
                                                  bill.accountNo, bill.payee, bill.otherInfo, submitted.message);
         return submitted;
     });
-    // A refusal may come of a state changed elsewhere, which the navigator reads again; where no
-    // answer came there is nothing new to read, and the bill stays as page and navigator show it.
-    if (answer.code != 0) {
-        ShowError(NotSentText(m_bill.billName, answer.code, answer.message));
-        if (NoAnswerCame(answer.code))
-            return;
-    }
-    RefreshNavigatorBill();
+    // A refusal may come of a state changed elsewhere, which the navigator reads again; where the
+    // service was not reached there is nothing new to read, and the bill stays as page and
+    // navigator show it.
+    const webservice::ChangeOutcome outcome = TellChange(answer.code, answer.message, QString(), kSubmitStep,
+                                                         NotSentText(m_bill.billName, answer.code, answer.message));
+    if (outcome == webservice::ChangeOutcome::Done ||
+        (outcome == webservice::ChangeOutcome::Refused && !NoAnswerCame(answer.code)))
+        RefreshNavigatorBill();
 }
 
 void CViewExpenseShowTable::WithdrawBill()
@@ -293,11 +305,13 @@ void CViewExpenseShowTable::WithdrawBill()
         taken.code = theWebClient.RollbackReimb(bid, taken.message);
         return taken;
     });
-    if (answer.code != 0) {
-        ShowError(AnswerFailureText(answer.code, answer.message));
+    if (TellChange(answer.code, answer.message, QString(), QStringLiteral("撤回编辑")) != webservice::ChangeOutcome::Done)
         return;
-    }
+    ShowWithdrawnBill();
+}
 
+void CViewExpenseShowTable::ShowWithdrawnBill()
+{
     CViewExpenseTree* nav = Navigator();
     if (!nav)
         return;
@@ -306,6 +320,30 @@ void CViewExpenseShowTable::WithdrawBill()
     // lists it for the bill's new state: the user moves on from it, not the command.
     nav->ReloadCompanies(company ? company->data(0, CViewExpenseTree::kItemDataRole).toInt() : -1, true);
     RefreshNavigatorBill();
+}
+
+webservice::ChangeOutcome CViewExpenseShowTable::TellChange(int code, const QString& message, const QString& subject,
+                                                            const QString& step, const QString& refusedText)
+{
+    const QString named = subject.isEmpty() ? QStringLiteral("报销单“%1”").arg(m_bill.billName) : subject;
+    CViewExpenseTree* nav = Navigator();
+    if (!nav) {
+        // Outside the page there is nothing to read again: the words alone.
+        ChangeOutcomeFollowUp wordsOnly;
+        return wordsOnly.Tell(code, message, named, step, {}, {}, refusedText);
+    }
+    // An unknown outcome is followed: the bill is read again, as after a change that was done,
+    // once the service answers; until then 提交 and 编辑 wait for what it holds.
+    QPointer<CViewExpenseShowTable> self(this);
+    const int bid = m_bill.bid;
+    auto show = [self, bid] {
+        if (!self || self->m_bill.bid != bid)
+            return;
+        self->RefreshNavigatorBill();
+        if (self && self->m_bill.bid == bid)
+            self->SetButtonsByState(self->m_bill.reimbursementStateCode);
+    };
+    return nav->TellBillChange(bid, named, code, message, step, show, refusedText);
 }
 
 void CViewExpenseShowTable::RefreshNavigatorBill()

@@ -9,6 +9,7 @@
 #include "reimburse/BillPanesRule.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CViewExpenseShowTable.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/CMainFrame.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -65,6 +66,7 @@ CViewExpenseTree::CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* paren
     font.setPointSize(9);
     setFont(font);
     m_readSign = new SlowReadSign(*this);
+    m_changeFollowUp = new ChangeOutcomeFollowUp(this);
     CreateControls();
 }
 

@@ -16,6 +16,7 @@
 
 #include "export/ExportJob.h"
 #include "shell/PageReadFailureNote.h"
+#include "webservice/ChangeOutcome.h"
 
 #include <QIcon>
 #include <QList>
@@ -35,6 +36,7 @@
 
 class AcceleratorKeyFilter;
 class CDlgExpenseWorkArea;
+class ChangeOutcomeFollowUp;
 class CParvaneSysAgentDoc;
 class InvoiceSortRules;
 class NavigatorInvoiceExport;
@@ -118,6 +120,19 @@ public:
     // then takes the keyboard: the bill was chosen in the query list, which goes), then loads the
     // selection (with m_bLoadQueryList, which is true again afterwards).
     void OnRefreshBillTree(int wParam, int lParam);
+
+    // Tells the outcome of a change of the bill bid that a pane of this page sent
+    // (ChangeOutcomeFollowUp; subject names the bill, "报销单“…”"): a refusal in refusedText
+    // (empty: the bill, the step and why); an unknown outcome as unknown, after which the page
+    // follows it: once the service answers a read of the bill, `show` runs while the panes still
+    // show that bill, reading it again as after a done change. Done says nothing.
+    webservice::ChangeOutcome TellBillChange(int bid, const QString& subject, int code, const QString& message,
+                                             const QString& step, std::function<void()> show,
+                                             const QString& refusedText = QString());
+    // Whether the page still waits for the service to answer after a change of the bill whose
+    // outcome is unknown.
+    bool FollowsBillChange(int bid) const;
+    ChangeOutcomeFollowUp& ChangeFollowUp() const { return *m_changeFollowUp; }
 
     // Control handlers.
     void OnNMClickBillTree(QTreeWidgetItem* hit);
@@ -499,4 +514,6 @@ private:
     int m_filterTipBill = -1;  // the bill kept outside the filter that the status bar speaks of
     bool m_goneBillWordShown = false;  // the status bar says a bill left the tree
     QTimer m_searchPause;
+    ChangeOutcomeFollowUp* m_changeFollowUp = nullptr;
+    int m_followedBid = -1;  // the bill whose change's outcome is followed
 };

@@ -9,6 +9,7 @@
 #include "foundation/CCommonTool.h"
 #include "invoiceface/DeletedInvoicesText.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 #include "uikit/KeyboardReturn.h"
@@ -146,6 +147,31 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     ReloadMonths(m_comboState->currentIndex(), changed->billTime);
 }
 
+webservice::ChangeOutcome CViewExpenseTree::TellBillChange(int bid, const QString& subject, int code,
+                                                          const QString& message, const QString& step,
+                                                          std::function<void()> show, const QString& refusedText)
+{
+    // The panes may show another bill by then: that one was read when it was chosen.
+    QPointer<CViewExpenseTree> self(this);
+    auto showWhileShown = [self, bid, show = std::move(show)] {
+        if (!self)
+            return;
+        self->m_followedBid = -1;
+        if (self->m_shown.bid == bid && show)
+            show();
+    };
+    const webservice::ChangeOutcome outcome = m_changeFollowUp->Tell(
+        code, message, subject, step, BillReadProbe(bid), showWhileShown, refusedText);
+    if (outcome == webservice::ChangeOutcome::Unknown && self)
+        m_followedBid = bid;
+    return outcome;
+}
+
+bool CViewExpenseTree::FollowsBillChange(int bid) const
+{
+    return m_followedBid == bid && m_changeFollowUp->IsFollowing();
+}
+
 QString CViewExpenseTree::DeletedBillText(const QString& billName, const ReimbBillInfo* bill)
 {
     const QString named = QStringLiteral("将删除报销单“%1”").arg(billName);
@@ -172,22 +198,32 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
     // The question and the reload leave the keyboard nowhere useful: it goes back to the tree.
     const KeyboardReturn keyboardBack(m_treeBill);
     const int bid = item->data(0, kItemDataRole).toInt();
+    const QString billName = item->text(0);
     // The question names the bill, so that a bill chosen by mistake is not deleted unseen, and
     // the invoices that go with it: as the service holds them now, since invoices captured into
     // the open bill since it was chosen go with it too. A bill whose invoices cannot be read is
     // not deleted unseen (the read says why).
     if (!ReadBillInvoices(bid))
         return;
-    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n") + DeletedBillText(item->text(0), BillRecord(bid)),
+    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?\n\n") + DeletedBillText(billName, BillRecord(bid)),
                               platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
         return;
     int code = 0;
     QString message;
     CallService([&] { code = theWebClient.DeleteBill(bid, message); });
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);
+    // Whether the bill went the month's bills read again tell: the month is shown again.
+    auto showMonth = [this, bid] {
+        QTreeWidgetItem* chosen = m_treeBill->currentItem();
+        if (!chosen || chosen->data(0, kItemDataRole).toInt() != bid || !chosen->parent())
+            return;
+        m_treeBill->setCurrentItem(chosen->parent());
+        m_bDropMonthIfEmpty = true;
+        LoadSelection(true);
+        m_bDropMonthIfEmpty = false;
+    };
+    if (TellBillChange(bid, QStringLiteral("报销单“%1”").arg(billName), code, message, QStringLiteral("删除"), showMonth) !=
+        webservice::ChangeOutcome::Done)
         return;
-    }
     // The month's bills are read again, so the deleted one goes; a month left without bills goes
     // with it, as the months read again would no longer list it.
     // The deleted bill's item and record go now: a read of the month that fails keeps the others.

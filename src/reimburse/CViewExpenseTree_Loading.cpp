@@ -12,6 +12,7 @@
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/CMainFrame.h"
 #include "uikit/SlowReadSign.h"
 #include "webservice/CWebServiceClient.h"
@@ -195,6 +196,10 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         if (!LoadBill(item)) {
             m_shown = before;
             ChooseShownNode();
+        } else if (m_changeFollowUp->IsFollowing()) {
+            // A bill read anew shows what the service holds: a change still followed is told.
+            m_changeFollowUp->Stop();
+            m_followedBid = -1;
         }
     }
 }

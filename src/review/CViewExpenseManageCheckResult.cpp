@@ -9,6 +9,7 @@
 #include "foundation/BillStates.h"
 #include "reimburse/ReviewFeedbackText.h"
 #include "shell/CParvaneSysAgentDoc.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "shell/CViewToolBar.h"
 #include "shell/DialogServiceCall.h"
 #include "uikit/CGdipButton.h"
@@ -233,20 +234,44 @@ void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString
     const int code = CallService(request, message);
     if (!alive)
         return;
-    if (code != 0) {
-        ShowError(DecisionFailureText(m_bill.billName, decision, code, message));
-        // A decision the service may have taken while not answering is not offered again on the
-        // state shown, which may be old now: the bill read again (below, or selected anew) tells.
-        if (code == kNoTimelyAnswerCode)
-            SetDecisionOffered(false);
-    } else {
+    const webservice::ChangeOutcome outcome = TellDecision(decision, code, message, passed);
+    if (!alive)
+        return;
+    if (outcome == webservice::ChangeOutcome::Done) {
         if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
             area->Decisions().Forget(m_bill.bid);
         RefreshWaitingMark();
     }
-    // The navigator follows a refused decision too: the bill may have changed meanwhile.
-    if (alive)
+    // The navigator follows a refused decision too: the bill may have changed meanwhile. An
+    // unknown one it follows once the service answers.
+    if (alive && outcome != webservice::ChangeOutcome::Unknown)
         RefreshNavigator(passed);
+}
+
+webservice::ChangeOutcome CViewExpenseManageCheckResult::TellDecision(BillDecision decision, int code,
+                                                                      const QString& message, bool passed)
+{
+    const QString subject = QStringLiteral("报销单“%1”").arg(m_bill.billName);
+    QPointer<CViewExpenseManageCheckResult> alive(this);
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    CViewExpenseManageTree* navigator = area ? area->Navigator() : nullptr;
+    webservice::ChangeOutcome outcome;
+    if (navigator) {
+        outcome = navigator->TellBillChange(m_bill.bid, subject, code, message, DecisionName(decision),
+                                            [alive, passed] {
+                                                if (alive)
+                                                    alive->RefreshNavigator(passed);
+                                            });
+    } else {
+        ChangeOutcomeFollowUp wordsOnly;
+        outcome = wordsOnly.Tell(code, message, subject, DecisionName(decision), {}, {});
+    }
+    // A decision the service may have taken while not answering is not offered again on the
+    // state shown, which may be old now: the bill read again (once the service answers, or
+    // selected anew) tells.
+    if (alive && outcome == webservice::ChangeOutcome::Unknown)
+        SetDecisionOffered(false);
+    return outcome;
 }
 
 void CViewExpenseManageCheckResult::OnPass()
@@ -267,15 +292,8 @@ void CViewExpenseManageCheckResult::OnPass()
         const int code = CallService([=](QString& msg) { return theWebClient.DeApprove(bid, uid, name, msg); }, message);
         if (!alive)
             return;
-        if (code != 0) {
-            ShowError(DecisionFailureText(m_bill.billName, BillDecision::Withdraw, code, message));
-            // The withdrawal may have been taken meanwhile: the bill is read again to tell.
-            if (code == kNoTimelyAnswerCode) {
-                SetDecisionOffered(false);
-                RefreshNavigator(true);
-            }
+        if (TellDecision(BillDecision::Withdraw, code, message, true) != webservice::ChangeOutcome::Done)
             return;
-        }
         RefreshWaitingMark();
         if (alive)
             RefreshNavigator(true);

@@ -8,6 +8,7 @@
 
 #include "foundation/ReimbBillInfo.h"
 #include "review/ReviewDecisionTexts.h"
+#include "webservice/ChangeOutcome.h"
 
 #include <QWidget>
 
@@ -78,6 +79,9 @@ private:
     // The toolbar's mark of bills waiting for review, unless the user is an employee.
     void RefreshWaitingMark();
     void RefreshNavigator(bool passed);
+    // Tells the outcome of a decision on the bill shown (CViewExpenseTree::TellBillChange): an
+    // unknown one stops offering a decision, and the navigator follows it once the service answers.
+    webservice::ChangeOutcome TellDecision(BillDecision decision, int code, const QString& message, bool passed);
     // Sends a pass or a rejection: a failure says which decision on which bill failed and why
     // (one whose outcome is unknown also stops offering a decision until the bill is read again),
     // a success refreshes the waiting mark; the navigator follows either way.

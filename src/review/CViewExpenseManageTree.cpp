@@ -18,6 +18,7 @@
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <cmath>
 #include <QLineEdit>
@@ -235,15 +236,15 @@ void CViewExpenseManageTree::OnWithdrawApproval()
     int code = 0;
     QString message;
     CallService([&] { code = theWebClient.DeApprove(bid, uid, name, message); });
-    if (code != 0) {
-        platform::ShowMessage(DecisionFailureText(billName, BillDecision::Withdraw, code, message),
-                              platform::MsgOk | platform::MsgIconError);
-        // The withdrawal may have been taken meanwhile: the bill is read again to tell.
-        if (code == kNoTimelyAnswerCode)
-            RefreshAfterDecision(bid, true);
+    // The withdrawal may have been taken meanwhile: the bill is read again to tell, once the
+    // service answers.
+    QPointer<CViewExpenseManageTree> self(this);
+    if (TellBillChange(bid, QStringLiteral("报销单“%1”").arg(billName), code, message,
+                       DecisionName(BillDecision::Withdraw), [self, bid] {
+                           if (self)
+                               self->RefreshAfterDecision(bid, true);
+                       }) != webservice::ChangeOutcome::Done)
         return;
-    }
-
     RefreshAfterDecision(bid, true);
 }
 

@@ -26,6 +26,8 @@ QString NamedInvoicesLine(const std::vector<InvoiceInfo>& records, const QString
 
 constexpr int kSuspectedWrong = 5;
 
+}  // namespace
+
 QString DecisionName(BillDecision decision)
 {
     switch (decision) {
@@ -38,8 +40,6 @@ QString DecisionName(BillDecision decision)
     }
     return QString();
 }
-
-}  // namespace
 
 QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records)
 {
@@ -69,18 +69,6 @@ QString SuspectInvoicesRefusal(const std::vector<InvoiceInfo>& records)
     return QStringLiteral("存在 疑似错票 状态的发票！") +
            NamedInvoicesLine(records, QStringLiteral("疑似错票"),
                              [](const InvoiceInfo& record) { return record.examineStateCode == kSuspectedWrong; });
-}
-
-QString DecisionFailureText(const QString& billName, BillDecision decision, int code, const QString& message)
-{
-    const QString name = DecisionName(decision);
-    const QString why = AnswerFailureText(code, message);
-    if (code == kNoTimelyAnswerCode) {
-        return QStringLiteral("报销单“%1”的%2没有得到服务的应答：%3\n%2是否已生效尚不得知。"
-                              "页面将重新读取报销单的状态，请查看后再决定，以免重复%2。")
-            .arg(billName, name, why);
-    }
-    return QStringLiteral("报销单“%1”未能%2：%3").arg(billName, name, why);
 }
 
 int ExamineType(bool scanReviewed, bool invoiceReviewed)

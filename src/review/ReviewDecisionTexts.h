@@ -25,11 +25,8 @@ QString SuspectInvoicesRefusal(const std::vector<InvoiceInfo>& records);
 // A decision on a bill sent to the service.
 enum class BillDecision { Reject, Pass, Withdraw };
 
-// What a failed decision says: the bill and the decision, and why (the answer's message, else
-// the failure text of its code). A refusal or a failed connection says the decision was not made;
-// a service that did not answer in time leaves its outcome unknown, which the words say, and that
-// the bill's state is read again to be looked at before deciding again.
-QString DecisionFailureText(const QString& billName, BillDecision decision, int code, const QString& message);
+// The decision's name as the buttons and the words of a failed decision call it (驳回, 通过, 反审).
+QString DecisionName(BillDecision decision);
 
 // 2 after a scan review and a review of single invoices, 1 after a scan review alone, else 0.
 int ExamineType(bool scanReviewed, bool invoiceReviewed);

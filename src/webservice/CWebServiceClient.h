@@ -103,6 +103,11 @@ public:
     // answer where the connection broke off and kNoTimelyAnswerCode's otherwise (the service
     // stayed silent, or the caller's stop ended the wait).
     std::string PostFormOfRows(const char* path, const QString& body, std::size_t rows);
+    // PostForm for a request that changes a bill or an invoice: once the request went out, an
+    // exchange that gave no whole answer (no answer in time, the connection dropped mid-answer,
+    // the job stopped) gives kNoTimelyAnswerCode's answer, since the service may have made the
+    // change (ChangeOutcome.h); nothing (read as -1) when no connection was made.
+    std::string PostChange(const char* path, const QString& body);
 
     // ---- downloads ---------------------------------------------------------------------------
     // One stored file by its server path. 0 when the service answered 200 with a body that was

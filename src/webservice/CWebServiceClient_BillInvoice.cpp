@@ -50,7 +50,7 @@ int CWebServiceClient::UpdateSubsidy(int bid, QString billInfo, QString totalAco
                                      QString openingBank, QString accountNo, QString payee, QString otherInfo,
                                      QString invoiceType, QString trueAmount, QString cause, QString costtype)
 {
-    return EndpointAnswer(PostForm("/agent/bill/invoice/updateSubsidy",
+    return EndpointAnswer(PostChange("/agent/bill/invoice/updateSubsidy",
                                    FormBody({{"bid", CodedValue(bid)},
                                              {"billInfo", CodedValue(billInfo)},
                                              {"totalAcount", CodedValue(totalAcount)},
@@ -72,7 +72,7 @@ int CWebServiceClient::UpdateSubsidy(int bid, QString billInfo, QString totalAco
 
 int CWebServiceClient::UpdateReimb(int reimbId, QString trueAmount, QString cause, QString costtype, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/invoice/updateReimb",
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/invoice/updateReimb",
                                                      FormBody({{"reimbId", CodedValue(reimbId)},
                                                                {"trueAmount", CodedValue(trueAmount)},
                                                                {"cause", CodedValue(cause)},
@@ -82,7 +82,7 @@ int CWebServiceClient::UpdateReimb(int reimbId, QString trueAmount, QString caus
 
 int CWebServiceClient::DeleteReim(QString invIds)
 {
-    return EndpointAnswer(PostForm("/agent/bill/invoice/deleteReim", FormBody({{"invIds", CodedValue(invIds)}})))
+    return EndpointAnswer(PostChange("/agent/bill/invoice/deleteReim", FormBody({{"invIds", CodedValue(invIds)}})))
         .result();
 }
 

@@ -33,7 +33,7 @@ int CWebServiceClient::JumpBill(int bid, int uid, QString userName, QString depa
                                 int reimbursementType, QString subject, QString business, QString invIds, QString year,
                                 QString month, int delflag)
 {
-    return EndpointAnswer(PostForm("/agent/bill/jumpBill",
+    return EndpointAnswer(PostChange("/agent/bill/jumpBill",
                                    FormBody({{"bid", CodedValue(bid)},
                                              {"uid", CodedValue(uid)},
                                              {"userName", CodedValue(userName)},
@@ -53,7 +53,7 @@ int CWebServiceClient::SubmitBill(int bid, int invSum, QString billInfo, QString
                                   QString subsidy, QString openingBank, QString accountNo, QString payee,
                                   QString otherInfo, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/submitBill",
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/submitBill",
                                                      FormBody({{"bid", CodedValue(bid)},
                                                                {"invSum", CodedValue(invSum)},
                                                                {"billInfo", CodedValue(billInfo)},
@@ -70,18 +70,18 @@ int CWebServiceClient::SubmitBill(int bid, int invSum, QString billInfo, QString
 int CWebServiceClient::RollbackReimb(int bid, QString& msg)
 {
     return ResultWithMessage(
-        EndpointAnswer(PostForm("/agent/bill/rollbackReimb", FormBody({{"bid", CodedValue(bid)}}))), msg);
+        EndpointAnswer(PostChange("/agent/bill/rollbackReimb", FormBody({{"bid", CodedValue(bid)}}))), msg);
 }
 
 int CWebServiceClient::DeleteBill(int bid, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/deleteBill", FormBody({{"bid", CodedValue(bid)}}))),
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/deleteBill", FormBody({{"bid", CodedValue(bid)}}))),
                              msg);
 }
 
 int CWebServiceClient::DoPass(int bid, int operatorId, QString operatorName, int examineType, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/doPass",
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/doPass",
                                                      FormBody({{"bid", CodedValue(bid)},
                                                                {"operatorId", CodedValue(operatorId)},
                                                                {"operator", CodedValue(operatorName)},
@@ -92,7 +92,7 @@ int CWebServiceClient::DoPass(int bid, int operatorId, QString operatorName, int
 int CWebServiceClient::DoReject(int bid, QString invoInfo, QString errorInfo, int operatorId, QString operatorName,
                                 int examineType, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/doReject",
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/doReject",
                                                      FormBody({{"bid", CodedValue(bid)},
                                                                {"invoInfo", CodedValue(invoInfo)},
                                                                {"errorInfo", CodedValue(errorInfo)},
@@ -104,7 +104,7 @@ int CWebServiceClient::DoReject(int bid, QString invoInfo, QString errorInfo, in
 
 int CWebServiceClient::DeApprove(int bid, int operatorId, QString operatorName, QString& msg)
 {
-    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/deApprove",
+    return ResultWithMessage(EndpointAnswer(PostChange("/agent/bill/deApprove",
                                                      FormBody({{"bid", CodedValue(bid)},
                                                                {"operatorId", CodedValue(operatorId)},
                                                                {"operator", CodedValue(operatorName)}}))),

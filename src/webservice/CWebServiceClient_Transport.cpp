@@ -88,6 +88,18 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
     return decoded;
 }
 
+std::string CWebServiceClient::PostChange(const char* path, const QString& body)
+{
+    if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
+    std::string received;
+    const auto outcome =
+        webservice::CurlExchange::Perform(FormRequest(ServiceUrl(path), body, 5000, FormHeaderLines()), received);
+    if (!outcome.completed) return outcome.connected ? NoTimelyAnswer() : std::string{};
+    std::string decoded = webservice::DecodeAnswerUtf8(received);
+    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
+    return decoded;
+}
+
 std::string CWebServiceClient::PostFormOfRows(const char* path, const QString& body, std::size_t rows)
 {
     if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();

@@ -8,6 +8,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "standin/MinimalPdf.h"
+#include "support/ClosedPort.h"
 #include "support/PdfPrintout.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -86,17 +87,50 @@ TEST_F(BillPrintCommand, TheBillTableAndTheTickedInvoiceOnTwoPages)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(BillPrintCommand, UnreadableRowsAreSaidAndTheTablesStillOffered)
+// 打印 whose rows cannot be read, the service stopped or refusing: the box names the bill, the
+// step and why, and the print stops there: no print choice opens (it would list no row and print
+// the bill's tables from nothing read), nothing is printed.
+TEST_F(BillPrintCommand, AFailedReadOfTheRowsStopsThePrintAndSaysWhichBillAndWhy)
 {
-    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-90003,"msg":"查询失败"})"));
-    int listed = -1;
-    ChooseToPrint(false, true, {}, &listed);
-    table->PrintBill();
-    EXPECT_EQ(listed, 0);
-    ASSERT_GE(boxes.count(), 1);
-    EXPECT_FALSE(boxes.texts().front().isEmpty());
-    // Only the detail table: page 2 of the bill's PDF.
-    EXPECT_EQ(testsupport::RenderedPages(pdf).size(), 1u);
+    ReimbBillInfo bill = Bill(1);
+    bill.billName = QStringLiteral("2024年3月差旅报销");
+    table->SetBill(bill, {}, true);
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    const QByteArray serviceUrl = qgetenv("TALVORIUM_SERVICE_URL");
+    const struct {
+        const char* what;
+        bool stopped;
+        QString why;
+    } cases[] = {{"stopped", true, QStringLiteral("连接失败:请检查您的网络连接！")},
+                 {"refused", false, QStringLiteral("查询失败")}};
+    for (const auto& c : cases) {
+        if (c.stopped)
+            qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+        else
+            server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-90003,"msg":"查询失败"})"));
+        bool choiceOpened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* choice = qobject_cast<CDlgReimbursePrint*>(QApplication::activeModalWidget())) {
+                choiceOpened = true;
+                choice->reject();
+            }
+        });
+        watch.start(5);
+        const int before = boxes.count();
+        table->PrintBill();
+        watch.stop();
+        qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+        EXPECT_FALSE(choiceOpened) << c.what;
+        ASSERT_EQ(boxes.count(), before + 1) << c.what;
+        EXPECT_EQ(boxes.texts().back(),
+                  QStringLiteral("报销单“2024年3月差旅报销”未能打印：打印前未能读取报销单的发票：") + c.why)
+            << c.what;
+        EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+        EXPECT_FALSE(QFile::exists(pdf)) << c.what;
+        EXPECT_TRUE(server.requestsFor("/agent/bill/creatpdf").empty()) << c.what;
+    }
 }
 
 // The rows a print reads are ordered by the fee-type rules as they stood when 打印 was pressed:

@@ -9,6 +9,7 @@
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/TravelBillInfoJson.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/SlowReadSign.h"
 #include "support/PointerShown.h"
@@ -352,7 +353,7 @@ TEST_F(BillSubmissionTest, AWithdrawnBillComesBackWithTheSubmitCaption)
     server.setAnswer("/agent/bill/rollbackReimb", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"只有待审核的报销单可以撤回"})"));
     const size_t months = requests("/agent/bill/getBillTimeNode");
     submit(form);
-    EXPECT_EQ(boxes.texts(), QStringList{"只有待审核的报销单可以撤回"});
+    EXPECT_EQ(boxes.texts(), QStringList{"报销单“waiting”未能撤回编辑：只有待审核的报销单可以撤回"});
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months);
 
     server.setAnswer("/agent/bill/rollbackReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
@@ -480,41 +481,110 @@ TEST_F(BillSubmissionTest, AHungSubmissionShowsTheBusySignWhileItWaitsThenSaysNo
         EXPECT_FALSE(form->BusySign().IsShown()) << c.bill;
         EXPECT_NE(testsupport::PointerShownOver(*form), Qt::BusyCursor) << c.bill;
         ASSERT_EQ(boxes.count(), boxesBefore + 1) << boxes.texts().join("|").toStdString();
-        EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“%1”未能送交审核，报销单未提交：\n").arg(c.bill) +
-                                            AnswerFailureText(kNoTimelyAnswerCode, QString()))
+        EXPECT_EQ(boxes.texts().back(), UnknownChangeText(QStringLiteral("报销单“%1”").arg(c.bill), QStringLiteral("送交审核")))
             << c.bill;
+        // The bill read again by itself before the next case chooses another.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !nav()->FollowsBillChange(form->Bill().bid); })) << c.bill;
+        settle();
     }
 }
 
-// A travel bill's 提交 against a hung and a stopped service: the box names the bill, the step that
-// failed and that the bill was not submitted, in the words of a service that did not answer in
-// time or of a refused connection; the bill stays in its month and keeps its 提交.
-TEST_F(BillSubmissionTest, ATravelBillsFailedSubmissionNamesTheStepAndKeepsTheBillInItsMonth)
+// 提交 of a general and of a travel bill and 编辑 of a waiting one against a service that takes the
+// change but hangs before it answers: the words say that whether the step was taken could not be
+// confirmed, naming the bill and the step, never that the bill was not submitted; 提交/编辑 takes
+// nothing meanwhile. The page then reads the bill again by itself, at once and, while the service
+// still gives no answer to that read either, once it answers, and shows the bill as the service
+// holds it: without a click.
+TEST_F(BillSubmissionTest, AChangeWhoseAnswerNeverCameIsToldAsUnknownAndThePageThenShowsTheServicesState)
 {
     using namespace std::chrono_literals;
-    CViewExpenseShowTable* form = show("travel", Invoices({InvoiceJson(5, 2, 1, "异地交通费")}));
-    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
     const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
     const webservice::TransferLimits shortPosts = testsupport::WithShortPosts(limits);
-    webservice::SetTransferLimits(shortPosts);
-    server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
-    const size_t months = requests("/agent/bill/getBillTimeNode");
-    submit(form);
-    webservice::SetTransferLimits(limits);
-    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join("|").toStdString();
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“travel”未能送交审核，报销单未提交：\n") +
-                                        AnswerFailureText(kNoTimelyAnswerCode, QString()));
-    EXPECT_TRUE(ChildTexts(month("2024-6")).contains(QStringLiteral("travel")));
-    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
-    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months) << "no answer came: nothing new to read";
+    const struct {
+        const char* bill;
+        const char* feeType;
+        const char* path;
+        const char* step;
+        int stateBefore;
+        int stateAfter;
+        const char* captionAfter;
+    } cases[] = {
+        {"general", "办公费", "/agent/bill/submitBill", "送交审核", 1, 2, "编辑"},
+        {"travel", "异地交通费", "/agent/bill/submitBill", "送交审核", 1, 2, "编辑"},
+        {"waiting", "办公费", "/agent/bill/rollbackReimb", "撤回编辑", 2, 1, "提交"},
+    };
+    const auto june = [](int general, int travel, int waiting) {
+        return "[" + TypedBill(31, "general", general, 2) + "," + TypedBill(34, "travel", travel, 1) + "," +
+               TypedBill(33, "waiting", waiting, 2) + "]";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        setBills("2024-6", june(1, 1, 2));
+        const std::string invoices = Invoices({InvoiceJson(5, 2, 1, c.feeType)});
+        CViewExpenseShowTable* form = show(QString::fromUtf8(c.bill), invoices);
+        ASSERT_EQ(form->Bill().reimbursementStateCode, c.stateBefore);
+        nav()->ChangeFollowUp().SetPauses(100, 400);
 
+        // The service takes the change at once, as the bills it reads from now on say; its answer
+        // comes too late. The read the command makes first is answered; the page's first read
+        // after the change gets no answer either, the next ones do.
+        webservice::SetTransferLimits(shortPosts);
+        server.setAnswer(c.path, standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
+        server.queueAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(invoices));
+        server.queueAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(invoices).after(10s));
+        const std::string bill = c.bill;
+        setBills("2024-6", june(bill == "general" ? c.stateAfter : 1, bill == "travel" ? c.stateAfter : 1,
+                               bill == "waiting" ? c.stateAfter : 2));
+        const size_t reads = requests("/agent/bill/invoice/getReim");
+        const int before = boxes.count();
+        form->OnBnClickedSubmit();
+        webservice::SetTransferLimits(limits);
+
+        ASSERT_EQ(boxes.count(), before + 1) << boxes.texts().join("|").toStdString();
+        const QString words = boxes.texts().back();
+        EXPECT_EQ(words, UnknownChangeText(QStringLiteral("报销单“%1”").arg(c.bill), QString::fromUtf8(c.step)));
+        EXPECT_TRUE(words.contains(QStringLiteral("报销单“%1”是否已%2未能确认").arg(c.bill, QString::fromUtf8(c.step))));
+        EXPECT_FALSE(words.contains(QStringLiteral("未提交")));
+        EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+        // Until the service answers, the state shown may be old: the change is not offered again.
+        if (nav()->FollowsBillChange(form->Bill().bid)) {
+            EXPECT_FALSE(form->SubmitButton()->isEnabled());
+            form->OnBnClickedSubmit();
+            EXPECT_EQ(requests(c.path), 1u);
+        }
+
+        // No click: the page reads the bill again once the service answers, and shows its state.
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return form->Bill().reimbursementStateCode == c.stateAfter &&
+                   form->SubmitButton()->text() == QString::fromUtf8(c.captionAfter);
+        })) << form->SubmitButton()->text().toStdString();
+        EXPECT_GE(requests("/agent/bill/invoice/getReim"), reads + 3) << "the command's read, the unanswered one, the next";
+        settle();
+        EXPECT_TRUE(form->SubmitButton()->isEnabled());
+        EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QString::fromUtf8(c.bill));
+        EXPECT_EQ(Images(nav()->m_treeBill->currentItem()).first, c.stateAfter);
+        EXPECT_EQ(requests(c.path), 1u);
+        server.clearAnswers(c.path);
+        server.setAnswer(c.path, standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        server.clearAnswers("/agent/bill/invoice/getReim");
+        server.clearRequests();
+    }
+}
+
+// A travel bill's 提交 against a stopped service: the box names the bill, the step that failed and
+// that the bill was not submitted, in the words of a refused connection; the bill stays in its
+// month and keeps its 提交.
+TEST_F(BillSubmissionTest, ATravelBillsFailedSubmissionNamesTheStepAndKeepsTheBillInItsMonth)
+{
+    CViewExpenseShowTable* form = show("travel", Invoices({InvoiceJson(5, 2, 1, "异地交通费")}));
+    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
     // Stopped: the bill's invoices are read first, and that step fails.
     const int port = testsupport::FreePortNobodyListensOn();
     ASSERT_GT(port, 0);
     qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
     submit(form);
     qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
-    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“travel”的发票未能重新读取，报销单未提交：\n连接失败:请检查您的网络连接！"));
     EXPECT_TRUE(ChildTexts(month("2024-6")).contains(QStringLiteral("travel")));
     EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));

@@ -12,6 +12,7 @@
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ModalDriver.h"
 #include "uikit/Restrict_Edit.h"
@@ -785,7 +786,8 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     const size_t reads = requests(kReim);
     view->DeleteInvoices();
     EXPECT_EQ(sent(kDelete, "invIds"), "1,2,3");
-    EXPECT_EQ(boxes.requests().back().text, AnswerFailureText(-6, QString()));
+    EXPECT_EQ(boxes.requests().back().text,
+              RefusedChangeText(QStringLiteral("报销单“%1”所选的 3 张发票").arg(view->Bill().billName), QStringLiteral("删除"), -6, QString()));
     EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
     EXPECT_EQ(requests(kReim), reads);
     EXPECT_EQ(list().GetItemCount(), 4);

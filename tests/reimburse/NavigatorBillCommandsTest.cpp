@@ -8,10 +8,13 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "shell/ChangeOutcomeFollowUp.h"
+#include "support/ServiceOutage.h"
 #include "support/Waits.h"
 #include "foundation/CCommonTool.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
+#include "webservice/TransferLimits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -234,7 +237,7 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
 
     server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"已提交的报销单不能删除"})"));
     nav()->OnBnClickedDeleteBill();
-    EXPECT_EQ(boxes.texts().back(), QStringLiteral("已提交的报销单不能删除"));
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“a”未能删除：已提交的报销单不能删除"));
     EXPECT_EQ(lastSent("/agent/bill/deleteBill", "bid"), "31");
     EXPECT_EQ(nav()->m_treeBill->currentItem(), bill("2024-6", "a"));
 
@@ -253,6 +256,36 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     EXPECT_EQ(CViewExpenseTree::DeletedBillText(QStringLiteral("d"), &unread), QStringLiteral("将删除报销单“d”及其 3 张发票。"));
     unread.invSum = 0;
     EXPECT_EQ(CViewExpenseTree::DeletedBillText(QStringLiteral("d"), &unread), QStringLiteral("将删除报销单“d”。"));
+}
+
+// 删除 against a service that deletes the bill but hangs before it answers: the words say that
+// whether the bill was deleted could not be confirmed, and the bill stays listed until the page,
+// by itself, reads the month again once the service answers, and shows it without the bill.
+TEST_F(NavigatorBillCommandsTest, ADeletionWhoseAnswerNeverCameIsToldAsUnknownAndTheMonthThenShowsWhatTheServiceHolds)
+{
+    using namespace std::chrono_literals;
+    setBills("2024-6", kJuneBills);
+    open();
+    Click(nav()->m_treeBill, bill("2024-6", "a"));
+    waitForMonthLoads();
+    nav()->ChangeFollowUp().SetPauses(100, 400);
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+    server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
+    setBills("2024-6", "[" + BillJson(32, "b", 1) + "," + BillJson(33, "c", 2) + "]");
+    const int before = boxes.count();
+    nav()->OnBnClickedDeleteBill();
+    webservice::SetTransferLimits(limits);
+    ASSERT_EQ(boxes.count(), before + 2) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts().back(), UnknownChangeText(QStringLiteral("报销单“a”"), QStringLiteral("删除")));
+    EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+    EXPECT_TRUE(ChildTexts(month("2024-6")).contains(QStringLiteral("a")));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return MonthLoadsSettled(nav()) && month("2024-6") && !ChildTexts(month("2024-6")).contains(QStringLiteral("a"));
+    }));
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "c"}));
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
+    EXPECT_EQ(server.requestsFor("/agent/bill/deleteBill").size(), 1u);
 }
 
 // 修改 and 删除 pressed with the mouse: once the dialog or the question is over and the month

@@ -14,6 +14,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "shell/ChangeOutcomeFollowUp.h"
 #include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/CaptionContrast.h"
@@ -401,10 +402,9 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                         << what << ": " << text.toStdString();
                     continue;
                 }
-                EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的%1没有得到服务的应答：%2")
-                                                .arg(QString::fromUtf8(d.decision), AnswerFailureText(kNoTimelyAnswerCode, {}))))
+                EXPECT_EQ(text, UnknownChangeText(QStringLiteral("报销单“b”"), QString::fromUtf8(d.decision))) << what;
+                EXPECT_TRUE(text.contains(QStringLiteral("报销单“b”是否已%1未能确认").arg(QString::fromUtf8(d.decision))))
                     << what << ": " << text.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("是否已生效尚不得知"))) << what << ": " << text.toStdString();
                 EXPECT_TRUE(busySeen) << what;
                 EXPECT_NE(testsupport::PointerShownOver(*check()), Qt::BusyCursor) << what;
                 if (service.service == Service::HungThenAnswered) {
@@ -457,9 +457,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
         ASSERT_GT(boxes.count(), before) << hung;
         const QString text = boxes.texts().at(before);
         if (hung)
-            EXPECT_TRUE(text.startsWith(QStringLiteral("报销单“b”的反审没有得到服务的应答：") +
-                                        AnswerFailureText(kNoTimelyAnswerCode, {})))
-                << text.toStdString();
+            EXPECT_EQ(text, UnknownChangeText(QStringLiteral("报销单“b”"), QStringLiteral("反审")));
         else
             EXPECT_EQ(text, QStringLiteral("报销单“b”未能反审：") + AnswerFailureText(-1, {}));
         waitForReviewLoads();

@@ -1,7 +1,12 @@
 #include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
+#include "support/ClosedPort.h"
+#include "webservice/ChangeOutcome.h"
 #include "webservice/SuccessTestedResult.h"
+#include "webservice/TransferLimits.h"
+
+#include <functional>
 
 
 using endpointcheck::BodyCase;
@@ -102,4 +107,65 @@ TEST_F(BillWorkflowEndpoints, DecisionsCountOnTheCodeAloneAndCreatePdfReadsThePa
     EXPECT_EQ(theWebClient.CreatePdf(9, pdfPath, msg), 3);
     EXPECT_EQ(pdfPath, QStringLiteral("old"));
     EXPECT_EQ(msg, QStringLiteral("失败"));
+}
+
+// A change of a bill or an invoice tells its three outcomes apart: done; refused, by the service's
+// answer or because no connection was made (nothing reached the service); and unknown wherever
+// the request went out and no whole answer came back: no answer in time, the connection closed
+// before or in the middle of the answer. A read ending the same way stays a plain failure.
+TEST_F(BillWorkflowEndpoints, AChangeWhoseAnswerNeverCameWholeIsUnknownAndOneThatNeverLeftIsRefused)
+{
+    using namespace std::chrono_literals;
+    using webservice::ChangeOutcome;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortPosts = limits;
+    shortPosts.postTotal = 1500ms;
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    const QByteArray serviceUrl = qgetenv("TALVORIUM_SERVICE_URL");
+    QString msg;
+    const std::pair<const char*, std::function<int()>> changes[] = {
+        {"/agent/bill/submitBill", [&] { return theWebClient.SubmitBill(9, 1, "{}", "1.00", "壹元", "", "", "", "", "", msg); }},
+        {"/agent/bill/rollbackReimb", [&] { return theWebClient.RollbackReimb(9, msg); }},
+        {"/agent/bill/deleteBill", [&] { return theWebClient.DeleteBill(9, msg); }},
+        {"/agent/bill/doPass", [&] { return theWebClient.DoPass(9, 5, "李", 0, msg); }},
+        {"/agent/bill/doReject", [&] { return theWebClient.DoReject(9, "", "{}", 5, "李", 0, msg); }},
+        {"/agent/bill/deApprove", [&] { return theWebClient.DeApprove(9, 5, "李", msg); }},
+        {"/agent/bill/invoice/updateReimb", [&] { return theWebClient.UpdateReimb(3, "1.00", "", "", msg); }},
+        {"/agent/bill/invoice/deleteReim", [&] { return theWebClient.DeleteReim("3"); }},
+        {"/agent/bill/invoice/updateSubsidy", [&] {
+             return theWebClient.UpdateSubsidy(9, "", "", "", "3", "[]", "", "", "", "", "", "", "", "", "", "");
+         }},
+    };
+    enum class Service { Done, Refusing, Stopped, Hung, DroppedBefore, DroppedMidAnswer };
+    const std::pair<Service, ChangeOutcome> services[] = {
+        {Service::Done, ChangeOutcome::Done},           {Service::Refusing, ChangeOutcome::Refused},
+        {Service::Stopped, ChangeOutcome::Refused},     {Service::Hung, ChangeOutcome::Unknown},
+        {Service::DroppedBefore, ChangeOutcome::Unknown}, {Service::DroppedMidAnswer, ChangeOutcome::Unknown},
+    };
+    for (const auto& [path, change] : changes) {
+        for (const auto& [service, expected] : services) {
+            switch (service) {
+            case Service::Done: server.setAnswer(path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})")); break;
+            case Service::Refusing: server.setAnswer(path, ScriptedAnswer::Json(R"({"code":1010,"msg":"不行"})")); break;
+            case Service::Stopped:
+                qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+                break;
+            case Service::Hung:
+                webservice::SetTransferLimits(shortPosts);
+                server.setAnswer(path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10s));
+                break;
+            case Service::DroppedBefore: server.setAnswer(path, ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer)); break;
+            case Service::DroppedMidAnswer: server.setAnswer(path, ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer)); break;
+            }
+            const int code = change();
+            webservice::SetTransferLimits(limits);
+            qputenv("TALVORIUM_SERVICE_URL", serviceUrl);
+            EXPECT_EQ(webservice::ChangeOutcomeOf(code), expected) << path << " " << static_cast<int>(service) << ": " << code;
+        }
+    }
+    // A read whose answer breaks off is no change: it stays a failed exchange.
+    server.setAnswer("/invoicereim/getMyBill", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    std::vector<ReimbBillInfo> bills;
+    EXPECT_EQ(theWebClient.GetMyBill(1, "2024", "6", bills), -1);
 }

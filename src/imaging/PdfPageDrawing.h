@@ -8,6 +8,7 @@
 #include "imaging/CPdfPageRenderer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -32,8 +33,9 @@ public:
     static int PdfPageToImageBytes(int pdf, const QString& imageName, QByteArray& image, int& pageCount, int page,
                                    std::stop_token stop = {}, Outcome* why = nullptr);
     static bool OpensWithPages(int pdf);
-    // drawn: each page is also drawn, as the viewer draws it, and refused when that fails. why,
-    // when given, tells why not (NoPage: the document does not open).
+    // drawn: each page is held to the capture's check's share of the drawing allowance and also
+    // drawn, coarse, charged as the viewer will draw it, and refused when that fails. why, when
+    // given, tells why not (NoPage: the document does not open).
     static bool PagePicturesWhole(const QString& pdfPath, Outcome* why = nullptr, bool drawn = false);
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop = {});
 
@@ -67,11 +69,15 @@ public:
         bool PageWhole(int page, Outcome& why, bool drawn);
         // The page's size in points as it is shown (turned as it is); empty when it is not there.
         QSizeF PageSize(int page) const;
+        // The smallest in area of the pages after page (1-based); empty when none is there. The
+        // sizes of all pages are read once, the first time one is asked.
+        QSizeF SmallestPageAfter(int page);
 
     private:
         QString m_path;
         DocumentBytes m_bytes;  // what the document reads when it came as a descriptor
         std::unique_ptr<PDFDoc> m_document;
         std::unique_ptr<PdfPagePictureCheck> m_check;
+        QList<QSizeF> m_smallestFrom;  // [i]: the smallest of pages i + 1 to the last
     };
 };

@@ -13,6 +13,7 @@
 #include "support/BusyPageHelper.h"
 #include "support/DialogOnScreen.h"
 #include "support/DrawnFace.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/HandMadeXlsx.h"
 #include "support/HaruPdfBytes.h"
@@ -383,6 +384,8 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
 TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     const QString folder = testsupport::FreshFolder(QStringLiteral("annex-stopped"));
     ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + "/mesh.pdf"));
     QImage(40, 60, QImage::Format_RGB32).save(folder + "/scan.jpg");
@@ -440,6 +443,8 @@ TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
 TEST_F(AttachmentDialog, WhileAddedFilesAreCheckedTheDialogSaysWhichFileAndItsPages)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     const QString folder = testsupport::FreshFolder(QStringLiteral("annex-told"));
     const QString name = QStringLiteral("北京恒通二手车经纪有限公司车辆买卖合同及过户登记材料扫描件第一页.pdf");
     ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + u'/' + name));

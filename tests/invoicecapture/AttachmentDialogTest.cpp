@@ -11,6 +11,7 @@
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
 #include "support/BusyPageHelper.h"
+#include "support/CostlyPdfPages.h"
 #include "support/DialogOnScreen.h"
 #include "support/DrawnFace.h"
 #include "support/FakePageHelper.h"
@@ -374,6 +375,31 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
         EXPECT_TRUE(boxes.texts().contains(QStringLiteral("cut.pdf（无法打开）,损坏的说明.pdf（无法打开）,notzip.ofd（已损坏）,"
                                                           "cut-picture.ofd（已损坏）附件上传失败！")))
             << boxes.texts().join(u'\n').toStdString();
+    }
+}
+
+// An attachment is kept as it is: a whole PDF whose page is too costly to draw even coarser (10^3
+// fills of the page) goes up with the rest, and the words say its picture cannot be shown. It
+// was refused as if damaged.
+TEST_F(AttachmentDialog, AWholeDocumentWhosePictureCannotBeDrawnIsSentAndSaidSo)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-undrawn"));
+    testsupport::WriteInvoiceTextPdf(folder + "/说明.pdf", 1, [](int, int line) { return QStringLiteral("差旅说明 第%1行").arg(line); });
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/图纸.pdf", testsupport::PageFillsPdf(3)));
+    const QStringList picked = {folder + "/说明.pdf", folder + "/图纸.pdf"};
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const auto dialog = openUnbound(mode);
+        server.clearRequests();
+        const int before = boxes.count();
+        pickers.queueOpen(picked);
+        dialog->OnBnClickedAddAnnex();
+
+        const auto uploads = server.requestsFor(mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex");
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].text("origFileName").value_or(""), std::string("说明.pdf|图纸.pdf"));
+        EXPECT_EQ(uploads[0].files().size(), 2u);
+        EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("图纸.pdf（页面过于复杂）附件已上传，但其图片无法显示。")});
     }
 }
 

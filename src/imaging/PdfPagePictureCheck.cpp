@@ -265,22 +265,17 @@ private:
         return true;
     }
 
-    // A picture object is read when first drawn; drawn again it costs its pixels. A picture of
-    // no object (inline ones, and any the file does not name) is read and charged at every draw.
+    // A picture costs its pixels at every draw (a road draws it, or reads it, each time); a
+    // picture object is read when first drawn, one of no object (inline ones, and any the file
+    // does not name) at every draw.
     void picture(Key key, Stream* str, int width, int height, int components, int bits, bool inlineImg)
     {
         if (stopped())
             return;
-        if (!m_readPictures) {
-            m_budget.ChargePicturePixels(width, height);
-            return;
-        }
+        m_budget.ChargePicturePixels(width, height);
         const bool named = !inlineImg && key != kNoObject;
-        if (!named || m_checked.count(key)) {
-            m_budget.ChargePicturePixels(width, height);
-            if (named || stopped())
-                return;
-        }
+        if (!m_readPictures || (named && m_checked.count(key)) || stopped())
+            return;
         if (!str || !Whole(str, width, height, components, bits, inlineImg)) {
             m_damaged = true;
             return;

@@ -168,6 +168,9 @@ void ExpectEachRoadWithin(const QByteArray& cpu, const qint64 most[3])
     }
 }
 
+// The pages tests/data/heavy-pages' script writes (below).
+QStringList HeavyPages(const QString& folder, const QStringList& arguments, const QStringList& names, bool rewritten = true);
+
 struct Costly {
     const char* name;
     QByteArray pdf;
@@ -429,7 +432,8 @@ TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwn
 // sheets followed by 95 text pages of Qt's (their first pages tell nothing of the rest's cost),
 // and 200-page black-and-white (CCITT G4), grey and colour JPEG and Flate scans laid on their
 // pages by img2pdf, each page taken as the picture it holds (kept in tests/data/long-scans as the
-// script that writes them).
+// script that writes them), and 40 A3 plans followed by 2,000 business cards (the pages left
+// foretold at the cards' cost, not the plans').
 TEST(PdfPageBound, LongValidDocumentsOfCommonWritersAreTaken)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("long-documents"));
@@ -450,6 +454,7 @@ TEST(PdfPageBound, LongValidDocumentsOfCommonWritersAreTaken)
     QStringList pdfs = {folder + "/drawings-and-text-100.pdf"};
     for (const char* name : {"scan-bw-200", "scan-grey-200", "scan-colour-200", "scan-flate-200"})
         pdfs << folder + "/" + name + ".pdf";
+    pdfs << HeavyPages(folder, {"drawings-then-cards", folder}, {"drawings-then-cards"}, false);
     QByteArray expected;
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
@@ -481,7 +486,7 @@ namespace {
 
 // The pages tests/data/heavy-pages' script writes into folder (its arguments after the
 // script's), each also rewritten by cairo; the paths of the pages named.
-QStringList HeavyPages(const QString& folder, const QStringList& arguments, const QStringList& names, bool rewritten = true)
+QStringList HeavyPages(const QString& folder, const QStringList& arguments, const QStringList& names, bool rewritten)
 {
     EXPECT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
                                 QStringList{testpaths::SourceDir() + "/tests/data/heavy-pages/make-heavy-pages"} + arguments),

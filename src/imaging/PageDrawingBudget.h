@@ -87,11 +87,14 @@ public:
     static double FunctionCost(const Function* function);
 
     // The allowance: the page's area this many times over, and a fixed share of work on top.
-    // Measured with pdftoppm and the helper at 300 dpi on this machine (load 10-13): 320 fills of
-    // the whole A4 page took 25 s, 9 ns a covered pixel, so an A4 page's allowance (5.5 * 10^8)
-    // is about 5 s of such work, the check's share 2.5 s, and an A3 page's 7.5 s. Real pages ask
-    // for far less: LibreOffice's and Ghostscript's invoices 1-2 % of it, a plan of 12,000
-    // strokes and 600 shapes 10 %, 200 transparency groups 15 %.
+    // Measured with the helper's renderer at 300, 150 and 72 dpi on this machine (load 10-30):
+    // fills of the whole page cost 5-6 ns a covered pixel, the plan of 2 * 10^5 strokes and the
+    // scatter plot of 10^5 dots of tests/data/heavy-pages 4-7 ns a unit as charged, so an A4
+    // page's allowance (1.1 * 10^9) is about 6-7 s of drawing, an A3 page's (1.65 * 10^9) about
+    // 10 s, the check's share half that. Real pages ask for far less: LibreOffice's and
+    // Ghostscript's invoices 0.1 % of it, a plan of 12,000 strokes and 600 shapes 1 %, 200
+    // transparency groups 2 %; the plan of 2 * 10^5 strokes fits at 150 dpi (pdftoppm 4 s), the
+    // scatter plot at 150 dpi on the roads and 100 dpi in the check.
     static constexpr double kPageCovers = 64;
     static constexpr double kFixedWork = double(1 << 29);
     // What one operator, path, saved state, glyph and path point cost, in covered pixels.

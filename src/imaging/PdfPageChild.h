@@ -66,10 +66,10 @@ public:
     // count does not see (a font or a picture coding costly to decode):
     //   measured as the helpers' CPU time on this 8-core machine at a load of about 10 (pinned
     //   to one core beside a busy loop CPU time grows by half): the whole allowance of an A4
-    //   page is about 5 s of drawing at 300 dpi, of an A3 page 7.5 s; the check walks a page and
+    //   page is about 6-7 s of drawing, of an A3 page 10 s; the check walks a page and
     //   draws it at 72 dpi (an empty A4 page about 1 ms, a dense text page 20-60 ms), a page
     //   of office programs, scanners and plans 0.05-1.5 s on each road.
-    // A page may take 60 s of CPU time on any road, eight times the most the allowance lets an
+    // A page may take 60 s of CPU time on any road, six times the most the allowance lets an
     // A3 page take here, so that a machine several times slower, crowded, still draws every page
     // the allowance takes; a costly page the count does not see is refused after it. A document
     // may take a minute and a half: hundreds of text pages or scans pass, and pages that even

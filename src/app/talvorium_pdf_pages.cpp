@@ -278,10 +278,11 @@ private:
 
     // Pages left that cannot fit what is left of the document's time even at the least a page
     // costs (DocumentCheckForecast) end the check now. Where the pages checked so far foretell
-    // that, the least is measured here, on empty pages of the size of the page just checked
-    // (DocumentCheckForecast::MeasureEmptyPages), again only when a page is smaller by a tenth
-    // than the size last measured. A document the pages checked foretell to fit costs nothing
-    // more.
+    // that, the least is measured here, on empty pages of the size of the smallest page left
+    // (DocumentCheckForecast::MeasureEmptyPages): a document whose later pages are smaller than
+    // its first (drawings, then cards) is counted at its smaller pages. Measured again only when
+    // that size is smaller by a tenth than the size last measured. A document the pages checked
+    // foretell to fit costs nothing more.
     void RefusePagesThatCannotFit(qint32 page, qint32 count, qint32 pageCpuMs, qint32 documentCpuMs, bool drawn, qint64 pageUs)
     {
         const qint64 now = ThreadCpuUs();
@@ -290,7 +291,7 @@ private:
         const auto leftUs = [&] { return DocumentLeftUs(documentCpuMs); };
         if (!m_forecast.RestCannotFit(count - page, leftUs()))
             return;
-        const QSizeF size = m_check->PageSize(page);
+        const QSizeF size = m_check->SmallestPageAfter(page);
         const double area = size.width() * size.height();
         if (area > 0 && (m_measuredArea <= 0 || area < 0.9 * m_measuredArea)) {
             m_measuredArea = area;

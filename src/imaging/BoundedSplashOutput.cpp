@@ -2,9 +2,9 @@
 
 #include <GfxState.h>
 
-BoundedSplashOutput::BoundedSplashOutput(SplashColorPtr paper, double pagePixels, std::stop_token stop)
+BoundedSplashOutput::BoundedSplashOutput(SplashColorPtr paper, double pagePixels, double allowance, double areaScale, std::stop_token stop)
     : SplashOutputDev(splashModeRGB8, 4, false, paper)
-    , m_budget(pagePixels)
+    , m_budget(allowance, areaScale)
     , m_pagePixels(pagePixels)
     , m_stop(std::move(stop))
 {
@@ -79,31 +79,30 @@ bool BoundedSplashOutput::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* 
 
 bool BoundedSplashOutput::functionShadedFill(GfxState* state, GfxFunctionShading* shading)
 {
-    m_budget.ChargeShading(state);
+    m_budget.ChargeShading(state, shading);
     return CutShort() || SplashOutputDev::functionShadedFill(state, shading);
 }
 
 bool BoundedSplashOutput::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax)
 {
-    m_budget.ChargeShading(state);
+    m_budget.ChargeShading(state, shading);
     return CutShort() || SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
 }
 
 bool BoundedSplashOutput::radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin, double tMax)
 {
-    m_budget.ChargeShading(state);
+    m_budget.ChargeShading(state, shading);
     return CutShort() || SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
 }
 
 bool BoundedSplashOutput::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading)
 {
-    m_budget.ChargeShading(state);
+    m_budget.ChargeTriangles(state, shading);
     return CutShort() || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
 }
 
-bool BoundedSplashOutput::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading*)
+bool BoundedSplashOutput::patchMeshShadedFill(GfxState*, GfxPatchMeshShading*)
 {
-    m_budget.ChargeShading(state);
     return CutShort();
 }
 

@@ -14,8 +14,11 @@
 
 class BoundedSplashOutput : public SplashOutputDev {
 public:
-    // pagePixels is the area of the page as drawn.
-    BoundedSplashOutput(SplashColorPtr paper, double pagePixels, std::stop_token stop);
+    // pagePixels is the area of the page as drawn, allowance the work it may ask for
+    // (PageDrawingBudget::Allowance) and areaScale how many pixels of the drawing at 300 dpi one
+    // pixel drawn stands for (a check drawing at 72 dpi a page the roads draw at 300 charges as
+    // they will; 1 where the page is drawn at 300 dpi, 1/4 at 150).
+    BoundedSplashOutput(SplashColorPtr paper, double pagePixels, double allowance, double areaScale, std::stop_token stop);
 
     // Whether the page asked for more drawing than any page may.
     bool TooComplex() const { return m_budget.Spent() || m_groupsTooLarge; }
@@ -41,6 +44,7 @@ public:
     bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
     // Patch meshes are drawn by the interpreter as many small fills, each charged; past the
     // budget the mesh is passed over instead of being cut into fills that draw nothing.
+    // Triangle meshes are charged triangle by triangle.
     bool useShadedFills(int type) override { return type == 6 || type == 7 || SplashOutputDev::useShadedFills(type); }
     bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY, CharCode code, int nBytes,

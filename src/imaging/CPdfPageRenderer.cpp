@@ -36,6 +36,15 @@ CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, in
     return helper.RenderPage(pdf, page, dpi, picture, pageCount, std::move(stop));
 }
 
+QList<double> CPdfPageRenderer::DpisFrom(double dpi)
+{
+    QList<double> dpis{dpi};
+    for (const double coarser : kCoarserDpi)
+        if (coarser < dpi)
+            dpis << coarser;
+    return dpis;
+}
+
 QSize CPdfPageRenderer::PixelSize(double widthPoints, double heightPoints, double dpi)
 {
     const double maxPoints = 1e7;

@@ -7,6 +7,7 @@
 // turn).
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -19,6 +20,14 @@ class CRawImage;
 class CPdfPageRenderer {
 public:
     static constexpr double kDpi = 300.0;
+    // A page whose drawing at the resolution asked would ask for more than any page may
+    // (PageDrawingBudget) is drawn coarser, at the first of these it fits, down to kCoarsestDpi,
+    // on every road, before it is refused as too complex.
+    static constexpr double kCoarserDpi[] = {150.0, 100.0};
+    static constexpr double kCoarsestDpi = 100.0;
+    // The resolutions a page asked at dpi may be drawn at, finest first: dpi itself, then the
+    // coarser ones below it.
+    static QList<double> DpisFrom(double dpi);
     // A page larger than this is refused: a downloaded PDF must not exhaust memory.
     static constexpr int kMaxSide = 20000;
     static constexpr qint64 kMaxBitmapBytes = qint64(400) << 20;

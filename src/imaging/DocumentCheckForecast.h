@@ -3,8 +3,8 @@
 // check may take. A document of 10^5 or 10^6 tiny pages would spend the whole budget before it is
 // refused, a minute of the user's wait for a refusal its page count foretells; a document of a few
 // heavy drawings followed by many light pages must not be refused by what its first pages cost.
-// So the forecast counts every page left as the cheapest a page can be: an empty page of about
-// the smallest size checked so far (measured in the checking process, on its core and load), or
+// So the forecast counts every page left as the cheapest a page can be: an empty page of the
+// size of the smallest page left (measured in the checking process, on its core and load), or
 // the pages checked so far where they cost less on the whole, besides the least that asking for
 // a page has cost apart from its check; and never as less than kLeastPageUs, the least a page of
 // any document people write costs, so that a document of more pages than the budget holds even
@@ -38,10 +38,10 @@ public:
     // fit is.
     static constexpr qint64 kLeastPageUs = 300;
     // Empty pages are measured in runs of at least this, for no more than kMostEmptyUs or
-    // kMostEmptyPages in all. An empty A4 page drawn at 300 dpi costs 5-9 ms here once the
-    // process has drawn a few pages, and each of the first two drawn in a fresh process about
-    // 100-130 ms; the measure stops as soon as the pages left fit, so a document that fits pays
-    // only for the runs that tell it.
+    // kMostEmptyPages in all. An empty A4 page checked (walked, and drawn at 72 dpi) costs
+    // about 0.5 ms here once the process has drawn a few pages, the first few drawn in a fresh
+    // process many times that; the measure stops as soon as the pages left fit, so a document
+    // that fits pays only for the runs that tell it.
     static constexpr qint64 kEmptyRunUs = 10'000;
     static constexpr qint64 kMostEmptyUs = 500'000;
     static constexpr int kMostEmptyPages = 1000;

@@ -17,8 +17,8 @@ class DocumentFileCheck {
 public:
     // True for a PDF that opens, unlocked, with at least one page, every picture of whose pages
     // is whole as the viewer decodes it, whatever its encoding, size and colours, and none of
-    // whose pages asks for more drawing than any page may or fails to be drawn, as the viewer
-    // draws it, within the page helper's deadline and memory (PdfPageChild); for an OFD package
+    // whose pages asks for more drawing than any page may, even drawn coarser than 300 dpi, or
+    // fails to be drawn, within the page helper's deadline and memory (PdfPageChild); for an OFD package
     // (a zip) that holds "OFD.xml", no two members of one name, whose every member inflates
     // whole, its CRC matching, whose every XML member (named .xml) reads as XML to its end and
     // whose every picture (a member named as a picture, or declared as an image by the

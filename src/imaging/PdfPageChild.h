@@ -2,15 +2,15 @@
 // The program's page helper process (talvorium-pdf-pages), which draws and checks the pages of
 // PDF files and checks OFD packages from outside: a page can ask Poppler for unbounded time or
 // memory inside one call (one clip path of 10^5 segments, a mesh of thousands of page-sized
-// triangles, a PostScript function of thousands of operators per pixel, a hair-thin dash), which
-// no check of the page's operators can foresee. Each request is held by the kernel to the CPU
-// time this object allows it (and a document's check to one for the whole document) and to an
+// triangles, a PostScript function of thousands of operators per pixel, a hair-thin dash). Each
+// page is judged by the count of its drawing's work (PageDrawingBudget), which is the same on
+// every core and machine; each request is besides held by the kernel to a CPU time far above what
+// the count lets a page cost (and a document's check to one for the whole document) and to an
 // address space; past either the helper ends and the request is refused as too complex to show.
-// CPU time holds alike on a quiet and on a crowded machine, so a page gets the same verdict
-// whatever the load. A generous wall-clock deadline is kept only against a starved machine: a
-// helper past it, or one that crashed or was killed from outside, leaves the page not drawn,
-// which says nothing of the page. A stop the caller requests kills it at once, so closing a
-// picture never waits for a drawing.
+// A generous wall-clock deadline is kept only against a starved machine: a helper past it, or one
+// that crashed or was killed from outside, leaves the page not drawn, which says nothing of the
+// page. A stop the caller requests kills it at once, so closing a picture never waits for a
+// drawing.
 //
 // The helper opens no file and writes none: each request about a file hands it the file opened
 // here (platform::ReadOnlyFile), and a page's picture comes back as the bytes of its file, which
@@ -51,50 +51,34 @@ public:
         // The capture's check of a document: each page, and the whole document.
         int checkPageCpuMs = kCheckPageCpuMs;
         int checkDocumentCpuMs = kCheckDocumentCpuMs;
-        // Drawing one page on a later road (viewer, exports, print), at 300 dpi (a scan at its own
-        // resolution, never finer).
+        // Drawing one page on a later road (viewer, exports, print), at 300 dpi or coarser (a scan
+        // at its own resolution, never finer).
         int drawPageCpuMs = kDrawPageCpuMs;
         // The CPU time of a helper's whole life, its hard limit.
         int helperLifeCpuMs = kHelperLifeCpuMs;
     };
-    // Measured as the helpers' CPU time of each road (helper start included) on the heaviest
-    // pages of many writers, at 300 dpi, on this 8-core machine at a load of about 10 (pinned
-    // to one core beside a busy loop CPU time grows by half). A scan is drawn at its own pixels
-    // or coarser (CPdfPageRenderer::PageRaster) and checked as the picture it holds, not drawn.
-    //   pages of LibreOffice, Ghostscript, Qt, libharu and pdftocairo: 0.1 s each road;
-    //   img2pdf, tiff2pdf, Ghostscript and pdftocairo scans of A4 at 300 and 600 dpi (colour,
-    //   grey and black-and-white JPEG, CCITT G4): checked in 0.05-0.7 s, drawn in 0.05-0.7 s;
-    //   the same as lossless Flate: 0.2-0.6 s checked, 0.8-1.5 s drawn at 300 dpi; 4 s each
-    //   road for a colour one at 600 dpi (105 MB of pixels);
-    //   a plan of 12,000 strokes, 200 transparency groups: 0.5-0.8 s each road;
-    //   matplotlib (as written, and rewritten by Ghostscript and pdftocairo): a mesh of 60,000
-    //   cells 1.2-1.9 s, a map of 80 contours, 300 tracks and 20,000 dots 4.9-6.7 s, and 100,000
-    //   half-transparent dots 10-15 s;
-    //   200-page scans checked whole in 2-7 s, 200 pages of dense Chinese text (90 lines a
-    //   page, 0.2 s each, as pdftoppm draws them) in 46 s, five plans and 95 text pages in 26 s,
-    //   a 10^6-page document's first page in 1.8 s.
-    // The pages that ask Poppler for minutes (one clip of 10^5 segments, a mesh of page-sized
-    // triangles, a PostScript function of thousands of operators a pixel, a hair-thin dash) and
-    // the cheapest the drawing budget of a page does not stop first (six pages of a PostScript
-    // shading, 6-8 s a page) lie above. A checked page may take 4 s: twice the heaviest pages of
-    // office programs, scanners and plans (1.9 s), more than those take on a crowded core, so
-    // they are taken on any load; the dense plots past it are refused, whatever the load, as too
-    // complex to show, and a costly page is refused after 4 s. A lossless colour scan at 600 dpi
-    // lies at the budget (its pixels are read in about 4 s whichever road reads them): taken on
-    // a quiet core, refused on a crowded one. A later road draws the same page at the same
-    // resolution, so a page the check passed draws there within its check's time, grown by half
-    // where the check ran on a quiet core and the road on a crowded one: it is allowed that, 6 s
-    // (print too, at the same resolution), and a costly page is refused there after 6 s. A
-    // document may take a minute and a half, twice the longest text measured, so it is taken on
-    // a crowded core too: hundreds of text pages or scans pass, a few drawings followed by many
-    // light pages too (10^4 empty A4 pages fit); pages that even empty could not fit (10^5 A4
-    // pages) are refused as soon
-    // as that shows, and more pages than the cheapest real pages could fit (10^6 tiny ones) as
-    // soon as the document is opened (the helper's forecast, DocumentCheckForecast), else at the
-    // document's time.
-    static constexpr int kCheckPageCpuMs = 4'000;
+    // A page's verdict is the drawing allowance's count of its work (PageDrawingBudget), the same
+    // on every core, load and machine: the capture's check takes a page whose walk foretells its
+    // drawing within half the allowance at 300 dpi, or at 150 or 100 dpi; a later road draws it
+    // at the finest of those its walk foretells within three quarters, and stops a drawing past
+    // the whole allowance. So a page the check takes is drawn on every road. The CPU time of a
+    // request is only a backstop far above what the allowance lets a page cost, against work the
+    // count does not see (a font or a picture coding costly to decode):
+    //   measured as the helpers' CPU time on this 8-core machine at a load of about 10 (pinned
+    //   to one core beside a busy loop CPU time grows by half): the whole allowance of an A4
+    //   page is about 6-7 s of drawing, of an A3 page 10 s; the check walks a page and
+    //   draws it at 72 dpi (an empty A4 page about 1 ms, a dense text page 20-60 ms), a page
+    //   of office programs, scanners and plans 0.05-1.5 s on each road.
+    // A page may take 60 s of CPU time on any road, six times the most the allowance lets an
+    // A3 page take here, so that a machine several times slower, crowded, still draws every page
+    // the allowance takes; a costly page the count does not see is refused after it. A document
+    // may take a minute and a half: hundreds of text pages or scans pass, and pages that even
+    // empty could not fit are refused as soon as that shows, and more pages than the cheapest
+    // real pages could fit (10^6 tiny ones) as soon as the document is opened (the helper's
+    // forecast, DocumentCheckForecast), else at the document's time.
+    static constexpr int kCheckPageCpuMs = 60'000;
     static constexpr int kCheckDocumentCpuMs = 90'000;
-    static constexpr int kDrawPageCpuMs = kCheckPageCpuMs * 3 / 2;
+    static constexpr int kDrawPageCpuMs = 60'000;
     // The wall-clock backstop of a request: at least this, and at least kBackstopPerCpu times its
     // CPU time (a helper sharing one core with several busy processes still ends by its CPU time).
     static constexpr int kDeadlineMs = 120'000;
@@ -124,9 +108,10 @@ public:
     // TooComplex, its memory TooLarge; one whose helper crashed, was killed or starved past the
     // backstop is Failed. LastRefused() and LastLost() tell the same of a document that was not opened.
     bool OpensWithPages(const QString& pdfPath, std::stop_token stop = {});
-    // drawn: each page is also drawn as the viewer draws it (the capture's check: a page that
-    // passes it is shown, exported and printed later), else only walked for its pictures and
-    // its budget (a road that draws the pages next, within the same bounds). Held to the
+    // drawn: each page is held to the check's share of the drawing allowance and also drawn, at
+    // 72 dpi charged as the roads will draw it (the capture's check: a page that passes it is
+    // shown, exported and printed later), else only walked for its pictures and its budget (a
+    // road that draws the pages next, within the roads' share). Held to the
     // check's CPU time per page and for the whole document. why, when given, tells why not
     // (Damaged, TooComplex, TooLarge, Failed; NoPage when the document does not open).
     // progress, when given, hears the pages judged so far and the document's page count: 0 once

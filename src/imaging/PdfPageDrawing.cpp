@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <goo/gfile.h>
 #include <memory>
 
@@ -79,6 +80,23 @@ PagePlan PlanPage(PDFDoc& document, int page, double dpi, bool* tooLarge = nullp
     plan.picture = CEmbeddedPageJpeg::CoveringPicture(document, page, wantJpeg ? &plan.jpeg : nullptr, &extent);
     plan.raster = CPdfPageRenderer::PageRaster(width, height, dpi, plan.picture, extent);
     return FitsInMemory(plan.raster.size) ? plan : refuse();
+}
+
+// The page's plan at the finest of the resolutions from dpi down (CPdfPageRenderer::DpisFrom)
+// that its picture fits the memory at: a sheet too large at 300 dpi is drawn coarser. Empty
+// (tooLarge telling whether the page is too large at every one) when none.
+PagePlan PlanFitting(PDFDoc& document, int page, double dpi, bool* tooLarge = nullptr, bool wantJpeg = false)
+{
+    bool large = false;
+    PagePlan plan;
+    for (const double at : CPdfPageRenderer::DpisFrom(dpi)) {
+        plan = PlanPage(document, page, at, &large, wantJpeg);
+        if (!plan.raster.size.isEmpty() || !large)
+            break;
+    }
+    if (tooLarge)
+        *tooLarge = large;
+    return plan;
 }
 
 // The JPEG a scanned page drawn at its picture's own pixels is saved as (rendering would decode
@@ -148,12 +166,18 @@ ScannedJpeg KeepScannedJpeg(const PagePlan& plan, const ImageTarget& target)
 // picture: the rows are drawn once, into memory that is then used as it is. Drawing stops once
 // the page asks for more than any page may, or the caller asks to stop. Null when the page was
 // not drawn whole; outcome then says why.
+// chargedDpi is the resolution the drawing is charged at: its own where it is what is shown, a
+// finer one where a check draws coarser than the roads will (PageDrawingBudget).
 std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, const CPdfPageRenderer::Raster& raster, std::stop_token stop,
-                                              CPdfPageRenderer::Outcome& outcome)
+                                              CPdfPageRenderer::Outcome& outcome, double chargedDpi = 0, double share = 1.0)
 {
     const QSize size = raster.size;
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
-    auto output = std::make_unique<BoundedSplashOutput>(white, double(size.width()) * size.height(), std::move(stop));
+    Page* found = document.getPage(page);
+    const double allowance = PageDrawingBudget::Allowance(found ? found->getCropWidth() * found->getCropHeight() : 0, share);
+    const double drawnDpi = std::max(raster.dpiX, raster.dpiY);
+    const double areaScale = chargedDpi > 0 && drawnDpi > 0 ? (chargedDpi / drawnDpi) * (chargedDpi / drawnDpi) : 1.0;
+    auto output = std::make_unique<BoundedSplashOutput>(white, double(size.width()) * size.height(), allowance, areaScale, std::move(stop));
     output->setFontAntialias(true);
     output->setVectorAntialias(true);
     output->setFreeTypeHinting(false, false);
@@ -222,6 +246,67 @@ bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, int dpi, CRawImage& pictu
 
 namespace {
 
+// The capture's check of a page: walked by check (its pictures read whole, its drawing foretold
+// within the check's share of the budget at 300 dpi or coarser) and, when drawn, drawn as the
+// roads will draw it, unless it is a scan: its one picture was read whole by the walk, and what
+// the roads then do with it (keep its JPEG, or draw it at its own pixels or coarser) costs about
+// that reading, whatever its coding. The drawing is at kCheckDrawnDpi, charged as at the
+// resolution the walk found it fits: it tells whether the page draws at all (a font or a
+// transparency group Poppler cannot draw, a page larger than the helper's memory draws) at a
+// fraction of a drawing's cost, and within the roads' share of the budget where they will draw
+// it, so that they do.
+bool CheckedPage(PDFDoc& document, int page, PdfPagePictureCheck& check, CPdfPageRenderer::Outcome& why, bool drawn)
+{
+    using Outcome = CPdfPageRenderer::Outcome;
+    constexpr double kCheckDrawnDpi = 72.0;
+    if (!check.PageWhole(page)) {
+        why = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
+        return false;
+    }
+    why = Outcome::Rendered;
+    if (!drawn)
+        return true;
+    bool tooLarge = false;
+    const PagePlan plan = PlanFitting(document, page, check.FittingDpi(), &tooLarge);
+    if (plan.raster.size.isEmpty()) {
+        why = tooLarge ? Outcome::TooLarge : Outcome::Damaged;
+        return false;
+    }
+    if (TakenAsItsPicture(plan))
+        return true;
+    const PagePlan small = PlanPage(document, page, kCheckDrawnDpi);
+    if (small.raster.size.isEmpty()) {
+        why = Outcome::Damaged;
+        return false;
+    }
+    return DrawPage(document, page, small.raster, {}, why, plan.raster.declaredDpi, PageDrawingBudget::kRoadShare) != nullptr;
+}
+
+// The page drawn by draw at the finest resolution, from fitting (where its walk foretells it
+// fits the budget) down to CPdfPageRenderer::kCoarsestDpi, that draws within the budget and the
+// helper's memory: a drawing cut short by the budget, or whose rows could not be had, is tried
+// coarser. plan is the page's plan at the resolution asked,
+// its raster kept where fitting is that resolution (a scan drawn at its own pixels).
+CPdfPageRenderer::Outcome DrawFitting(PDFDoc& document, int page, const PagePlan& plan, double fitting, const std::stop_token& stop,
+                                      const std::function<CPdfPageRenderer::Outcome(const CPdfPageRenderer::Raster&)>& draw)
+{
+    using Outcome = CPdfPageRenderer::Outcome;
+    Outcome outcome = Outcome::TooComplex;
+    if (!(fitting > 0))
+        return outcome;
+    for (const double dpi : CPdfPageRenderer::DpisFrom(std::min<double>(fitting, std::max(plan.raster.declaredDpi, 1)))) {
+        if (stop.stop_requested())
+            return Outcome::Failed;
+        const PagePlan coarser = dpi >= plan.raster.declaredDpi ? plan : PlanPage(document, page, dpi);
+        if (coarser.raster.size.isEmpty())
+            continue;
+        outcome = draw(coarser.raster);
+        if (outcome != Outcome::TooComplex && outcome != Outcome::TooLarge)
+            return outcome;
+    }
+    return outcome;
+}
+
 int PageToImage(PDFDoc& document, const ImageTarget& target, int& pageCount, int page, std::stop_token stop, CPdfPageRenderer::Outcome* why)
 {
     using Outcome = CPdfPageRenderer::Outcome;
@@ -242,7 +327,7 @@ int PageToImage(PDFDoc& document, const ImageTarget& target, int& pageCount, int
     outcome = Outcome::Failed;
     bool tooLarge = false;
     const bool inBands = CDibRWQt::WritesInBands(target.path);
-    const PagePlan plan = PlanPage(document, page, CPdfPageRenderer::kDpi, &tooLarge, inBands);
+    const PagePlan plan = PlanFitting(document, page, CPdfPageRenderer::kDpi, &tooLarge, inBands);
     if (plan.raster.size.isEmpty()) {
         if (tooLarge)
             outcome = Outcome::TooLarge;
@@ -262,7 +347,8 @@ int PageToImage(PDFDoc& document, const ImageTarget& target, int& pageCount, int
             outcome = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
             return 0;
         }
-        outcome = RenderAndSave(document, page, plan.raster, target, std::move(stop));
+        outcome = DrawFitting(document, page, plan, check.FittingDpi(), stop,
+                              [&](const CPdfPageRenderer::Raster& raster) { return RenderAndSave(document, page, raster, target, stop); });
         if (outcome != Outcome::Rendered)
             return 0;
     }
@@ -343,7 +429,7 @@ PdfPageDrawing::DocumentCheck::DocumentCheck(int pdf, const QString& name) : m_p
     m_document = opened.TakeDocument();
     m_bytes = opened.TakeBytes();
     if (m_document->isOk())
-        m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
+        m_check = std::make_unique<PdfPagePictureCheck>(*m_document, PageDrawingBudget::kCheckShare);
 }
 
 PdfPageDrawing::DocumentCheck::~DocumentCheck()
@@ -362,25 +448,7 @@ bool PdfPageDrawing::DocumentCheck::PageWhole(int page, Outcome& why, bool drawn
     why = Outcome::NoPage;
     if (!m_check)
         return false;
-    if (!m_check->PageWhole(page)) {
-        why = m_check->TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
-        return false;
-    }
-    why = Outcome::Rendered;
-    if (!drawn)
-        return true;
-    // The page drawn as the viewer will draw it, unless it is a scan: its one picture was read
-    // whole above, and what the roads then do with it (keep its JPEG, or draw it at its own
-    // pixels or coarser) costs about that reading, whatever its coding.
-    bool tooLarge = false;
-    const PagePlan plan = PlanPage(*m_document, page, CPdfPageRenderer::kDpi, &tooLarge);
-    if (plan.raster.size.isEmpty()) {
-        why = tooLarge ? Outcome::TooLarge : Outcome::Damaged;
-        return false;
-    }
-    if (TakenAsItsPicture(plan))
-        return true;
-    return DrawPage(*m_document, page, plan.raster, {}, why) != nullptr;
+    return CheckedPage(*m_document, page, *m_check, why, drawn);
 }
 
 QSizeF PdfPageDrawing::DocumentCheck::PageSize(int page) const
@@ -392,6 +460,21 @@ QSizeF PdfPageDrawing::DocumentCheck::PageSize(int page) const
         return {};
     const QSizeF size(found->getCropWidth(), found->getCropHeight());
     return found->getRotate() % 180 != 0 ? size.transposed() : size;
+}
+
+QSizeF PdfPageDrawing::DocumentCheck::SmallestPageAfter(int page)
+{
+    const int count = PageCount();
+    if (m_smallestFrom.isEmpty() && count > 0) {
+        m_smallestFrom.resize(count + 1);
+        for (int i = count - 1; i >= 0; --i) {
+            const QSizeF size = PageSize(i + 1);
+            const QSizeF& later = m_smallestFrom[i + 1];
+            const bool smaller = !size.isEmpty() && (later.isEmpty() || size.width() * size.height() < later.width() * later.height());
+            m_smallestFrom[i] = smaller ? size : later;
+        }
+    }
+    return page >= 0 && page < m_smallestFrom.size() ? m_smallestFrom[page] : QSizeF();
 }
 
 bool PdfPageDrawing::EmptyPageWhole(QSizeF points, bool drawn)
@@ -414,14 +497,9 @@ bool PdfPageDrawing::EmptyPageWhole(QSizeF points, bool drawn)
     PDFDoc document(new MemStream(pdf.constData(), 0, pdf.size(), Object(objNull)));
     if (!document.isOk())
         return false;
-    PdfPagePictureCheck check(document);
-    if (!check.PageWhole(1))
-        return false;
-    if (!drawn)
-        return true;
-    const PagePlan plan = PlanPage(document, 1, CPdfPageRenderer::kDpi);
+    PdfPagePictureCheck check(document, PageDrawingBudget::kCheckShare);
     Outcome why = Outcome::Failed;
-    return !plan.raster.size.isEmpty() && DrawPage(document, 1, plan.raster, {}, why) != nullptr;
+    return CheckedPage(document, 1, check, why, drawn);
 }
 
 CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
@@ -444,16 +522,24 @@ CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int 
         return Outcome::NoPage;
     }
     bool tooLarge = false;
-    const PagePlan plan = PlanPage(document, page, dpi, &tooLarge);
+    const PagePlan plan = PlanFitting(document, page, dpi, &tooLarge);
     if (plan.raster.size.isEmpty())
         return tooLarge ? Outcome::TooLarge : Outcome::Failed;
-    Outcome outcome = Outcome::Failed;
-    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, plan.raster, std::move(stop), outcome);
-    if (!output)
-        return outcome;
-    if (!TakeIntoPicture(*output->getBitmap(), plan.raster.size, plan.raster.declaredDpi, picture))
-        return Outcome::Failed;
-    pageCount = count;
-    picture.SetDpi(plan.raster.declaredDpi, plan.raster.declaredDpi);
-    return Outcome::Rendered;
+    // Walked first, its pictures left to the drawing: the finest resolution it fits at.
+    PdfPagePictureCheck walk(document, PageDrawingBudget::kRoadShare, false);
+    if (!walk.PageWhole(page))
+        return walk.TooComplex() ? Outcome::TooComplex : Outcome::Failed;
+    const Outcome outcome = DrawFitting(document, page, plan, walk.FittingDpi(dpi), stop, [&](const CPdfPageRenderer::Raster& raster) {
+        Outcome drawn = Outcome::Failed;
+        const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, raster, stop, drawn);
+        if (!output)
+            return drawn;
+        if (!TakeIntoPicture(*output->getBitmap(), raster.size, raster.declaredDpi, picture))
+            return Outcome::Failed;
+        picture.SetDpi(raster.declaredDpi, raster.declaredDpi);
+        return Outcome::Rendered;
+    });
+    if (outcome == Outcome::Rendered)
+        pageCount = count;
+    return outcome;
 }

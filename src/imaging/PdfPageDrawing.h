@@ -8,6 +8,7 @@
 #include "imaging/CPdfPageRenderer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -64,11 +65,15 @@ public:
         bool PageWhole(int page, Outcome& why, bool drawn);
         // The page's size in points as it is shown (turned as it is); empty when it is not there.
         QSizeF PageSize(int page) const;
+        // The smallest in area of the pages after page (1-based); empty when none is there. The
+        // sizes of all pages are read once, the first time one is asked.
+        QSizeF SmallestPageAfter(int page);
 
     private:
         QString m_path;
         DocumentBytes m_bytes;  // what the document reads when it came as a descriptor
         std::unique_ptr<PDFDoc> m_document;
         std::unique_ptr<PdfPagePictureCheck> m_check;
+        QList<QSizeF> m_smallestFrom;  // [i]: the smallest of pages i + 1 to the last
     };
 };

@@ -1,6 +1,7 @@
 #include "imaging/PdfPagePictureCheck.h"
 
 #include "imaging/CJpegLoader.h"
+#include "imaging/CPdfPageRenderer.h"
 #include "imaging/PageDrawingBudget.h"
 
 #include <Gfx.h>
@@ -128,9 +129,11 @@ bool JpegWhole(Stream* str, int width, int height, int components, bool inlineIm
 // asked for more than any page may. Once stopped, forms and glyph procedures are passed over.
 class PictureChecker : public OutputDev {
 public:
-    PictureChecker(std::set<std::pair<int, int>>& checked, double pagePoints)
+    PictureChecker(std::set<std::pair<int, int>>& checked, double allowance, bool readPictures)
         : m_checked(checked)
-        , m_budget(pagePoints, (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch) * (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch))
+        , m_budget(allowance, (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch) * (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch),
+                   CPdfPageRenderer::kCoarsestDpi / PdfPagePictureCheck::kDrawnDpi)
+        , m_readPictures(readPictures)
     {
     }
 
@@ -144,6 +147,7 @@ public:
 
     bool refused() const { return stopped(); }
     bool tooComplex() const { return m_budget.Spent(); }
+    const PageDrawingBudget& budget() const { return m_budget; }
 
     // Called by the interpreter every 11 operators or so.
     static bool Stop(void* checker)
@@ -171,11 +175,19 @@ public:
         m_budget.ChargeGlyph(state);
         return stopped() || !m_glyphsWalked.insert({state->getFont().get(), code}).second;
     }
-    bool functionShadedFill(GfxState* state, GfxFunctionShading*) override { return shaded(state); }
-    bool axialShadedFill(GfxState* state, GfxAxialShading*, double, double) override { return shaded(state); }
-    bool radialShadedFill(GfxState* state, GfxRadialShading*, double, double) override { return shaded(state); }
-    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading*) override { return shaded(state); }
-    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading*) override { return shaded(state); }
+    bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override { return shaded(state, shading); }
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) override { return shaded(state, shading); }
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) override { return shaded(state, shading); }
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override
+    {
+        m_budget.ChargeTriangles(state, shading);
+        return true;
+    }
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override
+    {
+        m_budget.ChargePatches(state, shading);
+        return true;
+    }
     void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace*, bool, bool, bool) override
     {
         m_budget.ChargeGroup(state, bbox);
@@ -247,24 +259,23 @@ private:
 
     bool stopped() const { return m_damaged || m_budget.Spent(); }
 
-    bool shaded(GfxState* state)
+    bool shaded(GfxState* state, const GfxShading* shading)
     {
-        m_budget.ChargeShading(state);
+        m_budget.ChargeShading(state, shading);
         return true;
     }
 
-    // A picture object is read when first drawn; drawn again it costs its pixels. A picture of
-    // no object (inline ones, and any the file does not name) is read and charged at every draw.
+    // A picture costs its pixels at every draw (a road draws it, or reads it, each time); a
+    // picture object is read when first drawn, one of no object (inline ones, and any the file
+    // does not name) at every draw.
     void picture(Key key, Stream* str, int width, int height, int components, int bits, bool inlineImg)
     {
         if (stopped())
             return;
+        m_budget.ChargePicturePixels(width, height);
         const bool named = !inlineImg && key != kNoObject;
-        if (!named || m_checked.count(key)) {
-            m_budget.ChargePicturePixels(width, height);
-            if (named || stopped())
-                return;
-        }
+        if (!m_readPictures || (named && m_checked.count(key)) || stopped())
+            return;
         if (!str || !Whole(str, width, height, components, bits, inlineImg)) {
             m_damaged = true;
             return;
@@ -284,24 +295,43 @@ private:
     std::set<const GfxTilingPattern*> m_cellsWalked;
     std::set<std::pair<const GfxFont*, CharCode>> m_glyphsWalked;
     PageDrawingBudget m_budget;
+    bool m_readPictures;
     bool m_damaged = false;
 };
 
 }  // namespace
 
-PdfPagePictureCheck::PdfPagePictureCheck(PDFDoc& document) : m_document(document) {}
+PdfPagePictureCheck::PdfPagePictureCheck(PDFDoc& document, double share, bool readPictures)
+    : m_document(document), m_share(share), m_readPictures(readPictures)
+{
+}
+
+double PdfPagePictureCheck::FittingDpi(double asked) const
+{
+    if (!m_walked)
+        return 0;
+    for (const double dpi : CPdfPageRenderer::DpisFrom(asked))
+        if (m_walked->FitsAt(dpi / kDrawnDpi, m_allowance))
+            return dpi;
+    return 0;
+}
 
 bool PdfPagePictureCheck::PageWhole(int page)
 {
     m_tooComplex = false;
+    m_walked.reset();
     if (!m_document.isOk() || page < 1 || page > m_document.getNumPages())
         return false;
     Page* found = m_document.getPage(page);
     if (!found)
         return false;
     CatchPopplerMessages();
-    PictureChecker checker(m_checked, found->getCropWidth() * found->getCropHeight());
+    m_allowance = PageDrawingBudget::Allowance(found->getCropWidth() * found->getCropHeight(), m_share);
+    PictureChecker checker(m_checked, m_allowance, m_readPictures);
     m_document.displayPage(&checker, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, PictureChecker::Stop, &checker);
     m_tooComplex = checker.tooComplex();
-    return !checker.refused();
+    if (checker.refused())
+        return false;
+    m_walked = checker.budget();
+    return true;
 }

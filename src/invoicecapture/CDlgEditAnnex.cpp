@@ -442,15 +442,21 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
     PdfPageChild documentCheck;
     const PickedFilesProgress told(int(files.size()), [this](int, const QString& words) { TellWork(words); });
     // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
-    PickedFilesPreparer::Prepare(files, folder, documentCheck, told, stop,
-                                 [&prepared](const QString& file, const QString& name, const QString& copy, const QString& reason) {
-                                     if (copy.isEmpty()) {
-                                         prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
-                                     } else {
-                                         prepared.copies.Add(copy);
-                                         prepared.chosen << file;
-                                     }
-                                 });
+    // A whole document whose pages cannot be drawn is sent as it is, and named with the reason.
+    PickedFilesPreparer::Prepare(
+        files, folder, documentCheck, told, stop,
+        [&prepared](const QString& file, const QString& name, const QString& copy, const QString& reason) {
+            const QString named = reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）");
+            if (copy.isEmpty()) {
+                prepared.unprepared << named;
+                return;
+            }
+            prepared.copies.Add(copy);
+            prepared.chosen << file;
+            if (!reason.isEmpty())
+                prepared.undrawn << named;
+        },
+        true);
     return prepared;
 }
 
@@ -535,6 +541,9 @@ void CDlgEditAnnex::OnBnClickedAddAnnex()
         } else {
             if (outcome.code != 0)
                 platform::ShowMessage(AnswerFailureText(outcome.code, outcome.msg), platform::MsgIconError);
+            else if (!outcome.prepared.undrawn.isEmpty())
+                platform::ShowMessage(outcome.prepared.undrawn.join(QLatin1Char(',')) + QStringLiteral("附件已上传，但其图片无法显示。"),
+                                      platform::MsgIconWarning);
             if (!outcome.prepared.unprepared.isEmpty())
                 platform::ShowMessage(outcome.prepared.unprepared.join(QLatin1Char(',')) + QStringLiteral("附件上传失败！"),
                                       platform::MsgIconError);

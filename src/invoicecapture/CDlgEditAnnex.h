@@ -103,6 +103,7 @@ private:
         TemporaryCopies copies;  // in the temporary work folder, removed once sent or dropped
         QStringList chosen;      // files that got a copy, in the dialog's order
         QStringList unprepared;  // names of the files that could not be prepared, each with its reason
+        QStringList undrawn;     // names of the files kept whose picture cannot be shown, each with why
     };
     // Stops at once when the stop is requested, also inside the check of a document. Runs on a
     // worker: what it does is told on the work line through the dialog's event loop.

@@ -58,8 +58,19 @@ bool PickedFilesPreparer::IsScaledPicture(const QString& name)
     return false;
 }
 
+namespace {
+
+// Whether a document judged so is whole, only its picture cannot be drawn.
+bool WholeButUndrawn(DocumentFileCheck::Verdict verdict)
+{
+    using Verdict = DocumentFileCheck::Verdict;
+    return verdict == Verdict::TooComplex || verdict == Verdict::TooLarge || verdict == Verdict::TooManyPages;
+}
+
+}  // namespace
+
 void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folder, PdfPageChild& documentCheck, const PickedFilesProgress& told,
-                                  const std::stop_token& stop, const OnFile& onFile)
+                                  const std::stop_token& stop, const OnFile& onFile, bool keepUndrawn)
 {
     int done = 0;
     for (const QString& file : files) {
@@ -106,7 +117,8 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
                     reason = DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened);
             } else {
                 const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(copy, documentCheck, stop, told.Pages(done, name));
-                if (verdict != DocumentFileCheck::Verdict::Opens || stop.stop_requested()) {
+                const bool kept = verdict == DocumentFileCheck::Verdict::Opens || (keepUndrawn && WholeButUndrawn(verdict));
+                if (!kept || stop.stop_requested()) {
                     QFile::remove(copy);
                     copy.clear();
                 }

@@ -24,7 +24,8 @@ class PdfPageChild;
 class PickedFilesPreparer {
 public:
     // One picked file's end: its copy (empty when it was not taken) or the reason it was not
-    // (empty when none is known); name is the file's own name.
+    // (empty when none is known); name is the file's own name. A copy with a reason is a
+    // document kept whose picture cannot be drawn (keepUndrawn), the reason saying why.
     using OnFile = std::function<void(const QString& file, const QString& name, const QString& copy, const QString& reason)>;
 
     // Whether a file of this name is a picture brought to A4 rather than a document copied as it is.
@@ -33,8 +34,11 @@ public:
     // Prepares files in order into folder, telling told of each, and hands each one's end to
     // onFile; stops at once when the stop is requested (the file being read then has no end).
     // documentCheck reads every document of the pick: a batch pays for one helper's start.
+    // keepUndrawn: a whole document whose pages are too costly or too large to draw, or too
+    // many to check, is kept all the same (an attachment is kept as it is; only its picture
+    // cannot be shown), where an invoice, which must be shown, is refused.
     static void Prepare(const QStringList& files, const QString& folder, PdfPageChild& documentCheck, const PickedFilesProgress& told,
-                        const std::stop_token& stop, const OnFile& onFile);
+                        const std::stop_token& stop, const OnFile& onFile, bool keepUndrawn = false);
 
 private:
     enum class Copied { Whole, NotOpened, Failed, Stopped };

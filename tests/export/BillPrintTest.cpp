@@ -260,10 +260,10 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
     EXPECT_EQ(boxes.count(), before);
 }
 
-// A bill PDF whose page draws for minutes inside one call of Poppler (a mesh, a PostScript
-// function, a hair-thin dash) passes the check of its pictures, and its page is refused past the
-// helper's CPU time when it is drawn for the printer: the rows still print. (The clip of 10^5
-// segments is charged its crossings by the check, and refused there, above.)
+// A bill PDF whose page would draw for minutes inside one call of Poppler (a mesh, a PostScript
+// function, a hair-thin dash) is refused by the check of its pages, by the count of its
+// drawing's work, before anything of it is drawn, as the clip of 10^5 segments is above: the
+// rows still print.
 TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
 {
     const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
@@ -280,10 +280,9 @@ TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
         const std::vector<QImage> pages = Print(job);
         ASSERT_EQ(boxes.count(), before + 1);
         const QString said = boxes.texts().back();
-        EXPECT_TRUE(said.contains(QStringLiteral("报销单表: 页面过于复杂,无法显示"))) << said.toStdString();
-        ASSERT_EQ(pages.size(), 2u) << "a blank bill page, then the row";
-        EXPECT_TRUE(InkBox(pages[0]).isEmpty());
-        EXPECT_FALSE(InkBox(pages[1]).isEmpty());
+        EXPECT_TRUE(said.contains(QStringLiteral("9.pdf: 报销单PDF页面过于复杂,无法打印"))) << said.toStdString();
+        ASSERT_EQ(pages.size(), 1u) << "the row alone";
+        EXPECT_FALSE(InkBox(pages[0]).isEmpty());
     }
 }
 

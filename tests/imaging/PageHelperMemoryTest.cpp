@@ -41,8 +41,9 @@ QByteArray LinedPagePdf(const QSizeF& points)
 }
 
 // The page helper held to 320 MB: an A4 page's rows at 300 dpi (26 MB) fit, those of a page of
-// 1920 x 3000 points (300 MB) do not.
-TEST(PageHelperMemory, APageWhoseRowsTheHelpersMemoryCannotHoldIsTooLarge)
+// 1920 x 3000 points (300 MB) do not, and the page is drawn coarser, at 150 dpi (75 MB), as the
+// capture's check foretold by drawing it coarser still.
+TEST(PageHelperMemory, APageWhoseRowsTheHelpersMemoryCannotHoldIsDrawnCoarser)
 {
 #ifdef TALVORIUM_SANITIZED
     GTEST_SKIP() << "a sanitizer's helper runs without a limit of its address space";
@@ -55,12 +56,14 @@ TEST(PageHelperMemory, APageWhoseRowsTheHelpersMemoryCannotHoldIsTooLarge)
     ASSERT_TRUE(testsupport::WriteWhole(wide, LinedPagePdf(QSizeF(1920, 3000))));
 
     EXPECT_EQ(DocumentFileCheck::RefusalText(DocumentFileCheck::Judge(a4)), QString());
-    EXPECT_EQ(DocumentFileCheck::RefusalText(DocumentFileCheck::Judge(wide)), QStringLiteral("图片过大"));
+    EXPECT_EQ(DocumentFileCheck::RefusalText(DocumentFileCheck::Judge(wide)), QString());
     PdfPageChild helper;
     CRawImage picture;
     int count = 0;
     EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(a4), 1, CPdfPageRenderer::kDpi, picture, count), Outcome::Rendered);
-    EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(wide), 1, CPdfPageRenderer::kDpi, picture, count), Outcome::TooLarge);
+    ASSERT_EQ(helper.RenderPage(testsupport::ReadAll(wide), 1, CPdfPageRenderer::kDpi, picture, count), Outcome::Rendered);
+    EXPECT_EQ(picture.GetWidth(), 4000);
+    EXPECT_EQ(picture.GetXDpi(), 150);
 }
 
 // Poppler's allocator ends the process when an allocation fails ("Out of memory", then abort):

@@ -13,6 +13,7 @@
 #include "imaging/PdfPageChild.h"
 #include "support/CostlyPdfPages.h"
 #include "support/CrowdedCore.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/OpenEndedPdfPages.h"
@@ -167,6 +168,9 @@ void ExpectEachRoadWithin(const QByteArray& cpu, const qint64 most[3])
     }
 }
 
+// The pages tests/data/heavy-pages' script writes (below).
+QStringList HeavyPages(const QString& folder, const QStringList& arguments, const QStringList& names, bool rewritten = true);
+
 struct Costly {
     const char* name;
     QByteArray pdf;
@@ -211,11 +215,11 @@ TEST(PdfPageBoundChild, SaysWhatEachRoadDoes)
 
 // Each page is at most a few KB and would draw for minutes to hours: every road refuses each as
 // too complex to show within its CPU time (the print too, which draws without the capture's
-// check), on one core shared with a busy loop. The document of 10^4 pages would be drawn for
-// hours by the capture's check, which refuses it as a document of too many pages once its first
-// pages foretell that the rest cannot fit the document's CPU time; its first page is a page like
-// any other, drawn for the picture and the print (whose check of every page's pictures draws
-// none).
+// check), on one core shared with a busy loop. The document of 10^5 pages would be checked for
+// minutes, past the document's CPU time: the capture's check refuses it as a document of too
+// many pages once its first pages foretell that the rest cannot fit, and the print's walk of
+// every page past that time, as a bill too costly to print; its first page is a page like any
+// other, drawn for the picture.
 TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("costly-pages"));
@@ -229,8 +233,8 @@ TEST(PdfPageBound, ACostlyPageIsRefusedAsTooComplexOnEveryRoad)
     pdfs << testsupport::OpenEndedPdfPages() << testsupport::ObjectStreamBombPdf();
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
-    pdfs << testsupport::ManyPagesPdf();
-    expected += "pages-1e4: capture too-many-pages, page drawn, print drawn\n";
+    pdfs << testsupport::TooManyPagesPdf(folder);
+    expected += "pages-1e5: capture too-many-pages, page drawn, print too-complex\n";
     QByteArray cpu;
     EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, true, &cpu), expected.toStdString());
     // Within the budgets: a road's requests each end at their CPU time, the helper's start
@@ -252,9 +256,11 @@ TEST(PdfPageBound, EachRoadSaysWhetherAPageIsTooLargeOrItsHelperWasKilled)
     ASSERT_TRUE(testsupport::WriteWhole(poster, testsupport::PdfWithObjects({}, "<< >>", "0 0 1 rg 0 0 14173 14173 re f\n", 14173, 14173)));
     EXPECT_EQ(RoadsSay(poster), "capture too-large, page too-large, print too-large");
 
-    // Budgets the mesh never reaches: only the kill ends its helpers.
+    // Budgets the page never reaches, checked and drawn for ever by its helpers: only the kill
+    // ends them.
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs, PdfPageChild::kAddressSpaceBytes, testsupport::kPatientMs,
                                                 testsupport::kPatientMs, testsupport::kPatientMs});
+    const testsupport::ScopedHelperPath drawingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     std::promise<void> done;
     std::future<void> drawn = done.get_future();
     std::thread killer([&drawn] {
@@ -387,27 +393,27 @@ TEST(PdfPageBound, ADpiLessScanOfManyPagesIsTakenAndDrawnAtItsOwnPixels)
               "scan-40: capture taken, page drawn, print drawn\nscan-40-cairo: capture taken, page drawn, print drawn\n");
 }
 
-// The costly documents of tests/data are refused within a few seconds of the helpers' CPU time
-// at the program's own budgets, on one core shared with a busy loop: by the capture's check
-// within a page's check, by the picture within a drawing's, by the print within both, each with
-// one verdict whatever the load (the clip of 10^5 segments is too complex before it is drawn, not
-// too large where its drawing runs out of memory first). A document of 10^6 tiny pages (10 MB)
-// is refused by the capture as one of too many pages once it is opened: not even the cheapest
-// pages of real documents that many could fit a document's check.
+// The costly pages of tests/data are refused within a few seconds of the helpers' CPU time at the
+// program's own budgets, on one core shared with a busy loop: each by the count of its drawing's
+// work, before it is drawn, on every road (the clip of 10^5 segments is too complex before it is
+// drawn, not too large where its drawing runs out of memory first), with one verdict whatever
+// the load or the machine. (The object stream bomb costs its reading, before any page is drawn,
+// which no count of drawing sees: the CPU time of a request refuses it, at the tests' short
+// budgets in the test above.) A document of 10^6 tiny pages (10 MB) is refused by the capture as
+// one of too many pages once it is opened: not even the cheapest pages of real documents that
+// many could fit a document's check.
 TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwnBudgets)
 {
-    QStringList pdfs = testsupport::OpenEndedPdfPages();
-    pdfs << testsupport::ObjectStreamBombPdf();
+    const QStringList pdfs = testsupport::OpenEndedPdfPages();
     QByteArray expected;
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture too-complex, page too-complex, print too-complex\n";
     QByteArray cpu;
     EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false, &cpu), expected.toStdString());
-    const PdfPageChild::Bounds budgets = PdfPageChild::CurrentBounds();
-    // A helper's start, and the opening of the document, besides.
-    const qint64 slack = 1000;
-    const qint64 most[3] = {budgets.checkPageCpuMs + slack, budgets.drawPageCpuMs + slack,
-                            budgets.checkPageCpuMs + budgets.drawPageCpuMs + slack};
+    // The walk of a page is cut short once past the count: a few seconds of a road's CPU time at
+    // most, a helper's start and the opening of the document besides, far below a road's.
+    const qint64 fewSeconds = 5000;
+    const qint64 most[3] = {fewSeconds, fewSeconds, fewSeconds};
     ExpectEachRoadWithin(cpu, most);
 
     const QString folder = testsupport::FreshFolder(QStringLiteral("million-pages"));
@@ -417,7 +423,7 @@ TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwn
     cpu.clear();
     EXPECT_EQ(RoadsSayOnACrowdedCore({folder + "/pages-1e6.pdf"}, false, &cpu, true),
               "pages-1e6: capture too-many-pages, page -, print -\n");
-    const qint64 mostForMany[3] = {budgets.checkPageCpuMs + slack, 0, 0};
+    const qint64 mostForMany[3] = {fewSeconds, 0, 0};
     ExpectEachRoadWithin(cpu, mostForMany);
 }
 
@@ -426,7 +432,8 @@ TEST(PdfPageBound, TheCostlyDocumentsAreRefusedWithinAFewSecondsAtTheProgramsOwn
 // sheets followed by 95 text pages of Qt's (their first pages tell nothing of the rest's cost),
 // and 200-page black-and-white (CCITT G4), grey and colour JPEG and Flate scans laid on their
 // pages by img2pdf, each page taken as the picture it holds (kept in tests/data/long-scans as the
-// script that writes them).
+// script that writes them), and 40 A3 plans followed by 2,000 business cards (the pages left
+// foretold at the cards' cost, not the plans').
 TEST(PdfPageBound, LongValidDocumentsOfCommonWritersAreTaken)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("long-documents"));
@@ -447,6 +454,7 @@ TEST(PdfPageBound, LongValidDocumentsOfCommonWritersAreTaken)
     QStringList pdfs = {folder + "/drawings-and-text-100.pdf"};
     for (const char* name : {"scan-bw-200", "scan-grey-200", "scan-colour-200", "scan-flate-200"})
         pdfs << folder + "/" + name + ".pdf";
+    pdfs << HeavyPages(folder, {"drawings-then-cards", folder}, {"drawings-then-cards"}, false);
     QByteArray expected;
     for (const QString& pdf : pdfs)
         expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
@@ -472,4 +480,100 @@ TEST(PdfPageBound, APageAskedFinerThanTheViewersResolutionIsDrawnAtIt)
     EXPECT_EQ(QSize(printed.GetWidth(), printed.GetHeight()), QSize(viewed.GetWidth(), viewed.GetHeight()));
     EXPECT_NEAR(printed.GetWidth(), 2480, 2);
     EXPECT_EQ(printed.GetXDpi(), 300);
+}
+
+namespace {
+
+// The pages tests/data/heavy-pages' script writes into folder (its arguments after the
+// script's), each also rewritten by cairo; the paths of the pages named.
+QStringList HeavyPages(const QString& folder, const QStringList& arguments, const QStringList& names, bool rewritten)
+{
+    EXPECT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                QStringList{testpaths::SourceDir() + "/tests/data/heavy-pages/make-heavy-pages"} + arguments),
+              0);
+    QStringList pdfs;
+    for (const QString& name : names) {
+        pdfs << folder + "/" + name + ".pdf";
+        if (!rewritten)
+            continue;
+        pdfs << folder + "/" + name + "-cairo.pdf";
+        EXPECT_EQ(QProcess::execute(QStringLiteral("pdftocairo"), {"-pdf", pdfs[pdfs.size() - 2], pdfs.last()}), 0) << name.toStdString();
+    }
+    return pdfs;
+}
+
+// Each line "NAME: ROADS" of what each road says of the pdfs, alone on this process's cores.
+std::string RoadsSayAlone(const QStringList& pdfs)
+{
+    QByteArray said;
+    for (const QString& pdf : pdfs)
+        said += QFileInfo(pdf).completeBaseName().toUtf8() + ": " + RoadsSay(pdf) + '\n';
+    return said.toStdString();
+}
+
+}  // namespace
+
+// A page's verdict is the count of its drawing's work, not the CPU time it happened to get: pages
+// of 60, 120 and 1,000 fills of the whole page, near each limit of the count at 300 dpi and
+// coarser (60 fills took 3-5 s of CPU on the capture's check at 300 dpi, taken on a quiet core and
+// refused beside a busy one), get one verdict on every road, alone and on one core shared with a
+// busy loop: a page the check takes is drawn by the picture and the print, coarser where its
+// drawing at 300 dpi would ask for more than any page may (120 fills, at 150 dpi), and one too
+// costly even at the coarsest is refused by each.
+TEST(PdfPageBound, APageNearTheLimitIsJudgedAlikeOnAnyCoreAndByEveryRoad)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("near-the-limit"));
+    const QStringList pdfs = HeavyPages(folder, {"fills", folder, "60", "120", "1000"}, {"fills-60", "fills-120", "fills-1000"}, false);
+    const std::string expected = "fills-60: capture taken, page drawn, print drawn\n"
+                                 "fills-120: capture taken, page drawn, print drawn\n"
+                                 "fills-1000: capture too-complex, page too-complex, print too-complex\n";
+    EXPECT_EQ(RoadsSayAlone(pdfs), expected);
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false), expected);
+
+    // 120 fills are drawn at 150 dpi on every road: the picture, and the print asked at 600.
+    const QString picture = folder + "/fills-120.jpg";
+    int count = 0;
+    ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdfs[1], picture, count, 1), 1);
+    CRawImage shown;
+    ASSERT_EQ(shown.Load(picture), 0);
+    EXPECT_EQ(QSize(shown.GetWidth(), shown.GetHeight()), QSize(1239, 1754));
+    EXPECT_EQ(shown.GetXDpi(), 150);
+    CRawImage printed;
+    ASSERT_EQ(CPdfPageRenderer::RenderPage(testsupport::ReadAll(pdfs[1]), 1, 600, printed, count), Outcome::Rendered);
+    EXPECT_EQ(QSize(printed.GetWidth(), printed.GetHeight()), QSize(1239, 1754));
+    EXPECT_EQ(printed.GetXDpi(), 150);
+}
+
+// Dense drawings that pdftoppm draws in 4-7 s at 150 dpi, an A3 plan of 2 x 10^5 strokes and a
+// scatter plot of 10^5 half-transparent dots, as written and rewritten by cairo, are taken by the
+// capture's check and drawn by every road at the program's own budgets, coarser than 300 dpi
+// where that would ask for more than any page may, on one core shared with a busy loop.
+TEST(PdfPageBound, ADenseDrawingIsTakenAndDrawnCoarserOnEveryRoad)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("dense-drawings"));
+    const QStringList pdfs = HeavyPages(folder, {folder}, {"plan-a3-2e5", "scatter-1e5"});
+    QByteArray expected;
+    for (const QString& pdf : pdfs)
+        expected += QFileInfo(pdf).completeBaseName().toUtf8() + ": capture taken, page drawn, print drawn\n";
+    EXPECT_EQ(RoadsSayOnACrowdedCore(pdfs, false), expected.toStdString());
+}
+
+// The check of simple pages costs about what drawing them at 72 dpi does, not a drawing at
+// 300 dpi each: 10^4 empty A4 pages are taken within 20 s of the helper's CPU time for the
+// document (at 300 dpi each they took 56-88 s). A document of 3 A2 sheets followed by 1,000
+// business cards is taken within 5 s: the pages left are foretold at the cost of the smallest of
+// them, not of the sheet just checked (an empty A2 sheet costs as much as 50 cards).
+TEST(PdfPageBound, ManySimplePagesAreCheckedWithinSecondsAndForetoldAtTheirOwnSize)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("simple-pages"));
+    const QStringList cards = HeavyPages(folder, {"sheets-then-cards", folder}, {"sheets-then-cards"}, false);
+    PdfPageChild::Bounds bounds = testsupport::ShortPageBudgets();
+    {
+        bounds.checkDocumentCpuMs = 20'000;
+        const testsupport::ScopedPageBounds scoped(bounds);
+        EXPECT_EQ(VerdictName(DocumentFileCheck::Judge(testsupport::ManyPagesPdf())), std::string("taken"));
+    }
+    bounds.checkDocumentCpuMs = 5'000;
+    const testsupport::ScopedPageBounds scoped(bounds);
+    EXPECT_EQ(VerdictName(DocumentFileCheck::Judge(cards[0])), std::string("taken"));
 }

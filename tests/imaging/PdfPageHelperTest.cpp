@@ -10,6 +10,7 @@
 #include "imaging/ImageFetcher.h"
 #include "imaging/PdfPageChild.h"
 #include "support/CostlyPdfPages.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/OpenEndedPdfPages.h"
@@ -71,9 +72,9 @@ TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
 
 // The memory limit holds on its own: with CPU time and a deadline the page never reaches, a page
 // within the drawing's allowance that grows past a small address space (one clip of 2,000
-// segments crossing the page, kept as about 450 MB of crossings) is refused, as larger than the
-// helper's memory draws, once its helper runs out of it; with the program's own address space it
-// is drawn.
+// segments crossing the page, kept as about 225 MB of crossings at 150 dpi, where its count
+// fits) is refused, as larger than the helper's memory draws, once its helper runs out of it;
+// with the program's own address space it is drawn.
 TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -90,7 +91,7 @@ TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
             << "the helper ran past its memory";
         return drawn.get();
     };
-    EXPECT_EQ(draw(qint64(512) << 20), CPdfPageRenderer::Outcome::TooLarge);
+    EXPECT_EQ(draw(qint64(256) << 20), CPdfPageRenderer::Outcome::TooLarge);
     EXPECT_EQ(draw(PdfPageChild::kAddressSpaceBytes), CPdfPageRenderer::Outcome::Rendered);
 }
 
@@ -100,6 +101,8 @@ TEST_F(PdfPageHelper, ClosingAPictureKillsItsDrawing)
 {
     const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes, testsupport::kPatientMs * 4,
                                    testsupport::kPatientMs * 4, testsupport::kPatientMs * 4});
+    // A helper that draws the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath drawingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     const QString mesh = OpenEndedPdfPages()[1];
     server.context().files.put("/img/mesh.pdf", testsupport::ReadAll(mesh).toStdString(), true);
     std::optional<ImageFetcher> fetcher(std::in_place);
@@ -236,7 +239,8 @@ TEST_F(PdfPageHelper, OneHelperDrawsPageAfterPageAndStartsAgainAfterARefusal)
         const ScopedPageBounds bounds(testsupport::ShortPageBudgets());
         CRawImage picture;
         int count = -1;
-        EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(OpenEndedPdfPages()[2]), 1, 72, picture, count), CPdfPageRenderer::Outcome::TooComplex);
+        EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(testsupport::ObjectStreamBombPdf()), 1, 72, picture, count),
+                  CPdfPageRenderer::Outcome::TooComplex);
         EXPECT_TRUE(helper.LastRefused());
     }
     for (int round = 0; round < 2; ++round) {
@@ -274,8 +278,8 @@ TEST_F(PdfPageHelper, OneHelperChecksABatchOfDocumentsAndStartsAgainAfterARefusa
     EXPECT_EQ(DocumentFileCheck::Judge(cut, batch), cutAlone);
     EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
     EXPECT_EQ(testsupport::PageHelpers(), first) << "one helper judged every file so far";
-    EXPECT_EQ(DocumentFileCheck::Judge(OpenEndedPdfPages()[2], batch), DocumentFileCheck::Verdict::TooComplex);
-    EXPECT_TRUE(batch.LastRefused()) << "the open-ended page's helper ended past its CPU time";
+    EXPECT_EQ(DocumentFileCheck::Judge(testsupport::ObjectStreamBombPdf(), batch), DocumentFileCheck::Verdict::TooComplex);
+    EXPECT_TRUE(batch.LastRefused()) << "the object stream bomb's helper ended past its CPU time";
     EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
     const QList<int> after = testsupport::PageHelpers();
     ASSERT_EQ(after.size(), 1);

@@ -12,8 +12,10 @@
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
 #include "support/BusyPageHelper.h"
+#include "support/CostlyPdfPages.h"
 #include "support/DialogOnScreen.h"
 #include "support/DrawnFace.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/HandMadeXlsx.h"
 #include "support/HaruPdfBytes.h"
@@ -383,6 +385,31 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
     }
 }
 
+// An attachment is kept as it is: a whole PDF whose page is too costly to draw even coarser (10^3
+// fills of the page) goes up with the rest, and the words say its picture cannot be shown. It
+// was refused as if damaged.
+TEST_F(AttachmentDialog, AWholeDocumentWhosePictureCannotBeDrawnIsSentAndSaidSo)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-undrawn"));
+    testsupport::WriteInvoiceTextPdf(folder + "/说明.pdf", 1, [](int, int line) { return QStringLiteral("差旅说明 第%1行").arg(line); });
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/图纸.pdf", testsupport::PageFillsPdf(3)));
+    const QStringList picked = {folder + "/说明.pdf", folder + "/图纸.pdf"};
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const auto dialog = openUnbound(mode);
+        server.clearRequests();
+        const int before = boxes.count();
+        pickers.queueOpen(picked);
+        dialog->OnBnClickedAddAnnex();
+
+        const auto uploads = server.requestsFor(mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex");
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].text("origFileName").value_or(""), std::string("说明.pdf|图纸.pdf"));
+        EXPECT_EQ(uploads[0].files().size(), 2u);
+        EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("图纸.pdf（页面过于复杂）附件已上传，但其图片无法显示。")});
+    }
+}
+
 // While the picked files are read (a document whose page draws for many minutes), the dialog
 // keeps answering: its add button reads "取 消" and stops the check at once, as closing the
 // dialog does; the check's helper is killed rather than waited for, nothing is sent or told,
@@ -390,6 +417,8 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
 TEST_F(AttachmentDialog, TheCheckOfAddedFilesStopsAtOnceOnCancelOrClose)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     const QString folder = testsupport::FreshFolder(QStringLiteral("annex-stopped"));
     ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + "/mesh.pdf"));
     QImage(40, 60, QImage::Format_RGB32).save(folder + "/scan.jpg");
@@ -516,6 +545,8 @@ TEST_F(AttachmentDialog, AFileThatHoldsItsOpeningHoldsNeitherTheCancelNorTheClos
 TEST_F(AttachmentDialog, WhileAddedFilesAreCheckedTheDialogSaysWhichFileAndItsPages)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     const QString folder = testsupport::FreshFolder(QStringLiteral("annex-told"));
     const QString name = QStringLiteral("北京恒通二手车经纪有限公司车辆买卖合同及过户登记材料扫描件第一页.pdf");
     ASSERT_TRUE(QFile::copy(testsupport::OpenEndedPdfPages()[1], folder + u'/' + name));

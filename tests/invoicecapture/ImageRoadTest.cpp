@@ -14,6 +14,7 @@
 #include "support/NoisyPicture.h"
 #include "support/CostlyPdfPages.h"
 #include "support/HandMadeXlsx.h"
+#include "support/FakePageHelper.h"
 #include "support/FileBytes.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
@@ -409,20 +410,20 @@ QByteArray SmallPagesPdf(int count)
 
 // While a document of many pages is checked, the progress dialog shows its pages checked of all,
 // in words that fit their line, and the bar moves through the document's share of the files. A
-// document of more pages than the check of a whole document may take (10^4 A4 pages of a small
+// document of more pages than the check of a whole document may take (10^5 A4 pages of a small
 // square each) is refused once its first pages foretell it, named as one of too many pages, not
 // as a page too complex, and the files after it are still sent. The check is held to the tests'
-// short budgets: at the program's own (90 s a document) these 10^4 pages, each drawn at 300 dpi
-// in about 8 ms here, lie at the budget itself, taken on a quick machine and refused on a slow
-// one. 5 s holds 0.5 ms a page, where an A4 page's 26 MB of pixels alone take milliseconds to
-// clear on any machine, while the 600 small pages take well under a second.
+// short budgets: 5 s a document holds 0.05 ms a page for these, where an A4 page's walk and its
+// drawing at 72 dpi take a few tenths of a millisecond on any machine, while the 600 small pages
+// take well under a second.
 TEST_F(ImageRoad, AManyPageDocumentShowsItsPagesCheckedAndOneOfTooManyPagesIsNamedSo)
 {
     const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     imageHost(CaptureFamily::PurchasePage);
     constexpr int kPages = 600;
     const QString longPdf = file(QStringLiteral("long.pdf"), SmallPagesPdf(kPages));
-    const QString many = file(QStringLiteral("pages-1e4.pdf"), testsupport::ReadAll(testsupport::ManyPagesPdf()));
+    const QString many = testsupport::TooManyPagesPdf(testsupport::FreshFolder(QStringLiteral("too-many-pages")));
+    ASSERT_FALSE(many.isEmpty());
     messages.queueAnswer(platform::AnswerOk);
     picker.queueOpen({longPdf, many, file(QStringLiteral("one.pdf"), OnePagePdf())});
 
@@ -459,7 +460,7 @@ TEST_F(ImageRoad, AManyPageDocumentShowsItsPagesCheckedAndOneOfTooManyPagesIsNam
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"long.pdf", "one.pdf"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("pages-1e4.pdf（页数过多）,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("pages-1e5.pdf（页数过多）,发票上传失败！")});
 }
 
 // The capture road takes a document only when the viewer would show it: a scan PDF whose page
@@ -748,13 +749,15 @@ TEST_F(ImageRoad, AWorkerThatCannotStartIsToldAndTheNextPickIsSent)
     EXPECT_EQ(uploadedFiles(kPurchaseUpload).count("b.jpg"), 1u);
 }
 
-// While a document's pages are checked (a page drawing for many minutes), the progress dialog
+// While a document's pages are checked (a page checked for many minutes), the progress dialog
 // offers its cancel, and the cancel stops the check at once: its page helper is killed, not
 // waited for, nothing of the pick is sent or named, and the copy of the picture prepared before
 // it does not stay in the work folder. Each family's road alike.
 TEST_F(ImageRoad, ACancelDuringADocumentsCheckStopsItAtOnceAndKeepsNoCopy)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     for (const CaptureFamily family : {CaptureFamily::PurchasePage, CaptureFamily::BillInvoiceList}) {
         SCOPED_TRACE(int(family));
         imageHost(family);
@@ -805,6 +808,8 @@ TEST_F(ImageRoad, ACancelDuringADocumentsCheckStopsItAtOnceAndKeepsNoCopy)
 TEST_F(ImageRoad, AHostClosingDuringADocumentsCheckKillsItsHelperAndKeepsNoCopy)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     imageHost(CaptureFamily::BillInvoiceList);
     const QStringList before = WorkFolderFiles();
     const QString mesh = file(QStringLiteral("mesh.pdf"), testsupport::ReadAll(testsupport::OpenEndedPdfPages()[1]));
@@ -848,7 +853,7 @@ double DrawnFill(QProgressBar& bar)
     return double(filled) / shown.width();
 }
 
-// While a document of a single page is checked (a page drawing for minutes), the progress box
+// While a document of a single page is checked (a page checked for minutes), the progress box
 // says which file it checks and its pages, in words that fit their line (a long name shortened
 // in its middle, a name's own %-marks kept as they are), and its bar is drawn filled from the
 // document's opening on: it showed an empty bar and no words until the verdict. Each family's
@@ -856,6 +861,8 @@ double DrawnFill(QProgressBar& bar)
 TEST_F(ImageRoad, WhileAOnePageDocumentIsCheckedTheBoxNamesItAndItsBarMoves)
 {
     const testsupport::ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    // A helper that checks the page for ever: one the drawing allowance cannot tell apart.
+    const testsupport::ScopedHelperPath checkingForEver(testsupport::FakeHelper(QStringLiteral("spins")));
     struct Case {
         CaptureFamily family;
         QString name;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 
 #include <unistd.h>
@@ -32,6 +33,17 @@ inline QString ObjectStreamBombPdf()
 inline QString ManyPagesPdf()
 {
     return testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/pages-1e4.pdf");
+}
+
+// A document of 10^5 such pages, written into folder by the script (a few seconds): more than a
+// document's check may take at the tests' short budgets, however quick the machine (10^4 fit
+// there, each page checked in well under a millisecond). Empty when it could not be written.
+inline QString TooManyPagesPdf(const QString& folder)
+{
+    const int written = QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                          {testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/make-costly-pages"),
+                                           QStringLiteral("many"), folder, QStringLiteral("5")});
+    return written == 0 ? folder + QStringLiteral("/pages-1e5.pdf") : QString();
 }
 
 // The page helper's bounds while it lives, the program's own afterwards.

@@ -16,6 +16,9 @@
 //   noise       answers a picture file with bytes that are no picture
 //   drawspins   answers honestly, but draws a page for ever, busy (as a page of Poppler's that
 //               draws for hours), until it is killed
+//   spins       counts a checked document's pages honestly (one), but checks, draws or writes a
+//               page for ever, busy, until it is killed: a page whose cost the drawing
+//               allowance does not see, checked or drawn until the program's stop
 // usage: talvorium-pdf-pages-<behaviour> <most bytes of address space> <the program's process id>
 
 #include "app/HelperChannelIo.h"
@@ -78,6 +81,19 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
         WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(&length), sizeof length);
         WaitForever();
     }
+    const auto spin = [] {
+        std::atomic<quint64> turns{0};
+        for (;;)
+            turns.fetch_add(1, std::memory_order_relaxed);
+    };
+    if (behaviour == "spins" && pdfpages::Request(kind) != pdfpages::Request::OpensWithPages) {
+        QString path;
+        qint32 page = 1;
+        if (pdfpages::Request(kind) == pdfpages::Request::CheckPage)
+            in >> path >> page;
+        if (page != 0)
+            spin();
+    }
     const QByteArray beyond = behaviour == "longer" ? QByteArray(8, 'x') : QByteArray();
     const auto sendWithBeyond = [&](QByteArray message) {
         quint32 length = 0;
@@ -88,11 +104,8 @@ bool Answer(const std::string& behaviour, const QByteArray& body)
     };
     switch (pdfpages::Request(kind)) {
     case pdfpages::Request::DrawPage: {
-        if (behaviour == "drawspins") {
-            std::atomic<quint64> turns{0};
-            for (;;)
-                turns.fetch_add(1, std::memory_order_relaxed);
-        }
+        if (behaviour == "drawspins")
+            spin();
         QByteArray pdf;
         qint32 page = 0;
         double dpi = 0;

@@ -53,7 +53,10 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error,
         CompanyInfo company = RowCompany(read.texts);
         QString name = titles.value(read.problemColumn);
         name.remove(QLatin1Char('*'));
-        const QString problem = read.problemReason(name);
+        QString problem = read.problemReason(name);
+        // A date where a number goes is refused, not sent as the number it shows.
+        if (problem.isEmpty())
+            problem = read.dateReason({kDutyNo, kTelephone, kAccountNo}, titles);
         QString reason = problem.isEmpty() ? RowFailure(company) : problem;
         // An account number shown as a sum of money says so, where it would fail as malformed.
         if (problem.isEmpty() && reason.startsWith(QStringLiteral("账号格式不正确"))) {

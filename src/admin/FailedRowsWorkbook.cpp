@@ -26,11 +26,14 @@ bool Write(const QString& path, const QString& description, const QStringList& t
             row.back() = platform::ReasonForMovedRow(row.back(), rows[i].sourceRow, kFirstRow + int(i));
         texts.push_back(std::move(row));
     }
-    bool written = writer.addSheet(QStringLiteral("错误数据")) && writer.widenColumnsToShow(texts)
+    // Each column wide enough for what it holds, up to a width that still reads: a longer reason
+    // is wrapped over lines within it.
+    bool written = writer.addSheet(QStringLiteral("错误数据"))
+                   && writer.widenColumnsToShow(texts, platform::SpreadsheetWriter::kReadableWidth)
                    && writer.writeWrappedText(0, 0, description) && writer.setRowHeight(0, kDescriptionHeight)
                    && writer.mergeCells(0, 0, 0, lastColumn) && writer.writeTextRow(1, titles);
     for (std::size_t i = 0; written && i < rows.size(); ++i)
-        written = writer.writeTextRow(kFirstRow + int(i), texts[i + 1], rows[i].cells);
+        written = writer.writeTextRowWrappingLast(kFirstRow + int(i), texts[i + 1], rows[i].cells);
     QString reason;
     const bool saved = SaveSpreadsheetFile(writer, path, reason);
     if (!saved && error)

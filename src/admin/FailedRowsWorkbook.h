@@ -1,8 +1,8 @@
 #pragma once
 // The workbook of rows an import could not take, always .xlsx whatever the name: one sheet
 // "错误数据" whose row 0 holds the description, wrapped and merged over every column (height
-// 110), row 1 the titles, then one row per failed record, its reason last; each column wide
-// enough to show what it holds.
+// 110), row 1 the titles, then one row per failed record, its reason last (wrapped); each column
+// wide enough to show what it holds, up to a width that still reads.
 
 #include "platform/CellAsWritten.h"
 

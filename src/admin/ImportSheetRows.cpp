@@ -1,6 +1,7 @@
 #include "admin/ImportSheetRows.h"
 
 #include "admin/ImportWorkbookLayout.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
 #include "platform/SpreadsheetTitleRow.h"
@@ -82,6 +83,27 @@ QString ImportSheetRow::formattedDigitsReason(int column, const QString& columnN
         .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), shown, advice);
 }
 
+QString ImportSheetRow::dateReason(int column, const QString& columnName) const
+{
+    if (!date(column))
+        return QString();
+    return QStringLiteral("%1（单元格%2）是日期%3，不是号码：请将单元格设为文本格式，填写%1后重新导入")
+        .arg(columnName, platform::SpreadsheetCellName(sheetRow, column), texts.value(column));
+}
+
+QString ImportSheetRow::dateReason(std::initializer_list<int> columns, const QStringList& titles) const
+{
+    if (dates == 0)
+        return QString();
+    for (const int column : columns) {
+        QString title = titles.value(column);
+        title.remove(QLatin1Char('*'));
+        if (QString reason = dateReason(column, title); !reason.isEmpty())
+            return reason;
+    }
+    return QString();
+}
+
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error,
                                                            std::stop_token stop)
 {
@@ -93,8 +115,11 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     }
     const platform::SpreadsheetSheet& sheet = reader.sheet();
     std::vector<ImportSheetRow> rows;
-    if (sheet.isEmpty())
-        return rows;
+    if (sheet.isEmpty()) {
+        if (error)
+            *error = platform::EmptySheetText(path, sheet.name);
+        return std::nullopt;
+    }
     const int columns = int(titles.size());
     const int titleRow = platform::FindTitleRow(sheet, titles);
     const int firstRow = titleRow >= 0 ? titleRow + 1 : ImportWorkbookLayout::kFirstDataRow;
@@ -139,10 +164,13 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
                                    && shown.text != platform::NumberValueOf(cell).text;
             if (formatted && column < 32)
                 read.formattedNumbers |= 1u << column;
+            if (taken && cell.kind == platform::CellKind::Number && cell.isDate && column < 32)
+                read.dates |= 1u << column;
             // A number goes back as the number in its format: its shown text would lose what the
-            // user saw ("13701.00万" its digits), and one so shown is refused again for the same reason.
+            // user saw ("13701.00万" its digits), and one so shown is refused again for the same
+            // reason. A formula goes back as the formula.
             if (taken) {
-                if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(cell))
+                if (std::optional<platform::CellAsWritten> number = platform::TakenCellAsWritten(cell, row, columns))
                     read.written.emplace(column, std::move(*number));
             }
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;

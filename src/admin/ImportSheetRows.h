@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -26,6 +27,9 @@ struct ImportSheetRow {
     // list: a workbook of many rows keeps one of these per row.
     std::uint32_t formattedNumbers = 0;
     bool formattedNumber(int column) const { return column >= 0 && column < 32 && (formattedNumbers >> column & 1u); }
+    // By column (bit 1 << column): a number cell shown as a date or a time.
+    std::uint32_t dates = 0;
+    bool date(int column) const { return column >= 0 && column < 32 && (dates >> column & 1u); }
     // The cells that cannot be taken as other than text go back to the failed-rows workbook as
     // written here (platform::CellAsWrittenOf), a number shown with more than digits as that
     // number in its format, and why one that went back as text could not go back as its user
@@ -63,6 +67,14 @@ struct ImportSheetRow {
     // for the whole number where the format shows other digits; empty otherwise. Such a number is refused rather than taken as its bare
     // digits: the user sees a sum of money, not the number he meant to type.
     QString formattedDigitsReason(int column, const QString& columnName) const;
+
+    // For a field that holds a number (a taxpayer number, a telephone, an account or mobile
+    // number): the reason the row fails when its cell in column is a date, of another kind than
+    // its column, naming the cell and the date it shows; empty otherwise. The date sent would be
+    // a number the user never wrote.
+    QString dateReason(int column, const QString& columnName) const;
+    // The first such reason of the columns given, by their titles (without "*"); empty for none.
+    QString dateReason(std::initializer_list<int> columns, const QStringList& titles) const;
 };
 
 // The rows of the active sheet under the row holding titles (platform::FindTitleRow; row 2, under
@@ -72,7 +84,7 @@ struct ImportSheetRow {
 // carriage returns and line feeds removed, and a cell that cannot be taken as its user wrote it
 // (platform::CellAsWrittenOf: its formula, or its number); a merged cell's value in the rows it
 // covers in its own column (platform::SpreadsheetSheet::fieldCell). Rows without a value of their own in those columns, and without a cell that cannot be
-// taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
+// taken, are left out. Nothing when the workbook cannot be read, has no sheet or its sheet no cell, with the
 // sentence the user is shown for it (naming the file) in error. stop ends the read at once (an
 // .xls's reader process killed), or between two rows: nothing then.
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr,

@@ -65,7 +65,10 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
     rows.reserve(sheet->size());
     for (ImportSheetRow& read : *sheet) {
         UserInfo user = checker.RowUser(read.texts);
-        const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
+        QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
+        // A date where the mobile number goes is refused, not sent as the number it shows.
+        if (problem.isEmpty())
+            problem = read.dateReason({kMobile}, StaffTitles());
         QString reason = problem.isEmpty() ? checker.Check(user) : problem;
         // A mobile number shown as a sum of money says so, where it fails as malformed.
         if (problem.isEmpty() && reason == QStringLiteral("手机号格式不正确")) {

@@ -104,8 +104,30 @@ void ExportWorkbook::EndRow(const std::function<QString()>& itemName)
     m_rowCells = 0;
 }
 
+void ExportWorkbook::Measure(int column, QStringView text)
+{
+    if (column < 0)
+        return;
+    if (m_widths.size() <= std::size_t(column))
+        m_widths.resize(std::size_t(column) + 1, 0);
+    // Past the readable width a column grows no more: the rest of a long text is not measured.
+    constexpr qsizetype kMeasured = qsizetype(platform::SpreadsheetWriter::kReadableWidth);
+    double& width = m_widths[std::size_t(column)];
+    width = std::max(width, platform::SpreadsheetWriter::WidthToShow(text.first(std::min(text.size(), kMeasured))));
+}
+
+void ExportWorkbook::WidenDataColumns()
+{
+    if (m_widened || !m_created)
+        return;
+    m_widened = true;
+    if (!m_writer.widenColumns(m_widths, platform::SpreadsheetWriter::kReadableWidth))
+        m_failures.Add(QStringLiteral("列宽"), QStringLiteral("未能设置: %1").arg(m_writer.takeRefusal()));
+}
+
 bool ExportWorkbook::WriteText(int row, const Cell& cell, const QString& text, const std::function<QString()>& itemName)
 {
+    Measure(cell.column, text);
     if (text.size() <= platform::SpreadsheetWriter::kMaxTextLength)
         return m_writer.writeText(row, cell.column, text);
     Report(itemName, QStringLiteral("%1的文本超过 %2 个字符, 已截断")
@@ -129,10 +151,15 @@ void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
         case CellType::Percent:
             // A number the sheet cannot hold so that it reads back (next to the largest double)
             // goes in as its text, which every reader takes as it stands.
-            if (std::isfinite(cell.number) && !m_writer.holdsNumber(cell.number))
+            if (std::isfinite(cell.number) && !m_writer.holdsNumber(cell.number)) {
                 written = m_writer.writeText(row, cell.column, platform::ShortestGeneralNotationText(cell.number));
-            else
+            } else {
                 written = m_writer.writeNumber(row, cell.column, cell.number, cell.type == CellType::Percent ? kPercentFormat : 0);
+                // As General shows it (a percent shows fewer digits than its number holds).
+                Measure(cell.column, cell.type == CellType::Percent
+                                         ? platform::ShortestGeneralNotationText(std::round(cell.number * 100)) + u'%'
+                                         : platform::ShortestGeneralNotationText(cell.number));
+            }
             break;
         }
         // A cell left out is reported, and the rest of the workbook is kept.
@@ -167,6 +194,7 @@ const QString ExportWorkbook::kLeftOutSheet = QStringLiteral("不符合模板");
 
 void ExportWorkbook::AddLeftOutSheet(const std::vector<TemplateLeftOut>& leftOut)
 {
+    WidenDataColumns();
     if (!m_writer.addSheet(kLeftOutSheet)) {
         m_failures.Add(kLeftOutSheet, QStringLiteral("工作表未能添加"));
         return;
@@ -185,5 +213,6 @@ void ExportWorkbook::AddLeftOutSheet(const std::vector<TemplateLeftOut>& leftOut
 
 bool ExportWorkbook::Save(const QString& path)
 {
+    WidenDataColumns();
     return SaveSpreadsheetFile(m_writer, path, m_saveError);
 }

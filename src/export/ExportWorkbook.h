@@ -1,6 +1,7 @@
 #pragma once
 // The workbook of one Excel export: a single sheet, "货物明细" for a goods-line export and
-// "发票明细" otherwise, streamed to disk in row order. The worker builds one data row at a time
+// "发票明细" otherwise, streamed to disk in row order, each column wide enough for its widest
+// cell (up to a readable width). The worker builds one data row at a time
 // (rows from 1) and the heading cells; the heading row is written just before the first data
 // row, or by EndHeader when no data row came, so every sheet has its captions. A text over the cell limit is cut
 // and a row past the format's last row dropped; both, and any cell the writer refuses, are
@@ -77,6 +78,10 @@ private:
     };
 
     Cell& NextCell(int column, CellType type);
+    // Keeps the width a cell's text needs in its column.
+    void Measure(int column, QStringView text);
+    // Gives the data sheet its columns' widths, once, while it is still the sheet cells go to.
+    void WidenDataColumns();
     bool WriteText(int row, const Cell& cell, const QString& text, const std::function<QString()>& itemName);
     void WriteCells(int row, const Cell* cells, std::size_t count, const std::function<QString()>& itemName);
     void Report(const std::function<QString()>& itemName, const QString& reason);
@@ -91,6 +96,8 @@ private:
     std::vector<Cell> m_headerCells;
     std::vector<Cell> m_row;  // the first m_rowCells are the row under way; the rest wait for reuse
     std::size_t m_rowCells = 0;
+    std::vector<double> m_widths;  // by column: the widest text of the data sheet so far
+    bool m_widened = false;
     QString m_saveError;
     QString m_reportedItem;
     QSet<QString> m_reportedReasons;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
 #include "platform/SpreadsheetTitleRow.h"
@@ -17,6 +18,7 @@
 #include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 
@@ -38,6 +40,17 @@ bool NeedsCheckCode(int invoiceType)
 bool NeedsAmount(int invoiceType)
 {
     return invoiceType == 1 || invoiceType == 2;
+}
+
+// The reason a row fails for a number cell of another kind than its column: a date in the
+// amount's column, a plain number in the date's.
+QString OtherKindReason(const platform::SpreadsheetCell& cell, bool date1904, const QString& heading, int row, int column)
+{
+    const QString shown = platform::ShownValueOf(cell, date1904, platform::DateTimeText::DayOnly).text;
+    const QString place = QStringLiteral("%1（单元格%2）").arg(heading, platform::SpreadsheetCellName(row, column));
+    if (column == kAmount)
+        return place + QStringLiteral("是日期%1，不是金额，请只填写金额的数字").arg(shown);
+    return place + QStringLiteral("是数字%1，不是日期，请填写日期（如2024-03-15）").arg(shown);
 }
 
 // A text amount as the number it spells, its thousands separators dropped; empty when it is no
@@ -152,10 +165,12 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         rows.failure = reader.failureText();
         return rows;
     }
-    rows.opened = true;
     const platform::SpreadsheetSheet& sheet = reader.sheet();
-    if (sheet.isEmpty())
+    if (sheet.isEmpty()) {
+        rows.failure = platform::EmptySheetText(path, sheet.name);
         return rows;
+    }
+    rows.opened = true;
     // Data rows start under the headings wherever they stand; a workbook without them is read
     // as the template lays it out.
     const int headingRow = platform::FindTitleRow(sheet, ExcelImportLayout::ImportHeadings());
@@ -179,8 +194,9 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         // Boolean, a number past exact digits or in a format that cannot be shown exactly) fails
         // its row, naming the cell.
         QString cells[kImportColumns];
-        // The number cells taken as text, which a refused row gives back as numbers.
-        std::optional<platform::SpreadsheetCell> takenNumbers[kImportColumns];
+        // The number and formula cells taken as text, which a refused row gives back as numbers
+        // and formulas.
+        std::optional<platform::SpreadsheetCell> takenCells[kImportColumns];
         platform::CellsAsWritten writtenCells;
         QString writtenNotes;
         QString problem;
@@ -194,12 +210,19 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
                 ? platform::CentsValueOf(cell)
                 : platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
             const bool moreThanCents = shown.problem == platform::ShownValueProblem::MoreThanCents;
-            const bool taken = shown.problem == platform::ShownValueProblem::None;
+            // A cell of another kind than its column (a date where the amount goes, a plain
+            // number where the date goes) is not what the column asks for: sent, it would be a
+            // value the user never wrote (a date as its serial 46300).
+            const bool otherKind = cell.kind == platform::CellKind::Number
+                                   && ((column == kAmount && cell.isDate)
+                                       || (column == kDate && !cell.isDate && !invoicetext::IsBillingDate(shown.text)));
+            const bool taken = shown.problem == platform::ShownValueProblem::None && !otherKind;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
             const QString& heading = headings[column];
             const bool firstProblem = !taken && problem.isEmpty();
             if (firstProblem)
-                problem = platform::ShownValueProblemReason(shown, heading, sheetRow, column);
+                problem = otherKind ? OtherKindReason(cell, sheet.date1904, heading, sheetRow, column)
+                                    : platform::ShownValueProblemReason(shown, heading, sheetRow, column);
             if (taken && column == kAmount && !shown.text.isEmpty()) {
                 QString number = AmountNumberText(shown.text);
                 if (number.isEmpty() && problem.isEmpty())
@@ -220,9 +243,11 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
             // refused again.
             if (taken) {
                 cells[column] = std::move(shown.text);
-                if (cell.kind == platform::CellKind::Number)
-                    takenNumbers[column] = cell;
-            } else if (moreThanCents) {
+                if (cell.kind == platform::CellKind::Number || cell.isFormula)
+                    takenCells[column] = cell;
+            } else if (moreThanCents || otherKind) {
+                if (otherKind)
+                    shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
                 cells[column] = std::move(shown.text);
                 writtenCells.emplace(column, platform::NumberAsWritten(cell));
             } else {
@@ -248,12 +273,13 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
         row.errorInfo = problem.isEmpty() ? CheckRow(row, currentYear) : problem + writtenNotes;
-        // The service may refuse a row this check takes: every row keeps its numbers as written.
+        // The service may refuse a row this check takes: every row keeps its numbers and formulas
+        // as written.
         for (int column = 0; column < kImportColumns; ++column) {
-            if (!takenNumbers[column])
+            if (!takenCells[column])
                 continue;
-            if (std::optional<platform::CellAsWritten> number = platform::TakenNumberAsWritten(*takenNumbers[column]))
-                writtenCells.emplace(column, std::move(*number));
+            if (std::optional<platform::CellAsWritten> taken = platform::TakenCellAsWritten(*takenCells[column], sheetRow, kImportColumns))
+                writtenCells.emplace(column, std::move(*taken));
         }
         row.writtenCells = std::move(writtenCells);
         row.sheetRow = sheetRow;
@@ -272,6 +298,8 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row, int curren
         return QStringLiteral("[发票号码] 格式不正确！");
     if (!invoicetext::IsBillingDate(row.billingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
+    if (!QDate::fromString(row.billingDate, QStringLiteral("yyyy-MM-dd")).isValid())
+        return QStringLiteral("[开票日期] %1不是存在的日期！").arg(row.billingDate);
     const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode, currentYear);
     if (NeedsCheckCode(invoiceType) && !invoicetext::IsDigits(row.checkCode, 6, 6))
         return QStringLiteral("[校验码] 应由6位数字组成！");

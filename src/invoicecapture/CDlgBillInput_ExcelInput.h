@@ -27,7 +27,7 @@ public:
     void OnBnClickedImportTemplate();
 
     // Reads one workbook's data rows into the lists. 0 when read; -1 when the workbook cannot be
-    // opened or has no sheet.
+    // opened, has no sheet or its sheet holds no cell.
     int ReadExcelFile(const QString& path);
     // The invoice type an invoice code stands for, or -1 (see the table in the .cpp).
     static int GetInvoiceTypeByCode(const QString& code);

@@ -352,17 +352,31 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
         if (bill)
             break;  // a bill takes no Excel rows
         outcome.excelBatch = true;
-        for (InvoiceRowInfo row : data.vecBillBase) {
+        for (auto row = data.vecBillBase.begin(); row != data.vecBillBase.end(); ++row) {
             if (stop.stop_requested())
                 break;
             QString msg;
-            const int code = theWebClient.VerInvoicePur(target.uid, 0, kExcelInvoiceType, ExcelImport, row, msg);
-            // A row the service never answered for says why, as one it refused.
-            row.errorInfo = code != 0 ? AnswerFailureText(code, msg) : msg;
-            if (code != 0)
-                outcome.failedRows.push_back(std::move(row));
-            else
+            const int code = theWebClient.VerInvoicePur(target.uid, 0, kExcelInvoiceType, ExcelImport, *row, msg);
+            if (code == 0) {
                 ++outcome.succeededRows;
+                continue;
+            }
+            // A row the service never answered for says why, as one it refused.
+            outcome.failedRows.push_back(*row);
+            outcome.failedRows.back().errorInfo =
+                code == kNoTimelyAnswerCode
+                    ? QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经录入，请先在发票列表中查看，没有的再导入")
+                    : AnswerFailureText(code, msg);
+            if (!NoAnswerCame(code))
+                continue;
+            // A service that stopped answering is asked nothing more: each row would wait its
+            // whole bound in turn. The rows after it come back at once, not sent.
+            for (++row; row != data.vecBillBase.end(); ++row) {
+                outcome.failedRows.push_back(*row);
+                outcome.failedRows.back().errorInfo =
+                    QStringLiteral("未发送：服务没有答复之前的一行，此行没有发送，请重新导入");
+            }
+            break;
         }
         break;
     default:

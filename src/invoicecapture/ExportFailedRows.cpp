@@ -20,9 +20,11 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
         texts.push_back({row->invoiceCode, row->invoiceNumber, row->billingDate, row->totalAmount, row->checkCode,
                          platform::ReasonForMovedRow(row->errorInfo, row->sheetRow, sheetRow)});
     }
-    written = written && writer.widenColumnsToShow(texts);
+    // Each column wide enough for what it holds, up to a width that still reads: a longer reason
+    // is wrapped over lines within it (in .xlsx; an .xls shows it on beyond its column).
+    written = written && writer.widenColumnsToShow(texts, platform::SpreadsheetWriter::kReadableWidth);
     for (std::size_t i = 0; written && i < rows.size(); ++i)
-        written = writer.writeTextRow(ExcelImportLayout::kRowsBeforeData + int(i), texts[i + 1], rows[i].writtenCells);
+        written = writer.writeTextRowWrappingLast(ExcelImportLayout::kRowsBeforeData + int(i), texts[i + 1], rows[i].writtenCells);
     QString reason;
     if (!SaveSpreadsheetFile(writer, path, reason)) {
         platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgIconError);

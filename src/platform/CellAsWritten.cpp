@@ -11,6 +11,13 @@ QString NumberFormatCodeOf(const SpreadsheetCell& cell)
 {
     if (!cell.formatCode.isEmpty())
         return IsGeneralFormatCode(cell.formatCode) ? QString() : cell.formatCode;
+    if (cell.isDate) {
+        // A built-in date format goes back spelled out, so that the date still shows as one.
+        const DateFormatParts parts = DateFormatPartsOf(cell.numberFormatId, {});
+        if (parts.date && parts.time)
+            return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+        return parts.time ? QStringLiteral("hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+    }
     return BuiltInFormatCode(cell.numberFormatId);
 }
 
@@ -23,8 +30,13 @@ CellAsWritten NumberAsWritten(const SpreadsheetCell& cell)
     return written;
 }
 
-std::optional<CellAsWritten> TakenNumberAsWritten(const SpreadsheetCell& cell)
+std::optional<CellAsWritten> TakenCellAsWritten(const SpreadsheetCell& cell, int row, int columnCount)
 {
+    if (cell.isFormula && !cell.formula.isEmpty()) {
+        CellAsWritten formula = CellAsWrittenOf(cell, false, row, columnCount);
+        if (formula.kind == CellAsWritten::Kind::Formula)
+            return formula;
+    }
     if (cell.kind != CellKind::Number || cell.isDate)
         return std::nullopt;
     return NumberAsWritten(cell);

@@ -31,17 +31,21 @@ using CellsAsWritten = std::map<int, CellAsWritten>;
 struct SpreadsheetCell;
 
 // The code of the number format a cell is shown in, to write it back so: the workbook's own code,
-// else the code of the built-in format it names; empty for General (and for a built-in date).
+// else the code of the built-in format it names ("yyyy-mm-dd" and the like for a built-in date);
+// empty for General.
 QString NumberFormatCodeOf(const SpreadsheetCell& cell);
 
 // A number cell as its user wrote it: its number in its number format.
 CellAsWritten NumberAsWritten(const SpreadsheetCell& cell);
 
-// How a number cell an import took (no date) goes back in a row the import refused for another
-// cell: as that number in its number format, so that the workbook given back shows it as its user
-// wrote it (100 a number, ¥1,234.50 the number 1234.5 in its currency format) rather than as the
-// text the import made of it. Nothing for any other cell, which goes back as its text.
-std::optional<CellAsWritten> TakenNumberAsWritten(const SpreadsheetCell& cell);
+// How a cell an import took, at row (from 0) of a sheet whose rows are given back in the columns
+// below columnCount, goes back in a row the import refused for another cell (or the service
+// refused): a formula that can go back as one (see CellAsWrittenOf) as that formula, so that
+// =1395.06/1.13 stays a formula; a number (no date) as that number in its number format, so that
+// the workbook given back shows it as its user wrote it (100 a number, ¥1,234.50 the number
+// 1234.5 in its currency format) rather than as the text the import made of it. Nothing for any
+// other cell, which goes back as its text.
+std::optional<CellAsWritten> TakenCellAsWritten(const SpreadsheetCell& cell, int row, int columnCount);
 
 // How a cell an import refused goes back, the cell at row (from 0) of a sheet whose rows are
 // given back in the columns below columnCount:

@@ -242,6 +242,10 @@ std::optional<QList<FormatToken>> TokensOf(QStringView section)
             // the program he opens the workbook with.
             return std::nullopt;
         case u'\\':
+            // LibreOffice writes the "!" above as "\!" when it saves the workbook: every program
+            // then shows the "!", which the user who wrote the format did not mean to see.
+            if (i + 1 < section.size() && section.at(i + 1) == u'!')
+                return std::nullopt;
             if (i + 1 < section.size())
                 literal(QString(section.at(++i)));
             break;

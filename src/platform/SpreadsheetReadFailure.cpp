@@ -35,4 +35,11 @@ QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& p
     return QStringLiteral("文件%1已损坏或不完整，无法读取其中的表格。").arg(file);
 }
 
+QString EmptySheetText(const QString& path, const QString& sheetName)
+{
+    return QStringLiteral("文件“%1”打开时显示的工作表“%2”中没有数据，没有导入任何内容：请把数据放在这个工作表中，"
+                          "或把有数据的工作表移到最前并保存后再导入。")
+        .arg(QDir::toNativeSeparators(path), sheetName);
+}
+
 }  // namespace platform

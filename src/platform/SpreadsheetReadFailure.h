@@ -23,4 +23,9 @@ enum class SpreadsheetReadFailure {
 // The sentence shown to the user for a read that failed with kind; names the file by path.
 QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& path);
 
+// The sentence shown to the user for a workbook whose sheet read (the one a spreadsheet program
+// opens on), named sheetName, holds no cell at all: an import must not end taking nothing
+// without a word (a chart sheet another program saved as an empty worksheet comes first).
+QString EmptySheetText(const QString& path, const QString& sheetName);
+
 }  // namespace platform

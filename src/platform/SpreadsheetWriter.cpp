@@ -147,9 +147,20 @@ bool SpreadsheetWriter::writeCell(int row, int column, const CellAsWritten& cell
     return m_backend->writeFormula(row, column, *moved, cell.formatCode, cell.errorResult, m_error) || fail(m_error);
 }
 
+bool SpreadsheetWriter::writeTextRowWrappingLast(int row, const QStringList& texts, const CellsAsWritten& cells)
+{
+    if (texts.isEmpty())
+        return true;
+    const QString& last = texts.back();
+    if (!writeTextRow(row, texts.mid(0, texts.size() - 1), cells))
+        return false;
+    if (cells.count(int(texts.size()) - 1))
+        return writeCell(row, int(texts.size()) - 1, cells.at(int(texts.size()) - 1));
+    return writeTextCell(row, int(texts.size()) - 1, last.left(kMaxTextLength), m_format == SpreadsheetFormat::Xlsx);
+}
+
 bool SpreadsheetWriter::setColumnWidth(int column, double width)
 {
-    constexpr double kMaxColumnWidth = 255;
     if (!checkPlace(m_lastRow < 0 ? 0 : m_lastRow, column))
         return false;
     if (!(width >= 0 && width <= kMaxColumnWidth))
@@ -172,18 +183,23 @@ double SpreadsheetWriter::WidthToShow(QStringView text)
     return width + kMargin;
 }
 
-bool SpreadsheetWriter::widenColumnsToShow(const std::vector<QStringList>& rows)
+bool SpreadsheetWriter::widenColumnsToShow(const std::vector<QStringList>& rows, double widest)
 {
-    constexpr double kDefaultWidth = 8.43, kMaxColumnWidth = 255;
     std::vector<double> widths;
     for (const QStringList& row : rows) {
         if (widths.size() < std::size_t(row.size()))
-            widths.resize(std::size_t(row.size()), kDefaultWidth);
+            widths.resize(std::size_t(row.size()), 0);
         for (qsizetype column = 0; column < row.size(); ++column)
             widths[std::size_t(column)] = std::max(widths[std::size_t(column)], WidthToShow(row[column]));
     }
+    return widenColumns(widths, widest);
+}
+
+bool SpreadsheetWriter::widenColumns(const std::vector<double>& widths, double widest)
+{
+    constexpr double kDefaultWidth = 8.43;
     for (std::size_t column = 0; column < widths.size() && int(column) <= maxColumn(); ++column) {
-        if (widths[column] > kDefaultWidth && !setColumnWidth(int(column), std::min(widths[column], kMaxColumnWidth)))
+        if (widths[column] > kDefaultWidth && !setColumnWidth(int(column), std::min({widths[column], widest, kMaxColumnWidth})))
             return false;
     }
     return true;

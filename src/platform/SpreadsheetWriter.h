@@ -68,9 +68,20 @@ public:
     bool setRowHeight(int row, double height);
     // Sets a column's width in digits of the default font (0 to 255), in the sheet added last.
     bool setColumnWidth(int column, double width);
+    // The widest a column gets.
+    static constexpr double kMaxColumnWidth = 255;
+    // A width in which a long text (a reason) still reads in one glance, wrapped over lines:
+    // about 27 Chinese characters.
+    static constexpr double kReadableWidth = 60;
     // Widens each column, where the default width is too narrow, to show the longest of the
-    // texts the rows have in it (a row's text at its column), up to the widest a column gets.
-    bool widenColumnsToShow(const std::vector<QStringList>& rows);
+    // texts the rows have in it (a row's text at its column), up to widest.
+    bool widenColumnsToShow(const std::vector<QStringList>& rows, double widest = kMaxColumnWidth);
+    // Widens each column, where the default width is too narrow, to the width given for it (by
+    // column, in digits as WidthToShow measures), up to widest.
+    bool widenColumns(const std::vector<double>& widths, double widest = kMaxColumnWidth);
+    // writeTextRow, the last text (a reason) shown wrapped where the format wraps text (.xlsx),
+    // so that it reads whole in a column of kReadableWidth.
+    bool writeTextRowWrappingLast(int row, const QStringList& texts, const CellsAsWritten& cells);
     // The width, in digits of the default font, a column needs to show text on one line.
     static double WidthToShow(QStringView text);
     // Writes a number cell shown through a built-in number format (0 General, 9 "0%",

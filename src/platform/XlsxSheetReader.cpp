@@ -460,14 +460,13 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, cons
         return false;
     };
     auto finishCell = [&](auto& xml) -> bool {
-        // A formula's stored result is what a spreadsheet program computed, unless the workbook
-        // asks to be computed when opened: then it is a placeholder (XlsxWriter stores 0). An
-        // error is no placeholder: a writer stores one only where the formula gave it (the
-        // failed-rows workbooks give a refused formula back with its error).
-        if (cell.isFormula && parts.calculateOnOpening && cellType != CellType::Error) {
-            cellType = CellType::Number;
+        // A formula's stored result is what a spreadsheet program computed, whether or not the
+        // workbook asks to be computed again when opened. Only the number 0 in such a workbook is
+        // no result: writers without a calculation engine (XlsxWriter, libxlsxwriter) store it for
+        // every formula and ask for the computing; a formula whose result truly is 0 there is
+        // told as not computed, never taken as a made-up 0.
+        if (cell.isFormula && parts.calculateOnOpening && cellType == CellType::Number && ParseNumber(value).value_or(0) == 0)
             value.resize(0);
-        }
         switch (cellType) {
         case CellType::SharedString: {
             const auto index = ParseNonNegative(value);

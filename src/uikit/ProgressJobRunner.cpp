@@ -49,6 +49,7 @@ JobOutcome ProgressJobRunner::Run(Work work)
     m_dialogRunning = true;
     const int result = m_dialog.exec();
     m_dialogRunning = false;
+    m_dialogRejected = result == QDialog::Rejected;
     // A dialog that ends rejected while the work still runs was cancelled.
     if (m_busy && result == QDialog::Rejected)
         m_stop.request_stop();

@@ -33,6 +33,9 @@ public:
     JobOutcome Run(Work work);
     // True from the start of a job until its work returned.
     bool IsBusy() const { return m_busy; }
+    // Whether the last Run's dialog ended rejected (its 取消, Esc, a close) rather than by
+    // reaching its top: a 取消 may land just after the work returned, before the dialog closed.
+    bool DialogRejected() const { return m_dialogRejected; }
     // For a window that closes: asks the running job to stop, ends its dialog and waits.
     void CancelAndWait();
 
@@ -50,4 +53,5 @@ private:
     std::optional<JobOutcome> m_outcome;
     bool m_busy = false;
     bool m_dialogRunning = false;
+    bool m_dialogRejected = false;
 };

@@ -54,7 +54,9 @@ StoppableBusyOutcome<Result> RunStoppableBusy(QWidget* parent, const QString& ti
         progress.SetKeepOpen(false);
         return done;
     });
-    outcome.stopped = ended == JobOutcome::Stopped;
+    // A 取消 that lands just as the work returned still wins: the user was told nothing of a
+    // result and asked for none.
+    outcome.stopped = ended == JobOutcome::Stopped || (ended == JobOutcome::Completed && runner.DialogRejected());
     if (outcome.stopped)
         outcome.result.reset();
     return outcome;

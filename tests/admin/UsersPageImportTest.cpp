@@ -11,6 +11,8 @@
 #include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetShownValue.h"
+#include "platform/SpreadsheetWriter.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/HandMadeXlsx.h"
 #include "support/LibreOfficeShown.h"
@@ -337,7 +339,8 @@ TEST_F(UsersPageImportTest, GnumericXlsxWorkbooksSendWhatTheyShowAndFailWhatIsNo
 // shown with thousands separators (tests/data/workbooks, make-calc-cases.py): XlsxWriter's
 // workbook, to be computed when opened, sends nothing of its formulas' stored zeros and gives
 // each formula back as written; the same computed by LibreOffice (.xls and .xlsx) and Gnumeric
-// sends its rows with empty remarks. The account with separators is refused saying how to type it.
+// sends its rows with empty remarks. The account with separators is refused saying how to type it,
+// its check going back as the formula (where the workbook spells it out, .xlsx).
 void UsersPageImportTest::importCalcCompanies(const char* file)
 {
     signIn(admintest::kAdmin);
@@ -358,7 +361,8 @@ void UsersPageImportTest::importCalcCompanies(const char* file)
                       R"("openingBank":"工商银行","accountNo":"6225880012345678","mome":""},)"
                       R"({"orgName":"乙公司","dutyNo":"91110000100000001X","address":"地址二","mobile":"","openingBank":"建设银行",)"
                       R"("accountNo":"","mome":""}]})"});
-        failed = {{"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", "", grouped}};
+        const QString check = QByteArray(file).endsWith(".xlsx") ? QStringLiteral("=IF(LEN(F3)>30,\"账号过长\",\"\")") : QString();
+        failed = {{"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check, grouped}};
     } else {
         EXPECT_TRUE(server.requestsFor("/agent/org/addOrg").empty());
         // Each check goes back as a formula reading its new row.
@@ -394,9 +398,10 @@ TEST_F(UsersPageImportTest, GnumericXlsFormulasGivingTheEmptyTextSendTheirRows)
 }
 
 // Numbers in formats that scale them are sent as LibreOffice shows them (the .csv it saved of
-// each workbook); a format whose "!" programs show differently, and an exponent, are refused
-// naming the cell and the format, the number going back to the failed-rows workbook (LibreOffice
-// writes the "!" escaped, which every program shows as it stands). An account
+// each workbook); a format whose "!" programs show differently (LibreOffice's own files hold it
+// escaped, which every program then shows, though the user did not mean it), and an exponent,
+// are refused naming the cell and the format, the number going back to the failed-rows
+// workbook. An account
 // number and a mobile number shown as a sum of money (a currency or an accounting format) are
 // refused alike, naming the cell and what it shows: neither is taken as its bare digits.
 void UsersPageImportTest::importFormatCases(const char* files)
@@ -416,16 +421,11 @@ void UsersPageImportTest::importFormatCases(const char* files)
     QList<QStringList> sentAddresses;
     for (const QJsonValue& org : QJsonDocument::fromJson(QByteArray::fromStdString(orgs.front())).object()["orgs"].toArray())
         sentAddresses << QStringList{org["orgName"].toString(), org["address"].toString()};
-    const bool escapedMark = companies.startsWith(u"libreoffice");
     QList<QStringList> shownAddresses;
-    for (const int row : {3, 4, 5, 6, 7}) {
-        if (row != 4 || escapedMark)
-            shownAddresses << QStringList{shown[row][0], shown[row][2]};
-    }
+    for (const int row : {3, 5, 6, 7})
+        shownAddresses << QStringList{shown[row][0], shown[row][2]};
     EXPECT_EQ(sentAddresses, shownAddresses) << what;
-    QList<QStringList> addresses{{"甲公司", "12.35万元"}, {"丙公司", "12,345.7千"}, {"丁公司", "12345.6780万"}, {"戊公司", "500.0万"}};
-    if (escapedMark)
-        addresses.insert(1, {"乙公司", "5000!.0万元"});
+    const QList<QStringList> addresses{{"甲公司", "12.35万元"}, {"丙公司", "12,345.7千"}, {"丁公司", "12345.6780万"}, {"戊公司", "500.0万"}};
     EXPECT_EQ(sentAddresses, addresses) << what;
 
     const auto formatReason = [](const char* cell, const QString& code) {
@@ -443,10 +443,8 @@ void UsersPageImportTest::importFormatCases(const char* files)
                   {"己公司", "91110000100000005X", "1234", "", "", "", "", formatReason("C9", QStringLiteral("0.00E+00"))},
                   {"庚公司", "91110000100000006X", "地址七", "", "建设银行", account, "", shownAsMoney("开户行账号", "F10", account)},
                   {"辛公司", "91110000100000007X", "地址八", "", "农业银行", accounting, "", shownAsMoney("开户行账号", "F11", accounting)}};
-    if (!escapedMark) {
-        failed.insert(failed.begin(), {"乙公司", "91110000100000001X", "5000000", "010-12345678", "工商银行", "6225880012345678", "",
-                                       formatReason("C5", workbook.sheet().cell(4, 2).formatCode)});
-    }
+    failed.insert(failed.begin(), {"乙公司", "91110000100000001X", "5000000", "010-12345678", "工商银行", "6225880012345678", "",
+                                   formatReason("C5", workbook.sheet().cell(4, 2).formatCode)});
     EXPECT_EQ(FailedRows(failedCompanies, 8), NamedWhereGivenBack(failed)) << what;
     EXPECT_TRUE(workbook.sheet().cell(4, 2).formatCode.contains(u'!')) << what;
     // Imported again unchanged, a number in a format that cannot be shown is refused again for
@@ -461,6 +459,20 @@ void UsersPageImportTest::importFormatCases(const char* files)
         EXPECT_EQ(failedAgain[i].back(), formatReason(QByteArray("C" + QByteArray::number(int(i) + 3)).constData(), code)) << what;
     }
     EXPECT_TRUE(account.startsWith(u'¥')) << what;
+    // Opened and saved by LibreOffice, which writes the "!" escaped, the number in that format is
+    // refused again rather than taken as the text "5000!.0万元".
+    if (companies.startsWith(u"xlwt")) {
+        QString error;
+        const QString saved = testsupport::SavedByLibreOffice(failedCompanies, &error);
+        ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+        const auto [sentSaved, failedSaved] = importCompanies(*page, saved, folder + QStringLiteral("formats-companies-saved.xlsx"));
+        ASSERT_FALSE(failedSaved.empty()) << what;
+        EXPECT_EQ(failedSaved.front().value(0), QStringLiteral("乙公司")) << what;
+        EXPECT_TRUE(failedSaved.front().back().startsWith(QStringLiteral("公司地址（单元格C3）的数字格式“0\\!.0")))
+            << failedSaved.front().back().toStdString();
+        for (const QStringList& row : sentSaved)
+            EXPECT_NE(row.value(0), QStringLiteral("乙公司")) << what;
+    }
 
     const QString staff = QString::fromLatin1(files).arg(QStringLiteral("staff"));
     const QList<QStringList> staffShown = testsupport::LibreOfficeShown(staff);
@@ -625,7 +637,8 @@ TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWith
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
     EXPECT_EQ(layout.mergedRanges, QStringList{QStringLiteral("A1:H1")});
     EXPECT_EQ(layout.rowHeights, (QMap<int, double>{{0, 110.0}}));
-    EXPECT_EQ(layout.wrappedCells, QSet<QString>{QStringLiteral("A1")});
+    // The description, and the reasons.
+    EXPECT_EQ(layout.wrappedCells, (QSet<QString>{QStringLiteral("A1"), QStringLiteral("H3"), QStringLiteral("H4")}));
 
     // The page lists the new companies, and staff imports find them in the configuration.
     EXPECT_GE(RowOf(*page->companyList(), kCompanyNameColumn, QStringLiteral("杭州新禾贸易有限公司")), 0);
@@ -914,13 +927,24 @@ void ExpectNumberIn(const QString& path, const QString& reference, double value,
     EXPECT_EQ(cell.formatCode, formatCode) << reference.toStdString();
 }
 
-// Every text of the failed-rows workbook, its titles too, shows whole in its column (in the
-// workbook's default font, Calibri 11).
+// Every text of the failed-rows workbook, its titles too, shows whole (in the workbook's default
+// font, Calibri 11): in its column on one line, the reason (the last) wrapped over lines in a
+// column no wider than reads at a glance.
 void ExpectColumnsShowEverything(const QString& path, std::vector<QStringList> rows, const QStringList& titles)
 {
-    rows.insert(rows.begin(), titles);
     const testsupport::XlsxSheetLayout layout = testsupport::XlsxSheetLayout::Read(path);
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    const int reasonColumn = int(titles.size()) - 1;
+    // A program that saves the workbook again may round the width up a little.
+    EXPECT_LE(layout.columnWidths.value(reasonColumn, 8.43), platform::SpreadsheetWriter::kReadableWidth + 1) << path.toStdString();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() <= reasonColumn)
+            continue;
+        EXPECT_TRUE(layout.wrappedCells.contains(platform::SpreadsheetCellName(kFirstDataRow + int(i), reasonColumn)))
+            << path.toStdString() << ": " << rows[i][reasonColumn].toStdString();
+        rows[i][reasonColumn].clear();
+    }
+    rows.insert(rows.begin(), titles);
     QFont calibri(QStringLiteral("Calibri"));
     calibri.setPointSizeF(11);
     EXPECT_EQ(testsupport::TextsCutOff(layout, rows, calibri), QStringList()) << path.toStdString();

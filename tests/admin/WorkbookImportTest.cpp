@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookFile.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,40 @@ TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)
     EXPECT_EQ(read->toSend[1].orgId, 101);
     EXPECT_EQ(read->failed[3].orgId, StaffWorkbookImport::kUnresolvedOrgId);
     EXPECT_EQ(read->failed[0].orgName, QStringLiteral("未知公司"));
+}
+
+// A date where a number goes (a taxpayer, telephone, account or mobile number) is refused naming
+// its cell, not sent as the text of the date.
+TEST_P(WorkbookImportFormats, ADateWhereANumberGoesIsRefusedNamingIt)
+{
+    const QVariant none;
+    const QDate day(2026, 10, 5);
+    const QString workbook = path(QStringLiteral("dated-companies"));
+    ASSERT_TRUE(WriteFixture(workbook, WithHeadingRows({{kName, day},
+                                                        {kName, "913301000000015", none, day},
+                                                        {kName, "913301000000015", none, none, none, day},
+                                                        {kName, "913301000000015", "2026-10-05"}})));
+    const auto companies = CompanyWorkbookImport::Read(workbook);
+    ASSERT_TRUE(companies.has_value());
+    const auto reason = [](const char* column, const char* cell) {
+        return QStringLiteral("%1（单元格%2）是日期2026-10-05，不是号码：请将单元格设为文本格式，填写%1后重新导入")
+            .arg(QString::fromUtf8(column), QLatin1String(cell));
+    };
+    EXPECT_EQ(QStringList(companies->reasons.begin(), companies->reasons.end()),
+              (QStringList{reason("纳税人识别号", "B3"), reason("电话", "D4"), reason("开户行账号", "F5")}));
+    ASSERT_EQ(companies->toSend.size(), 1u);
+    EXPECT_EQ(companies->toSend.front().address, QStringLiteral("2026-10-05"));  // a text: as written
+
+    const QString staffWorkbook = path(QStringLiteral("dated-staff"));
+    const QString qinghe = QStringLiteral("杭州青禾贸易有限公司");
+    ASSERT_TRUE(WriteFixture(staffWorkbook, WithHeadingRows({{qinghe, "财务部", "甲", day}, {qinghe, "财务部", "乙", "13800000002"}})));
+    CompanyInfo company;
+    company.orgId = 101;
+    company.orgName = qinghe;
+    const auto staff = StaffWorkbookImport::Read(staffWorkbook, {company});
+    ASSERT_TRUE(staff.has_value());
+    EXPECT_EQ(QStringList(staff->reasons.begin(), staff->reasons.end()), QStringList{reason("手机号", "D3")});
+    ASSERT_EQ(staff->toSend.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookImportFormats, ::testing::Values(".xlsx", ".xls"));

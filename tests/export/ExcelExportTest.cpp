@@ -6,10 +6,12 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 #include "support/ColumnsShowTexts.h"
+#include "support/LibreOfficeConvert.h"
 #include "support/XlsxSheetLayout.h"
 #include "export/ExportTemplateFilter.h"
 #include "export/ExportWorkbook.h"
@@ -230,6 +232,50 @@ TEST(ExcelExport, LeftOutSheetShowsItsNamesAndReasonsWhole)
     QFont font(QStringLiteral("Calibri"));
     font.setPointSizeF(11);
     EXPECT_EQ(testsupport::TextsCutOff(layout, rows, font), QStringList());
+}
+
+// The invoice sheet is as wide as its cells, so that a spreadsheet program shows each whole: a
+// 12-digit code, a date, a long name, a taxpayer number and an amount of 1234567.89 (General),
+// in .xlsx and in .xls as LibreOffice opens and saves it.
+TEST(ExcelExport, TheInvoiceSheetShowsItsCellsWhole)
+{
+    const std::vector<InvFieldInfo> columns{Column("invoiceCode", "发票代码"), Column("billingDate", "开票日期"),
+                                            Column("salerName", "销方名称"), Column("salerTaxNo", "销方税号"),
+                                            Column("totalAmount", "金额")};
+    const ExportJob job = Job({Invoice(10, {{"invoiceCode", "044031900111"},
+                                            {"billingDate", "2024-03-15"},
+                                            {"salerName", "武汉楚天科技发展有限公司第二分公司"},
+                                            {"salerTaxNo", "91420100MA4KXXXX1Y"},
+                                            {"totalAmount", "1234567.89"}})},
+                              columns);
+    for (const char* name : {"widths.xlsx", "widths.xls"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        const Result result = Export(job, path);
+        ASSERT_EQ(result.outcome, JobOutcome::Completed);
+        EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+        const bool xls = QByteArray(name).endsWith(".xls");
+        QString error;
+        const QString xlsx = xls ? testsupport::SavedByLibreOffice(path, &error) : path;
+        ASSERT_FALSE(xlsx.isEmpty()) << error.toStdString();
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(xlsx)) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.sheet().cell(1, 4).kind, CellKind::Number);
+        std::vector<QStringList> rows;
+        for (int row = 0; row <= reader.sheet().lastRow(); ++row) {
+            QStringList texts;
+            for (int column = 0; column < int(columns.size()); ++column)
+                texts << platform::ShownValueOf(reader.sheet().cell(row, column), reader.sheet().date1904).text;
+            rows.push_back(texts);
+        }
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][4], QStringLiteral("1234567.89"));
+        const testsupport::XlsxSheetLayout layout = testsupport::XlsxSheetLayout::Read(xlsx);
+        ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+        QFont font(xls ? QStringLiteral("Arial") : QStringLiteral("Calibri"));
+        font.setPointSizeF(xls ? 10 : 11);
+        EXPECT_EQ(testsupport::TextsCutOff(layout, rows, font), QStringList());
+    }
 }
 
 TEST(ExcelExport, EmptyExportSavesTheCaptionRowAndTheDialogEndsItself)

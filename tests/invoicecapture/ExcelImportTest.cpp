@@ -7,6 +7,7 @@
 #include "invoicecapture/ExportFailedRows.h"
 #include "platform/Clock.h"
 #include "platform/CellAsWritten.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
 #include "platform/SpreadsheetWriter.h"
@@ -194,8 +195,8 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
         if (!c.reason.isEmpty())
             expectedReasons << c.reason;
     const bool formatted = GetParam() != Maker::HandMadeXlsx;
-    if (!formatted)
-        expectedReasons << kBadDate;  // a bare serial number is no date
+    if (!formatted)  // a bare serial number is no date
+        expectedReasons << QStringLiteral("[开票日期]（单元格C%1）是数字43831，不是日期，请填写日期（如2024-03-15）").arg(numbers + 2);
     EXPECT_EQ(Reasons(dialog.failedRows()), expectedReasons);
     ASSERT_EQ(dialog.acceptedRows().size(), formatted ? 5u : 4u);
     const InvoiceRowInfo& numeric = dialog.acceptedRows()[3];
@@ -558,11 +559,21 @@ TEST(ExcelImportWriters, RefusedAmountsGoBackInTheirFormatsNamingTheirNewCells)
             ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
             platform::SpreadsheetReader savedReader;
             ASSERT_TRUE(savedReader.load(saved)) << savedReader.errorString().toStdString();
+            // The reasons, past a width that reads, go on over lines (.xlsx) or beyond their column
+            // into the empty ones after it (.xls).
+            const testsupport::XlsxSheetLayout layout = testsupport::XlsxSheetLayout::Read(saved);
+            EXPECT_LE(layout.columnWidths.value(5), platform::SpreadsheetWriter::kReadableWidth + 1) << file << " " << extension;
             std::vector<QStringList> shown;
             for (int row = 1; row <= savedReader.sheet().lastRow(); ++row) {
                 QStringList texts;
                 for (int column = 0; column < 6; ++column)
                     texts << platform::ShownValueOf(savedReader.sheet().cell(row, column), savedReader.sheet().date1904).text;
+                if (row > 1) {
+                    if (QLatin1String(extension) == QLatin1String("xlsx")) {
+                        EXPECT_TRUE(layout.wrappedCells.contains(platform::SpreadsheetCellName(row, 5))) << file << " " << row;
+                    }
+                    texts[5].clear();
+                }
                 shown.push_back(texts);
             }
             if (formatRead) {
@@ -570,7 +581,7 @@ TEST(ExcelImportWriters, RefusedAmountsGoBackInTheirFormatsNamingTheirNewCells)
             }
             QFont font(QLatin1String(extension) == QLatin1String("xls") ? QStringLiteral("Arial") : QStringLiteral("Calibri"));
             font.setPointSizeF(QLatin1String(extension) == QLatin1String("xls") ? 10 : 11);
-            EXPECT_EQ(testsupport::TextsCutOff(testsupport::XlsxSheetLayout::Read(saved), shown, font), QStringList())
+            EXPECT_EQ(testsupport::TextsCutOff(layout, shown, font), QStringList())
                 << file << " " << extension;
         }
     }
@@ -653,5 +664,29 @@ TEST(ExcelImportWriters, AChartSheetFirstIsPassedOver)
         EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{QStringLiteral("3100191130"), QStringLiteral("3100191130")}))
             << file;
         EXPECT_TRUE(dialog.failedRows().empty()) << file;
+    }
+}
+
+// A chart sheet first, as LibreOffice saves it (an empty worksheet, the one the workbook opens
+// on), from openpyxl's .xlsx and Gnumeric's .xls: the import says that sheet holds nothing rather
+// than end taking nothing without a word.
+TEST(ExcelImportWriters, AFirstSheetWithoutDataIsSaid)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    ASSERT_TRUE(testsupport::HasLibreOffice()) << "LibreOffice (soffice) is needed to save the workbooks as it does";
+    for (const char* file : {"openpyxl-chartsheet-invoices.xlsx", "gnumeric-chartsheet-invoices.xls"}) {
+        SCOPED_TRACE(file);
+        QString error;
+        const QString saved =
+            testsupport::SavedByLibreOffice(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QString::fromUtf8(file), &error);
+        ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+        testsupport::ScopedFilePicker picker;
+        testsupport::ScopedMessageResponder boxes;
+        CDlgBillInput_ExcelInput dialog;
+        picker.queueOpen({saved});
+        dialog.OnBnClickedImportTemplate();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！\n") + platform::EmptySheetText(saved, QStringLiteral("图表"))});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.acceptedRows().empty());
     }
 }

@@ -6,10 +6,13 @@
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetWriter.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/JpegBytes.h"
 #include "support/LibreOfficeShown.h"
 #include "support/LibreOfficeConvert.h"
+#include "support/OpenpyxlCells.h"
+#include "support/ServiceOutage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -20,6 +23,7 @@
 #include <QProcess>
 #include <QFile>
 #include <chrono>
+#include <optional>
 
 using capturetest::CaptureFixture;
 using standin::ScriptedAnswer;
@@ -510,6 +514,176 @@ TEST_F(ExcelRoad, RowsTheServiceNeverAnsweredForComeBackWithWhyAndTheirNumbersAs
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a Python program (Debian's python, which sees its openpyxl, xlwt and xlrd) with the
+// arguments; its output, or nothing with the reason in error.
+std::optional<QByteArray> RunPython(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), program} + arguments);
+    if (!python.waitForFinished(testsupport::kPatientMs) || python.exitCode() != 0) {
+        *error = QString::fromUtf8(python.readAllStandardError()) + python.errorString();
+        return std::nullopt;
+    }
+    return python.readAllStandardOutput();
+}
+
+// The invoices of the cell kinds test, as openpyxl and xlwt write them: a date where the amount
+// goes, a plain number where the date goes, a date that does not exist, and a row as it should be.
+const char* const kOtherKindsOpenpyxl =
+    "import sys,datetime,openpyxl\n"
+    "b=openpyxl.Workbook();s=b.active\n"
+    "s.append(['说明'])\n"
+    "s.append(['发票代码','发票号码','开票日期','金额','校验码后六位'])\n"
+    "s.append(['3100191130','10000001','2024-03-15',datetime.date(2026,10,5)])\n"
+    "s['D3'].number_format='yyyy\"年\"m\"月\"d\"日\"'\n"
+    "s.append(['3100191130','10000002',46300,1234.5])\n"
+    "s.append(['3100191130','10000003','2026-13-45',1234.5])\n"
+    "s.append(['3100191130','10000004',datetime.date(2024,3,15),1234.5])\n"
+    "s['C6'].number_format='yyyy-mm-dd'\n"
+    "b.save(sys.argv[1])\n";
+const char* const kOtherKindsXlwt =
+    "import sys,datetime,xlwt\n"
+    "b=xlwt.Workbook();s=b.add_sheet('Sheet1')\n"
+    "s.write(0,0,'说明')\n"
+    "for c,t in enumerate(['发票代码','发票号码','开票日期','金额','校验码后六位']):s.write(1,c,t)\n"
+    "for r,n in enumerate(['10000001','10000002','10000003','10000004']):s.write(2+r,0,'3100191130');s.write(2+r,1,n)\n"
+    "s.write(2,2,'2024-03-15');s.write(2,3,datetime.date(2026,10,5),xlwt.easyxf(num_format_str='yyyy\"年\"m\"月\"d\"日\"'))\n"
+    "s.write(3,2,46300);s.write(3,3,1234.5)\n"
+    "s.write(4,2,'2026-13-45');s.write(4,3,1234.5)\n"
+    "s.write(5,2,datetime.date(2024,3,15),xlwt.easyxf(num_format_str='yyyy-mm-dd'));s.write(5,3,1234.5)\n"
+    "b.save(sys.argv[1])\n";
+
+}  // namespace
+
+// A cell of another kind than its column is refused naming it, from openpyxl's .xlsx, xlwt's
+// .xls and LibreOffice's .xlsx of it: a date in the amount column (not sent as its serial 46300),
+// a plain number in the date column; a date that does not exist is refused by the page, not left
+// to the service. The failed-rows workbook, read by openpyxl, gives the date back as a date and the
+// number as a number, the reasons wrapped in a column of a width that reads; imported again
+// unchanged, each row is refused again for the same reason.
+TEST_F(ExcelRoad, ACellOfAnotherKindThanItsColumnIsRefusedNamingIt)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("other-kinds"));
+    QString error;
+    const QString openpyxl = folder + QStringLiteral("/openpyxl.xlsx");
+    const QString xlwt = folder + QStringLiteral("/xlwt.xls");
+    ASSERT_TRUE(RunPython(QString::fromUtf8(kOtherKindsOpenpyxl), {openpyxl}, &error)) << error.toStdString();
+    ASSERT_TRUE(RunPython(QString::fromUtf8(kOtherKindsXlwt), {xlwt}, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::HasLibreOffice()) << "LibreOffice (soffice) is needed to save the workbook as it does";
+    const QString libreOffice = testsupport::SavedByLibreOffice(xlwt, &error);
+    ASSERT_FALSE(libreOffice.isEmpty()) << error.toStdString();
+    const QStringList reasons{
+        QStringLiteral("[金额]（单元格D3）是日期2026-10-05，不是金额，请只填写金额的数字"),
+        QStringLiteral("[开票日期]（单元格C4）是数字46300，不是日期，请填写日期（如2024-03-15）"),
+        QStringLiteral("[开票日期] 2026-13-45不是存在的日期！")};
+    for (const QString& source : {openpyxl, xlwt, libreOffice}) {
+        SCOPED_TRACE(source.toStdString());
+        useHost(CaptureFamily::PurchasePage);
+        server.clearRequests();
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(source), 0);
+        QStringList refused;
+        for (const InvoiceRowInfo& row : dialog.failedRows())
+            refused << row.errorInfo;
+        EXPECT_EQ(refused, reasons);
+        controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+        messages.queueAnswer(platform::AnswerYes);
+        const QString target = testsupport::FreshFolder(QStringLiteral("other-kinds-failed")) + QStringLiteral("/failed.xlsx");
+        picker.queueSave(target);
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"10000004"}));
+        EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"1234.5"}));
+        EXPECT_EQ(sent(kPurchaseRows, "billingDate"), (std::vector<std::string>{"2024-03-15"}));
+
+        const std::optional<QByteArray> read = RunPython(
+            QStringLiteral("import json,sys,openpyxl\n"
+                           "s=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                           "print(json.dumps([s['D3'].data_type,s['D3'].is_date,str(s['D3'].value),s['C4'].data_type,str(s['C4'].value),"
+                           "s.column_dimensions['F'].width,s['F3'].alignment.wrap_text]))"),
+            {target}, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        const QJsonArray cells = QJsonDocument::fromJson(*read).array();
+        ASSERT_EQ(cells.size(), 7) << read->toStdString();
+        EXPECT_TRUE(cells[1].toBool()) << "the amount's date came back as " << cells[0].toString().toStdString();
+        EXPECT_EQ(cells[2].toString(), QStringLiteral("2026-10-05 00:00:00"));
+        EXPECT_EQ(cells[3].toString(), QStringLiteral("n"));
+        EXPECT_EQ(cells[4].toString(), QStringLiteral("46300"));
+        // The file stores a width with the cell's padding, under a digit more.
+        EXPECT_LE(cells[5].toDouble(), platform::SpreadsheetWriter::kReadableWidth + 1) << "the reasons' column is too wide to read";
+        EXPECT_TRUE(cells[6].toBool()) << "the reason is not wrapped";
+
+        CDlgBillInput_ExcelInput again;
+        ASSERT_EQ(again.ReadExcelFile(target), 0);
+        EXPECT_TRUE(again.acceptedRows().empty());
+        QStringList refusedAgain;
+        for (const InvoiceRowInfo& row : again.failedRows())
+            refusedAgain << row.errorInfo;
+        EXPECT_EQ(refusedAgain, reasons);
+    }
+}
+
+// Against a service that stopped answering, the row it left unanswered comes back as of unknown
+// outcome and the rows after it at once as not sent: the service is asked once, not once per row.
+TEST_F(ExcelRoad, AfterARowTheServiceLeftUnansweredTheRestComeBackAtOnceNotSent)
+{
+    useHost(CaptureFamily::PurchasePage);
+    std::vector<InvoiceRowInfo> rows;
+    for (int i = 0; i < 12; ++i) {
+        InvoiceRowInfo row = Row("044001900111");
+        row.invoiceNumber = QStringLiteral("100000%1").arg(i + 10);
+        rows.push_back(row);
+    }
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+    server.setAnswer(kPurchaseRows, ScriptedAnswer::PassThrough().after(30s));
+    controller->StartExcelImport(rows, {});
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = testsupport::FreshFolder(QStringLiteral("unanswered-service")) + QStringLiteral("/failed.xlsx");
+    picker.queueSave(target);
+    const bool ended = waitForWorkers();
+    webservice::SetTransferLimits(limits);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(server.requestsFor(kPurchaseRows).size(), 1u);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功0,失败12条,失败数据是否导出Excel?")});
+    QString error;
+    const auto cells = testsupport::OpenpyxlCells(target, &error);
+    ASSERT_EQ(cells.size(), 14u) << error.toStdString();
+    for (std::size_t i = 0; i < 12; ++i) {
+        const std::vector<testsupport::OpenpyxlCell>& row = cells[2 + i];
+        ASSERT_GE(row.size(), 6u);
+        EXPECT_EQ(row[1].value, rows[i].invoiceNumber);
+        EXPECT_TRUE(row[5].value.startsWith(i == 0 ? QStringLiteral("结果未知：") : QStringLiteral("未发送：")))
+            << i << ": " << row[5].value.toStdString();
+    }
+}
+
+// Rows the service refuses give the formulas their amounts were computed by back as formulas, as
+// openpyxl reads them: LibreOffice computed =1395.06/1.13 and =100/3.
+TEST_F(ExcelRoad, RowsTheServiceRefusedGiveTheirFormulasBackAsFormulas)
+{
+    useHost(CaptureFamily::PurchasePage);
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/libreoffice-formats-invoices.xlsx")), 0);
+    server.setAnswer(kPurchaseRows, ScriptedAnswer::Json(R"({"code":3,"msg":"发票已存在"})"));
+    controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = testsupport::FreshFolder(QStringLiteral("refused-formulas")) + QStringLiteral("/failed.xlsx");
+    picker.queueSave(target);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"1234.57", "12345678", "33.33", "1234.5"}));
+    QString error;
+    const auto cells = testsupport::OpenpyxlCells(target, &error);
+    ASSERT_GE(cells.size(), 3u) << error.toStdString();
+    QStringList formulas;
+    for (std::size_t i = 2; i < cells.size(); ++i) {
+        if (cells[i].size() > 3 && cells[i][3].type == u"f")
+            formulas << cells[i][1].value + u' ' + cells[i][3].value;
+    }
+    EXPECT_EQ(formulas, (QStringList{QStringLiteral("10000001 =1395.06/1.13"), QStringLiteral("10000004 =100/3")}));
+}
 
 namespace {
 

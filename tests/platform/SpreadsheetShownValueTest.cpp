@@ -274,6 +274,8 @@ TEST(ShownCellValue, NumberFormatsShowAsSpreadsheetProgramsShowThem)
         {"a negative number scaled", Number(-12345678, "0.00,,"), "-12.35", Problem::None},
         // Excel and WPS take "!" as an escape, LibreOffice shows it: programs differ.
         {"an exclamation mark", Number(5000000, "0!.0,\"万元\""), "", Problem::UnshowableFormat},
+        // LibreOffice saves that "!" escaped, which every program then shows: not what was meant.
+        {"an exclamation mark LibreOffice escaped", Number(5000000, "0\\!.0,\"万元\""), "", Problem::UnshowableFormat},
         {"a comma apart from the digits", Number(5000, "0\" \","), "", Problem::UnshowableFormat},
         {"exponent", Number(1062345678, "0.00E+00"), "", Problem::UnshowableFormat},
         {"built-in exponent", Cell(CellKind::Number, 1062345678, {}, 11), "", Problem::UnshowableFormat},
@@ -382,7 +384,7 @@ TEST(ShownCellValue, FormatCasesOfEveryWriterShowAsLibreOfficeShowsThem)
             QStringList expected = workbook.refused;
             if (file.startsWith(u"xlwt") || file.startsWith(u"xlsxwriter"))
                 expected << workbook.uncomputed;
-            if (!file.startsWith(u"libreoffice") && QByteArray(workbook.name) == "companies")
+            if (QByteArray(workbook.name) == "companies")
                 expected << QStringLiteral("C5");
             expected.sort();
             refused.sort();

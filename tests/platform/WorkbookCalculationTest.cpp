@@ -8,8 +8,10 @@
 #include "platform/SpreadsheetShownValue.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
+#include "support/Waits.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -51,6 +53,39 @@ TEST(WorkbookCalculation, AFormulasStoredResultIsTakenOnlyWhereAProgramComputedI
         // The amount in a currency format and the zero in an accounting format are their numbers.
         EXPECT_EQ(platform::NumberValueOf(reader.sheet().cell(8, 3)).text, QStringLiteral("1234.5")) << file;
         EXPECT_EQ(platform::NumberValueOf(reader.sheet().cell(9, 3)).text, QStringLiteral("0")) << file;
+    }
+}
+
+// A workbook a program computed that also asks to be computed again when opened (as Excel saves
+// one whose formulas it was told to recompute) keeps its results: each is taken. Only the 0
+// writers without a calculation engine store under that flag is no result.
+TEST(WorkbookCalculation, AStoredResultIsTakenWhateverTheWorkbookAsksOfItsOpening)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("calc-on-load"));
+    const QString flagged = folder + QStringLiteral("/flagged.xlsx");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,zipfile\n"
+                                 "src=zipfile.ZipFile(sys.argv[1]);dst=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
+                                 "for i in src.infolist():\n"
+                                 "    d=src.read(i.filename)\n"
+                                 "    if i.filename=='xl/workbook.xml':\n"
+                                 "        d=d.replace(b'<calcPr ',b'<calcPr fullCalcOnLoad=\"1\" ')\n"
+                                 "        assert b'fullCalcOnLoad' in d\n"
+                                 "    dst.writestr(i,d)\n"
+                                 "dst.close()\n"),
+                  CasesPath(QStringLiteral("libreoffice-calc-invoices.xlsx")), flagged});
+    ASSERT_TRUE(python.waitForFinished(testsupport::kPatientMs));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    platform::SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(flagged)) << reader.errorString().toStdString();
+    const double results[] = {110.5, 1200, 1300, 1400, 600};
+    for (int row = 3; row < 8; ++row) {
+        const platform::SpreadsheetCell cell = reader.sheet().cell(row, 3);
+        EXPECT_TRUE(cell.isFormula) << row;
+        EXPECT_EQ(cell.kind, CellKind::Number) << row;
+        EXPECT_EQ(cell.number, results[row - 3]) << row;
     }
 }
 

@@ -33,7 +33,8 @@ XlsxSheetLayout XlsxSheetLayout::Read(const QString& path, const QString& member
         else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf")
             ++xfIndex;
         else if (inCellXfs && xml.isStartElement() && xml.name() == u"alignment"
-                 && xml.attributes().value(QLatin1String("wrapText")) == u"1")
+                 && (xml.attributes().value(QLatin1String("wrapText")) == u"1"
+                     || xml.attributes().value(QLatin1String("wrapText")) == u"true"))
             wrappingStyles.insert(xfIndex);
         return true;
     }, layout.error);

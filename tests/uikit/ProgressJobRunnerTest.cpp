@@ -2,11 +2,14 @@
 // caller going on only after the work returned.
 #include "uikit/CDlgProgress.h"
 #include "uikit/ProgressJobRunner.h"
+#include "uikit/StoppableBusyRun.h"
 
 #include "ModalDriver.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -141,4 +144,45 @@ TEST(ProgressJobRunner, AWorkThatThrowsEndsAsFailed)
     EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) -> JobOutcome { throw 42; }), JobOutcome::Failed);
     EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) -> JobOutcome { throw std::bad_alloc(); }), JobOutcome::Failed);
     EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) { return JobOutcome::Completed; }), JobOutcome::Completed);
+}
+
+namespace {
+
+// The result of a busy run that presses the box's 取消 (on the GUI thread, the worker waiting for
+// it) as it is taken over, which is after the run looked whether it was stopped: a 取消 landing
+// just as the work returned.
+struct CancelledAsTaken {
+    explicit CancelledAsTaken(std::atomic<bool>& pressed) : pressed(&pressed) {}
+    CancelledAsTaken(CancelledAsTaken&& other) noexcept : pressed(other.pressed)
+    {
+        if (QThread::currentThread() == qApp->thread())
+            return;  // handed on by the caller, after the run
+        QMetaObject::invokeMethod(
+            qApp,
+            [pressed = pressed] {
+                auto* box = qobject_cast<CDlgProgress*>(QApplication::activeModalWidget());
+                QPushButton* cancel = box ? box->findChild<QPushButton*>() : nullptr;
+                if (cancel && cancel->isVisible()) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    *pressed = true;
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    std::atomic<bool>* pressed;
+};
+
+}  // namespace
+
+TEST(StoppableBusyRun, ACancelLandingJustAsTheWorkReturnedWins)
+{
+    QWidget window;
+    std::atomic<bool> pressed{false};
+    const StoppableBusyOutcome<CancelledAsTaken> outcome = RunStoppableBusy<CancelledAsTaken>(
+        &window, QStringLiteral("正在读取Excel文件:"), QStringLiteral("a.xlsx"),
+        [&pressed](std::stop_token) { return CancelledAsTaken(pressed); });
+    ASSERT_TRUE(pressed) << "the box's 取消 was not pressed";
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.result.has_value());
+    EXPECT_TRUE(outcome.failure.isEmpty());
 }

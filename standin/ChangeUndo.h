@@ -4,7 +4,8 @@
 // removes. The sessions are not put back: sign-ins and sign-outs change them beside a change
 // (without a data folder they run while a change holds the context's change lock), so a sign-in
 // made meanwhile stays; so does a session the failed change itself opened or ended. Lives while
-// the change holds the change lock alone.
+// the change holds the change lock alone. It notes only what the change touches of the tables that
+// grow (see ServiceModel::startUndo), so a change costs the same however much the service holds.
 
 #include "standin/ServiceContext.h"
 
@@ -23,7 +24,6 @@ public:
 
 private:
     ServiceContext& m_context;
-    model::ModelData m_before;
 };
 
 }  // namespace standin

@@ -1,6 +1,8 @@
 #pragma once
 // Client companies (and the agency itself) with their departments.
 
+#include "standin/model/RowJournal.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -51,7 +53,17 @@ public:
     const Department* department(int depId) const;
     std::vector<Department> departmentsOf(int orgId) const;
 
+    // From startUndo() on, notes each company and department before its first change (a mutable
+    // find counts as one), so undo() puts the table back as it was then; stopUndo() forgets them.
+    void startUndo();
+    void undo();
+    void stopUndo();
+
 private:
+    // Put the company or department of that id back as it was: removed when it did not exist.
+    void PutBackCompany(int orgId, std::optional<Company> before);
+    void PutBackDepartment(int depId, std::optional<Department> before);
+
     std::map<int, Company> m_companies;
     std::unordered_map<std::string, std::set<int>> m_orgIdsByDutyNo;
     std::map<int, Department> m_departments;
@@ -59,6 +71,8 @@ private:
     std::map<int, std::map<std::string, int>> m_departmentsByCompany;
     int m_nextOrgId = 101;
     int m_nextDepId = 501;
+    RowJournal<Company> m_companyJournal;
+    RowJournal<Department> m_departmentJournal;
 };
 
 }  // namespace standin::model

@@ -21,6 +21,7 @@
 #include "standin/model/Users.h"
 
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -92,6 +93,14 @@ public:
         return std::forward<Work>(work)(std::as_const(m_data), m_writes + m_notes);
     }
 
+    // From startUndo() on, remembers the business data as it is, so undo() puts it back while the
+    // sessions stay as they are then; stopUndo() forgets it. The tables that grow with the
+    // service's use (users, companies) note only the rows the change touches, so a change costs
+    // what it changes however many they hold; the others are copied. For one change at a time.
+    void startUndo();
+    void undo();
+    void stopUndo();
+
     // "yyyy-MM-dd HH:mm:ss" of now, as the service stamps new records.
     static std::string Timestamp();
 
@@ -100,6 +109,8 @@ private:
     ModelData m_data;
     unsigned long long m_writes = 0;
     unsigned long long m_notes = 0;
+    // The data when startUndo() was called, but for the users and companies (left empty).
+    std::optional<ModelData> m_undoCopy;
 };
 
 }  // namespace standin::model

@@ -1,7 +1,10 @@
 #pragma once
 // The service's users with their roles, passwords and quotas.
 
+#include "standin/model/RowJournal.h"
+
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -41,10 +44,20 @@ public:
     // Every user in id order.
     std::vector<const User*> all() const;
 
+    // From startUndo() on, notes each user before its first change (a mutable find counts as
+    // one), so undo() puts the table back as it was then; stopUndo() forgets the notes.
+    void startUndo();
+    void undo();
+    void stopUndo();
+
 private:
+    // Puts the user of that id back as it was: removed when it did not exist.
+    void PutBack(int uid, std::optional<User> before);
+
     std::map<int, User> m_users;
     std::unordered_map<std::string, std::set<int>> m_uidsByMobile;
     int m_nextUid = 1001;
+    RowJournal<User> m_journal;
 };
 
 }  // namespace standin::model

@@ -7,6 +7,7 @@
 #include "standin/ServiceGate.h"
 #include "standin/StandinServer.h"
 #include "standin/model/DemoAccounts.h"
+#include "standin/model/ModelSnapshot.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,81 @@ TEST(FailedChange, AChangeWhoseHandlerThrowsLeavesTheServiceAsItWas)
         });
         EXPECT_EQ(Code(staff.call("/test/change")), 0);
         EXPECT_EQ(service.payee(), "changed");
+    }
+}
+
+// The users and companies are put back row by row: every way a change touches them (adding,
+// changing through a found row, a new mobile or taxpayer number, a new department, removing a
+// user or a company with its departments) is undone, and the ids the failed change took are
+// given out again.
+TEST(FailedChange, EveryRowAFailedChangeTouchedIsPutBack)
+{
+    for (const Keeping& keeping : kKeepings) {
+        SCOPED_TRACE(keeping.name);
+        Service service(FolderFor(keeping, "standin-failed-rows"));
+        std::string error;
+        ASSERT_TRUE(service.start(&error)) << error;
+        const auto snapshot = [&service] {
+            return service.server.context().model.read(
+                [](const standin::model::ModelData& data) { return standin::model::Snapshot(data); });
+        };
+        const QJsonObject before = snapshot();
+        struct NewIds {
+            int uid = 0, orgId = 0, depId = 0;
+            bool operator==(const NewIds&) const = default;
+        };
+        // Adds a user, a company and a department; with fail, changes and removes rows, then fails.
+        const auto change = [](standin::model::ModelData& data, bool fail, NewIds& ids) {
+            standin::model::User user;
+            user.name = "新员工";
+            user.mobile = "13600000000";
+            ids.uid = data.users.add(user);
+            standin::model::Company company;
+            company.orgName = "新公司";
+            company.dutyNo = "91420100NEW";
+            ids.orgId = data.companies.add(company);
+            ids.depId = data.companies.departmentNamed(ids.orgId, "新部门", "2026-01-01 00:00:00");
+            if (!fail) return;
+            standin::model::User* staff = data.users.findByMobile(kStaff);
+            data.users.setMobile(staff->uid, "13600000001");
+            staff->payee = "half made";
+            const standin::model::Company* first = data.companies.all().front();
+            data.companies.find(first->orgId)->orgName = "改名";
+            data.companies.setDutyNo(first->orgId, "91420100CHANGED");
+            data.companies.departmentNamed(first->orgId, "另一部门", "2026-01-01 00:00:00");
+            // A company of the demo with departments of its own goes with them.
+            int removedCompany = 0;
+            for (const standin::model::Company* company : data.companies.all())
+                if (company->orgId != first->orgId && company->orgId != ids.orgId && !data.companies.departmentsOf(company->orgId).empty())
+                    removedCompany = company->orgId;
+            ASSERT_NE(removedCompany, 0);
+            for (const standin::model::User* user : data.users.all()) {
+                if (user->mobile != kStaff && user->uid != ids.uid) {
+                    data.users.remove(user->uid);
+                    break;
+                }
+            }
+            data.companies.remove(removedCompany);
+            throw std::runtime_error("the handler failed half-way");
+        };
+        NewIds failedIds;
+        service.server.addHandler("/test/failingRows", [&](const standin::RecordedRequest&, standin::ServiceContext& context) {
+            return context.model.write([&](standin::model::ModelData& data) -> standin::Reply {
+                change(data, true, failedIds);
+                return standin::Success();
+            });
+        });
+        DemoClient client(service.server);
+        EXPECT_EQ(Code(client.call("/test/failingRows")), 500);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(service.server.context().model.read([](const standin::model::ModelData& data) {
+            return data.users.findByMobile("13600000001") == nullptr && data.users.findByMobile(kStaff) != nullptr &&
+                   data.companies.findByDutyNo("91420100CHANGED") == nullptr;
+        }), true) << "the lookups by mobile and taxpayer number follow the rows put back";
+        // The same additions made again, now kept, take the ids the failed change had taken.
+        NewIds kept;
+        service.server.context().model.write([&](standin::model::ModelData& data) { change(data, false, kept); });
+        EXPECT_TRUE(kept == failedIds);
     }
 }
 

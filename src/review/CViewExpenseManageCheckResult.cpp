@@ -238,7 +238,7 @@ void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString
         // A decision the service may have taken while not answering is not offered again on the
         // state shown, which may be old now: the bill read again (below, or selected anew) tells.
         if (code == kNoTimelyAnswerCode)
-            SetDecisionOffered(false);
+            MarkOutcomeUnknown();
     } else {
         if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
             area->Decisions().Forget(m_bill.bid);
@@ -271,7 +271,7 @@ void CViewExpenseManageCheckResult::OnPass()
             ShowError(DecisionFailureText(m_bill.billName, BillDecision::Withdraw, code, message));
             // The withdrawal may have been taken meanwhile: the bill is read again to tell.
             if (code == kNoTimelyAnswerCode) {
-                SetDecisionOffered(false);
+                MarkOutcomeUnknown();
                 RefreshNavigator(true);
             }
             return;
@@ -313,6 +313,14 @@ void CViewExpenseManageCheckResult::RefreshWaitingMark()
     CParvaneSysAgentDoc* document = area ? area->Document() : nullptr;
     if (CViewToolBar* toolbar = document ? document->toolbar() : nullptr)
         toolbar->RefreshHasWait();
+}
+
+void CViewExpenseManageCheckResult::MarkOutcomeUnknown()
+{
+    SetDecisionOffered(false);
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (CViewExpenseManageTree* navigator = area ? area->Navigator() : nullptr)
+        navigator->MarkOutcomeUnknown(m_bill.bid);
 }
 
 void CViewExpenseManageCheckResult::RefreshNavigator(bool passed)

@@ -78,6 +78,9 @@ private:
     // The toolbar's mark of bills waiting for review, unless the user is an employee.
     void RefreshWaitingMark();
     void RefreshNavigator(bool passed);
+    // The decision sent got no answer in time: none is offered on the bill, here or in the
+    // navigator's menu, until the bill is read anew.
+    void MarkOutcomeUnknown();
     // Sends a pass or a rejection: a failure says which decision on which bill failed and why
     // (one whose outcome is unknown also stops offering a decision until the bill is read again),
     // a success refreshes the waiting mark; the navigator follows either way.

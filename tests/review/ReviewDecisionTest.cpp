@@ -466,6 +466,62 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
     }
 }
 
+// A 反审 that got no answer in time may have been taken: as after a hung 驳回 or 通过, neither the
+// pass button's 反审 face nor the bill's menu offers it again on the state shown until the bill is
+// read anew, whichever of the two sent it.
+TEST_F(ReviewDecisionTest, AWithdrawalWhoseOutcomeIsUnknownIsOfferedNoMoreUntilTheBillIsReadAnew)
+{
+    testsupport::ScopedMessageResponder boxes;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    answerReim({Listed(12, 2, 1, {}, 4)});
+    openReview();
+    QTreeWidget* tree = rnav()->m_treeBill;
+    const auto menuOffersWithdrawal = [&] {
+        rnav()->OnNMRClickBillTree(tree->visualItemRect(tree->currentItem()).center());
+        const bool offered = rnav()->WithdrawAction()->isEnabled();
+        rnav()->ReviewMenu()->hide();
+        return offered;
+    };
+    for (const bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "反审 of the bill's menu" : "反审 of the pass button");
+        showBill(QStringLiteral("2024-5"), 2);  // c, approved
+        ASSERT_EQ(check()->Bill().bid, 53);
+        ASSERT_TRUE(check()->PassButton()->isEnabled());
+        ASSERT_TRUE(menuOffersWithdrawal());
+
+        const size_t reads = requests("/agent/bill/invoice/getReim");
+        webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+        server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone).after(10s));
+        // The bill's invoices cannot be read afterwards either.
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+        if (viaMenu)
+            rnav()->OnWithdrawApproval();
+        else
+            QTest::mouseClick(check()->PassButton(), Qt::LeftButton);
+        webservice::SetTransferLimits(limits);
+        server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return requests("/agent/bill/invoice/getReim") > reads && rnav()->RunningMonthLoads() == 0; }));
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(check()->IsDecisionOffered());
+        EXPECT_FALSE(check()->PassButton()->isEnabled());
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_FALSE(menuOffersWithdrawal());
+        const size_t sent = requests("/agent/bill/deApprove");
+        rnav()->OnWithdrawApproval();
+        EXPECT_EQ(requests("/agent/bill/deApprove"), sent);
+
+        // Read anew, the bill's state is known again and 反审 is offered.
+        answerReim({Listed(12, 2, 1, {}, 4)});
+        showBill(QStringLiteral("2024-5"), 1);
+        showBill(QStringLiteral("2024-5"), 2);
+        ASSERT_EQ(check()->Bill().bid, 53);
+        EXPECT_TRUE(check()->PassButton()->isEnabled());
+        EXPECT_TRUE(menuOffersWithdrawal());
+    }
+}
+
 TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureStillRefreshes)
 {
     testsupport::ScopedMessageResponder boxes;

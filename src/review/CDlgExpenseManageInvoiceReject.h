@@ -186,7 +186,7 @@ private:
     // Writes the decision into the dialog's and the list's record, then moves the list on.
     void Decide(int state, const QString& reason);
     // A decision on an invoice whose picture the reviewer never saw is asked first: true when the
-    // picture showed or the reviewer confirms the decision named.
+    // picture showed, the invoice has none, or the reviewer confirms the decision named.
     bool DecisionWithoutPictureConfirmed(const QString& decision) const;
     // Runs a command that opens modal dialogs, then gives the keyboard back to the control that
     // had it (通过 when that one is gone).

@@ -196,7 +196,9 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedReject()
 
 bool CDlgExpenseManageInvoiceReject::DecisionWithoutPictureConfirmed(const QString& decision) const
 {
-    if (m_bInvoicePictureSeen)
+    // An invoice without a picture of its own (entered by hand) has none to see: its fields are
+    // what the reviewer decides on.
+    if (m_bInvoicePictureSeen || m_invoice.imgPath.isEmpty())
         return true;
     // Why it did not show: still on its way, or the words the viewer shows in its place.
     QString why;

@@ -14,6 +14,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "support/JpegBytes.h"
 #include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/CaptionContrast.h"
@@ -70,6 +71,8 @@ protected:
         for (const char* path : {"/agent/bill/doReject", "/agent/bill/doPass", "/agent/bill/deApprove"})
             server.setAnswer(path, standin::ScriptedAnswer::Json(kDone));
         setBills("2024-5", kMayBills);
+        // The invoices' picture, which the reviewer sees before deciding in 浏览审核.
+        server.context().files.put("/img/a.jpg", testsupport::JpegBytes(30, 20), true);
     }
     void TearDown() override
     {
@@ -222,6 +225,8 @@ TEST_F(ReviewDecisionTest, TheReviewDialogMarksTheCheckPaneAndAReleasedWarningRe
     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
+    // The reviewer sees the invoice before deciding on it.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); }));
     ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
     EXPECT_FALSE(check()->m_bInvoiceReviewed);
 
@@ -351,6 +356,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                     list()->OnStartBrowseReview();
                     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
                     ASSERT_NE(dialog, nullptr) << what;
+                    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); })) << what;
                     if (d.takenState == billstate::kRejectedState) {
                         qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))
                             ->setText(QStringLiteral("缺章"));
@@ -757,6 +763,7 @@ TEST_F(ReviewDecisionTest, ADecisionInTheReviewDialogStillShowsAfterSelectingThe
     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); }));
     qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))->setText(QStringLiteral("缺章"));
     dialog->OnBnClickedReject();
 

@@ -376,6 +376,10 @@ private:
     QString StillShownText(const NodeMeaning& shown, int bid) const;
     // The panes show a bill the navigator lists.
     bool ShowsReadBill() const;
+    // Whether a month chosen while a bill is shown leaves the bill shown until the month's bills
+    // were read (the review page, where a decision is under way on the bill), rather than
+    // showing the month at once.
+    virtual bool KeepsBillWhileMonthReads() const { return false; }
 
     // What a month worker needs, taken on the GUI thread, and how its result is recognised.
     struct MonthLoadTicket

@@ -160,7 +160,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
             const bool showMonth = bLoadQueryList && !IsShown(item);
             if (running != m_mapRunningLoads.end() && (showMonth || billToSelect != -1))
                 running->second.billToSelect = billToSelect;
-            if (showMonth && running != m_mapRunningLoads.end() && ShowsReadBill())
+            if (showMonth && running != m_mapRunningLoads.end() && KeepsBillWhileMonthReads() && ShowsReadBill())
                 running->second.showWhenRead = true;
             else if (showMonth)
                 ShowMonth(item, {});
@@ -173,10 +173,10 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
 
         // Without the query list the panes keep what they show (a bill reselected after a
         // decision), so choosing the month later still loads it. With it, the query list stays
-        // empty until the month's one read is in: the load that fills the tree fills it too. A
-        // bill on show stays until then, as it stays when a company cannot be read: a read that
-        // fails leaves it shown.
-        const bool showWhenRead = bLoadQueryList && ShowsReadBill();
+        // empty until the month's one read is in: the load that fills the tree fills it too. Where
+        // the page keeps a bill on show until then (KeepsBillWhileMonthReads), a read that fails
+        // leaves it shown, as a company that cannot be read does.
+        const bool showWhenRead = bLoadQueryList && KeepsBillWhileMonthReads() && ShowsReadBill();
         if (bLoadQueryList && !showWhenRead) {
             m_shown = MeaningOf(item);
             if (ShowQueryLayout()) {

@@ -79,6 +79,7 @@ protected:
     InvoiceSortRules& SortRules() const override;
     ExportSource ExportSourceKind() const override { return ExportSource::ReviewNavigator; }
     CParvaneSysAgentDoc* Document() const override;
+    bool KeepsBillWhileMonthReads() const override { return true; }
 
 private:
     // Sets the menu's items up for the selected bill and opens it at a point of the bill tree.

@@ -361,7 +361,7 @@ void CViewUserManage::LoadCompanyList(const QString& nameFilter)
                         m_companyList->GetItemCount() > 0);
         return;
     }
-    ForgetReadFailure();
+    ForgetReadFailure(QStringLiteral("公司列表"));
     m_companyList->DeleteAllItems();
     m_companies = std::move(answer.companies);
     for (const CompanyInfo& company : m_companies)
@@ -485,7 +485,7 @@ void CViewUserManage::LoadUserList(const QString& nameFilter)
         TellReadFailure(QStringLiteral("员工列表"), AnswerFailureText(answer.code, QString()), m_userList->GetItemCount() > 0);
         return;
     }
-    ForgetReadFailure();
+    ForgetReadFailure(QStringLiteral("员工列表"));
     m_userList->DeleteAllItems();
     m_users = std::move(answer.users);
     for (UserInfo& user : m_users) {
@@ -621,7 +621,7 @@ void CViewUserManage::TellReadFailure(const QString& what, const QString& why, b
     m_readFailureNote.Tell(*this, what, why, somethingShown);
 }
 
-void CViewUserManage::ForgetReadFailure()
+void CViewUserManage::ForgetReadFailure(const QString& what)
 {
-    m_readFailureNote.Forget(*this);
+    m_readFailureNote.Forget(*this, what);
 }

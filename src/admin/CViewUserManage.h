@@ -113,8 +113,8 @@ private:
     void LoadCompanyList(const QString& nameFilter);
     // The status line says the list was not read and why; that the rows shown stay where some are.
     void TellReadFailure(const QString& what, const QString& why, bool somethingShown);
-    // Takes those words off the status line once a read succeeds.
-    void ForgetReadFailure();
+    // Takes the words of the list `what` off the status line once it was read; the other list's stay.
+    void ForgetReadFailure(const QString& what);
     void EditSelectedUser();
     // Writes the user's row: a new row for -1, else that row.
     void FillUserRow(int row, const UserInfo& user, const QString& companyName);

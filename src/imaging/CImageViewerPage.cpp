@@ -96,6 +96,7 @@ bool CImageViewerPage::HasPicture() const
 
 bool CImageViewerPage::LoadImage(const QString& path)
 {
+    EndAskingAgain();
     m_image->Load(path);
     m_saysWhyNone = !path.isEmpty() && QFileInfo(path) == QFileInfo(ImageFetcher::FailurePicture());
     ++m_imageGeneration;
@@ -177,6 +178,44 @@ void CImageViewerPage::ShowUndecodable(const QString& name, bool document)
     ShowRefused(UndecodableText(name, document));
 }
 
+QString CImageViewerPage::NotFetchedText(const ImageFetcher::Result& result, const QString& name, bool document)
+{
+    const QString kind = KindOf(name, document);
+    // An unanswered fetch is asked again by itself after a pause; the click only hastens it.
+    if (result.unanswered)
+        return QStringLiteral("%1“%2”未能读取：%3。\n稍后将自动重新读取，也可单击此处立即重新读取。")
+            .arg(kind, name, result.noAnswerInTime ? QStringLiteral("服务没有及时应答") : QStringLiteral("无法连接服务"));
+    if (result.refused)
+        return QStringLiteral("%1“%2”未能读取：服务未给出该%1。\n单击此处重新读取。").arg(kind, name);
+    return {};
+}
+
+QString CImageViewerPage::FetchFailureText(const ImageFetcher::Result& result, const QString& name, bool document)
+{
+    if (result.tooComplex)
+        return TooComplexText(name, document);
+    if (result.tooLarge)
+        return TooLargeText(name, document);
+    if (result.notDrawn)
+        return NotDrawnText(name, document);
+    if (result.undecodable)
+        return UndecodableText(name, document);
+    return NotFetchedText(result, name, document);
+}
+
+bool CImageViewerPage::ShowFetchFailure(const ImageFetcher::Result& result, const QString& name, bool document)
+{
+    const QString words = FetchFailureText(result, name, document);
+    if (words.isEmpty())
+        return false;
+    ShowRefused(words);
+    if (result.unanswered || result.refused) {
+        m_asksAgainOnClick = true;
+        setToolTip(QStringLiteral("单击重新读取"));
+    }
+    return true;
+}
+
 void CImageViewerPage::ShowBusy(bool busy)
 {
     if (busy == m_busyTurn.isActive())
@@ -216,8 +255,17 @@ void CImageViewerPage::ShowPicture(const QImage& picture)
     ShowDrawnPicture(picture, false);
 }
 
+void CImageViewerPage::EndAskingAgain()
+{
+    if (!m_asksAgainOnClick)
+        return;
+    m_asksAgainOnClick = false;
+    setToolTip(m_enlargesOnClick ? EnlargesOnClickTip() : QString());
+}
+
 void CImageViewerPage::ShowDrawnPicture(const QImage& picture, bool saysWhyNone)
 {
+    EndAskingAgain();
     m_saysWhyNone = saysWhyNone;
     const QImage rows = picture.convertToFormat(QImage::Format_BGR888);
     const int bytes = rows.width() * 3;
@@ -407,7 +455,9 @@ void CImageViewerPage::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (click && HasPicture()) {
         emit clicked();
-        if (m_enlargesOnClick)
+        if (m_asksAgainOnClick)
+            emit againAsked();
+        else if (m_enlargesOnClick)
             EnlargedPictureWindow::Open(*this);
     }
 }
@@ -420,7 +470,8 @@ void CImageViewerPage::SetLeastFittedWidth(int width)
 void CImageViewerPage::SetEnlargesOnClick(bool on)
 {
     m_enlargesOnClick = on;
-    setToolTip(on ? EnlargesOnClickTip() : QString());
+    if (!m_asksAgainOnClick)
+        setToolTip(on ? EnlargesOnClickTip() : QString());
 }
 
 QString CImageViewerPage::EnlargesOnClickTip()
@@ -436,6 +487,7 @@ void CImageViewerPage::ClearPicture()
 
 void CImageViewerPage::ShowPictureOf(const CImageViewerPage& other)
 {
+    EndAskingAgain();
     *m_image = *other.m_image;
     m_saysWhyNone = other.m_saysWhyNone;
     ++m_imageGeneration;

@@ -3,6 +3,8 @@
 // wheel and quarter turns, framed by three one-pixel raised rings. The hosting dialog places
 // the page and drives it from its own buttons.
 
+#include "imaging/ImageFetcher.h"
+
 #include <QImage>
 #include <QRect>
 #include <QTimer>
@@ -54,6 +56,18 @@ public:
     // was killed from outside, or the machine starved it).
     void ShowNotDrawn(const QString& name, bool document = false);
     static QString NotDrawnText(const QString& name, bool document = false);
+    // Says in place of the picture why the file named name did not come from the service (the
+    // result is unanswered or refused) and that a click asks for it again: a click on the words
+    // then emits againAsked() instead of enlarging, until another picture shows. Any other failure
+    // of the result (a page too complex, too large, not drawn, a file undecodable) shows as its
+    // Show… says. False when the result names no reason: the caller shows what it shows then.
+    bool ShowFetchFailure(const ImageFetcher::Result& result, const QString& name, bool document = false);
+    // The words shown for a file that did not come (unanswered or refused); empty for any other result.
+    static QString NotFetchedText(const ImageFetcher::Result& result, const QString& name, bool document = false);
+    // The words ShowFetchFailure shows for the result; empty where it shows none.
+    static QString FetchFailureText(const ImageFetcher::Result& result, const QString& name, bool document = false);
+    // The page shows why a file did not come, and a click asks for it again.
+    bool AsksAgainOnClick() const { return m_asksAgainOnClick; }
     // The words for a whole picture that the memory left was too short to decode.
     static QString OutOfMemoryText(const QString& name);
     // Whether a file of that name is a document (PDF or OFD) rather than a picture.
@@ -84,6 +98,8 @@ public:
 signals:
     // The picture was clicked: pressed and released without a drag.
     void clicked();
+    // The words of a file that did not come were clicked: its owner fetches it again.
+    void againAsked();
 
 protected:
     // outerRingShade: the grey of the outer ring's right and bottom edges; border: a thin
@@ -137,6 +153,8 @@ private:
     void DrawBusySign(QPainter& painter, QSize area) const;
     // Shows CannotShowPicture of text, fitted whole.
     void ShowRefused(const QString& text);
+    // The picture shown no longer says that its file did not come: a click acts as before.
+    void EndAskingAgain();
     // Shows a drawn picture, upright, fitted; saysWhyNone as for m_saysWhyNone.
     void ShowDrawnPicture(const QImage& picture, bool saysWhyNone);
 
@@ -154,6 +172,7 @@ private:
     QSize m_fittedClient;
     int m_leastFittedWidth = 0;
     bool m_saysWhyNone = false;  // the picture says why there is none: fitted whole
+    bool m_asksAgainOnClick = false;  // the picture says that its file did not come: a click asks again
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_offsetAtDragStart;

@@ -1,5 +1,6 @@
 #include "imaging/CPageBillInputShowImage.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 
 namespace {
@@ -22,6 +23,16 @@ bool CPageBillInputShowImage::SetImage(const QString& path, int angle, int x, in
     TurnByAngle(loaded ? angle : 0);
     m_origin = GetOffset();
     return loaded;
+}
+
+bool CPageBillInputShowImage::ShowFetched(const ImageFetcher::Result& result, const QString& serverPath, int angle,
+                                          const QString& shownName)
+{
+    const QString requested = ImageFetcher::RequestedName(serverPath, ImageFetcher::NameRule::CutOfdPair);
+    const QString name = shownName.isEmpty() ? QFileInfo(requested).fileName() : shownName;
+    if (!result.ok && ShowFetchFailure(result, name, IsDocumentName(requested)))
+        return false;
+    return SetImage(result.path, result.ok ? angle : 0, 0, 0, 1.0, name) && result.ok;
 }
 
 void CPageBillInputShowImage::FitToPage()

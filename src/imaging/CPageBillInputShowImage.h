@@ -18,6 +18,10 @@ public:
     // that it cannot be shown, naming it by shownName (else by the file's name). False in that
     // case.
     bool SetImage(const QString& path, int angle, int x, int y, double zoom, const QString& shownName = {});
+    // Shows a fetched picture as SetImage does (zoom 1.0, turned by angle), or in its place why it
+    // could not be had (ShowFetchFailure), naming it by shownName, else by the server's file name;
+    // a failure that gives no reason shows the result's failure picture. False unless the picture shows.
+    bool ShowFetched(const ImageFetcher::Result& result, const QString& serverPath, int angle, const QString& shownName = {});
     // The page was given a new size: the picture is fitted to it again at its zoom, centred, and
     // that place becomes the origin. Nothing without a picture.
     void FitToPage();

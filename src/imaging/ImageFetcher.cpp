@@ -110,9 +110,12 @@ ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameR
         }
         return {drawn, true};
     }
-    const auto downloadFailed = [&failed](int code) {
+    const auto downloadFailed = [&failed, &stop](int code) {
         Result result = failed;
         result.unanswered = code == -1 || code == kNoTimelyAnswerCode;
+        result.noAnswerInTime = code == kNoTimelyAnswerCode;
+        // A stopped download ends as one the service did not give; it was not refused.
+        result.refused = code == CWebServiceClient::kFileNotGiven && !stop.stop_requested();
         return result;
     };
     const QString name = RequestedName(serverPath, rule);

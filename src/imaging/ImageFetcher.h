@@ -50,6 +50,11 @@ public:
         // The service could not be reached or did not answer in time: asking again may bring
         // the picture (a file the service refused to give is not asked for again).
         bool unanswered = false;
+        // ... because it took the connection but gave no whole answer in time (else no
+        // connection was made or it broke off).
+        bool noAnswerInTime = false;
+        // The service answered without the file (another status or an empty answer).
+        bool refused = false;
     };
     // The pauses before a request whose service did not answer asks again, the last one
     // repeated; a test may shorten them.

@@ -39,6 +39,12 @@ PictureFeed::PictureFeed(CImageViewerPage& page, Loader load)
     m_busyDelay.setSingleShot(true);
     m_busyDelay.setInterval(kBusyAfterMs);
     connect(&m_busyDelay, &QTimer::timeout, this, [this] { m_page.ShowBusy(m_fetching); });
+    connect(&m_page, &CImageViewerPage::againAsked, this, &PictureFeed::FetchAgain);
+}
+
+void PictureFeed::FetchAgain()
+{
+    Fetch(m_asked.serverPath, m_asked.rule, m_angle, m_failed, m_asked.drawWithoutPath, m_asked.knownName);
 }
 
 void PictureFeed::EndBusy()
@@ -50,6 +56,8 @@ void PictureFeed::EndBusy()
 void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
                         ImageFetcher::Drawer drawWithoutPath, const QString& knownName)
 {
+    m_asked = {serverPath, rule, drawWithoutPath, knownName};
+    m_failureWords.clear();
     m_angle = angle;
     m_failed = failed;
     // The service's own name of the file (a number, or the picture it made of an OFD file) means
@@ -91,6 +99,7 @@ void PictureFeed::Show(const ImageFetcher::Result& result)
 {
     m_fetching = false;
     EndBusy();
+    m_failureWords.clear();
     bool shownWhole = false;
     if (result.ok) {
         shownWhole = Draw(result.path, m_angle);
@@ -98,14 +107,10 @@ void PictureFeed::Show(const ImageFetcher::Result& result)
         // is still called a file.
         if (!shownWhole && m_document)
             m_page.ShowUndecodable(m_shownName, true);
-    } else if (result.tooComplex) {
-        m_page.ShowTooComplex(m_shownName, m_document);
-    } else if (result.tooLarge) {
-        m_page.ShowTooLarge(m_shownName, m_document);
-    } else if (result.notDrawn) {
-        m_page.ShowNotDrawn(m_shownName, m_document);
-    } else if (result.undecodable) {
-        m_page.ShowUndecodable(m_shownName, m_document);
+        if (!shownWhole)
+            m_failureWords = CImageViewerPage::UndecodableText(m_shownName, m_document);
+    } else if (m_page.ShowFetchFailure(result, m_shownName, m_document)) {
+        m_failureWords = CImageViewerPage::FetchFailureText(result, m_shownName, m_document);
     } else {
         Draw(m_failed == Failed::FailurePicture ? ImageFetcher::FailurePicture() : QString(), 0);
     }

@@ -36,6 +36,8 @@ public:
     // name the user gave the file, where the record keeps one), else by the server's file name.
     // shown() follows. A fetch that takes longer than about half a second shows the page's busy
     // sign until its picture or failure is shown; the picture shown before goes at once.
+    // A file the service did not give says why in place; a click on those words fetches it again,
+    // and a fetch the service did not answer is asked again by itself until its picture comes.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
                ImageFetcher::Drawer drawWithoutPath = {}, const QString& knownName = {});
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).
@@ -45,6 +47,8 @@ public:
     // Stops the fetch on its way and shows what failed says at once, without shown().
     void ShowNothing(Failed failed);
     bool IsFetching() const { return m_fetching; }
+    // The words the page shows for the last fetch's failure; empty while none shows.
+    QString FailureWords() const { return m_failureWords; }
 
     void ZoomIn() const;
     void ZoomOut() const;
@@ -67,9 +71,20 @@ private:
     void EndBusy();
     bool Draw(const QString& path, int angle);
 
+    // Fetches again what the last Fetch asked for.
+    void FetchAgain();
+
     CImageViewerPage& m_page;
     Loader m_load;
     ImageFetcher* m_fetcher;
+    // What the last Fetch asked for, for a fetch asked again.
+    struct Asked {
+        QString serverPath;
+        ImageFetcher::NameRule rule = ImageFetcher::NameRule::CutOfdPair;
+        ImageFetcher::Drawer drawWithoutPath;
+        QString knownName;
+    } m_asked;
+    QString m_failureWords;
     int m_angle = 0;
     Failed m_failed = Failed::Empty;
     QString m_shownName;  // the file of the fetch on its way, as the user knows it

@@ -260,6 +260,8 @@ void CViewBillInputPurchase::CreatePicturePages()
 {
     m_pageImage = new CPageBillInputShowImage(m_tab);
     m_pageImage->setObjectName(QStringLiteral("pageImage"));
+    // The words of a picture that did not come ask for it again when clicked.
+    connect(m_pageImage, &CImageViewerPage::againAsked, this, &CViewBillInputPurchase::StartPreview);
     m_pageVirtual = new CPageBillInputShowVirtualImage(m_tab);
     m_pageVirtual->setObjectName(QStringLiteral("pageVirtual"));
     // Selecting a tab would already report the choice; the pages only exist from here on.

@@ -89,7 +89,8 @@ void CViewBillInputPurchase::OnPreviewReady(const ImageFetcher::Result& result)
         m_tab->setCurrentWidget(m_pageImage);
         m_bVirtualTab = false;
     }
-    m_pageImage->SetImage(m_strImagePath, m_curInvoice.angle, 0, 0, 1.0);
+    // A picture that did not come says why in its place; a click on the words asks again.
+    m_pageImage->ShowFetched(result, m_curInvoice.imgPath, m_curInvoice.angle);
     m_pageVirtual->SetInvoiceInfo(m_curInvoice);
     // The page holds the picture now; the fetched file is not needed any more.
     ImageFetcher::Discard(result);

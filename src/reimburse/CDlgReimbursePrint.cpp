@@ -58,9 +58,11 @@ CDlgReimbursePrint::CDlgReimbursePrint(QWidget* parent) : QDialog(parent)
     m_pageImage = new CPageBillInputShowImage(this);
     m_fetcher = new ImageFetcher(this);
     connect(m_fetcher, &ImageFetcher::fetched, this, [this](quint64 request, const ImageFetcher::Result& result) {
-        OnPreviewReady(request, result.ok, result.path);
+        OnPreviewReady(request, result);
         ImageFetcher::Discard(result);
     });
+    // The words of a picture that did not come ask for it again when clicked.
+    connect(m_pageImage, &CImageViewerPage::againAsked, this, [this] { StartPreview(m_list->GetSelectedItem()); });
 
     m_buttonOk = new QPushButton(QStringLiteral("确定"), this);
     m_buttonOk->setDefault(true);
@@ -244,10 +246,10 @@ void CDlgReimbursePrint::StartPreview(int row)
     m_fetcher->Request(m_curInvoice.imgPath, ImageFetcher::NameRule::CutOfdPair, InvoiceFaceDrawer(m_curInvoice));
 }
 
-void CDlgReimbursePrint::OnPreviewReady(quint64, bool ok, const QString& path)
+void CDlgReimbursePrint::OnPreviewReady(quint64, const ImageFetcher::Result& result)
 {
-    m_nDownloadResult = ok ? 0 : -1;
-    m_strImagePath = path;
-    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0);
+    m_nDownloadResult = result.ok ? 0 : -1;
+    m_strImagePath = result.path;
+    m_pageImage->ShowFetched(result, m_curInvoice.imgPath, 0);
     emit previewShown(m_strImagePath);
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/InvoiceInfo.h"
 #include "foundation/TitleFieldInfo.h"
+#include "imaging/ImageFetcher.h"
 
 #include <QDialog>
 #include <QString>
@@ -17,7 +18,6 @@
 
 class CListCtrlCl;
 class CPageBillInputShowImage;
-class ImageFetcher;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -94,7 +94,7 @@ private:
 
     // ---- preview ----
     void StartPreview(int row);
-    void OnPreviewReady(quint64 request, bool ok, const QString& path);
+    void OnPreviewReady(quint64 request, const ImageFetcher::Result& result);
 
     std::vector<TitleFieldInfo> m_vecTitleFields;
     std::vector<InvoiceInfo> m_vecInvoices;

@@ -194,7 +194,7 @@ void CViewExpenseList::ConnectControls()
             [this] { ShowStatus(QStringLiteral("就绪"), QColor(0, 0, 0)); });
     connect(&m_progressTimer, &QTimer::timeout, this, &CViewExpenseList::OnProgressTimer);
     connect(m_preview, &ImageFetcher::fetched, this,
-            [this](quint64 request, const ImageFetcher::Result& result) { OnPreviewFetched(request, result.path, result.ok); });
+            [this](quint64 request, const ImageFetcher::Result& result) { OnPreviewFetched(request, result); });
     connect(m_previewBusyDelay, &QTimer::timeout, this, [this] { ShowPreviewBusy(true); });
 }
 
@@ -211,6 +211,12 @@ void CViewExpenseList::LoadButtonImages()
 void CViewExpenseList::SetFormView(CViewExpenseShowTable* formView)
 {
     m_formView = formView;
+    // The words of a picture that did not come ask for it again when clicked.
+    if (m_formView && m_formView->m_pageImage)
+        connect(m_formView->m_pageImage, &CImageViewerPage::againAsked, this, [this] {
+            if (const int row = m_listInvoice->GetSelectedItem(); row >= 0)
+                OnSelectedItemChanged(row);
+        });
 }
 
 // ---- layout ----

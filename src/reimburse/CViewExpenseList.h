@@ -23,6 +23,7 @@
 
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/TitleFieldInfo.h"
+#include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureHost.h"
 #include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
@@ -48,7 +49,6 @@ class CGdipButton;
 class CListCtrlCl;
 class CParvaneSysAgentDoc;
 class CViewExpenseShowTable;
-class ImageFetcher;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -363,7 +363,7 @@ private:
     void ChooseRow(int row);
 
     void OnSelectedItemChanged(int row);
-    void OnPreviewFetched(quint64 request, const QString& path, bool ok);
+    void OnPreviewFetched(quint64 request, const ImageFetcher::Result& result);
 
     // Counts code of the view on the stack that waits in a nested loop: the view must not be
     // deleted under it.

@@ -316,19 +316,17 @@ void CViewExpenseList::OnSelectedItemChanged(int row)
                                            InvoiceFaceDrawer(m_invSelected));
 }
 
-void CViewExpenseList::OnPreviewFetched(quint64 request, const QString& path, bool ok)
+void CViewExpenseList::OnPreviewFetched(quint64 request, const ImageFetcher::Result& result)
 {
     if (request != m_nPreviewRequest)
         return;
     ShowPreviewBusy(false);
-    // The failure picture stands upright as well as the invoice would; a drawn face is upright.
+    // A drawn face is upright. A picture that did not come says why in its place; a click on the
+    // words asks again, and one the service did not answer comes by itself once it answers.
     const int angle = m_invSelected.imgPath.isEmpty() ? 0 : m_invSelected.angle;
     if (m_formView && m_formView->m_pageImage)
-        m_formView->m_pageImage->SetImage(path, angle, 0, 0, 1.0);
+        m_formView->m_pageImage->ShowFetched(result, m_invSelected.imgPath, angle);
     ShowBillReview();
-    emit previewShown(path);
-    ImageFetcher::Result shown;
-    shown.path = path;
-    shown.ok = ok;
-    ImageFetcher::Discard(shown);
+    emit previewShown(result.path);
+    ImageFetcher::Discard(result);
 }

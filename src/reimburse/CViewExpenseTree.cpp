@@ -138,9 +138,10 @@ void CViewExpenseTree::CreateControls()
         ForgetFilterTipOnMove(false);
         ForgetGoneBillWord();
     });
-    connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
+    connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
             RefreshMonthIcons(m_treeBill->topLevelItem(i));
+        ReadOpenedMonth(item);
     });
     connect(m_treeBill, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)

@@ -386,6 +386,15 @@ private:
         bool operator==(const NodeMeaning&) const = default;
     };
     NodeMeaning MeaningOf(const QTreeWidgetItem* item) const;
+    // What the panes still show of `shown` after a failed read of the bill `bid`: the words for
+    // the status or the message; empty where they show nothing read.
+    QString StillShownText(const NodeMeaning& shown, int bid) const;
+    // The panes show a bill the navigator lists.
+    bool ShowsReadBill() const;
+    // Whether a month chosen while a bill is shown leaves the bill shown until the month's bills
+    // were read (the review page, where a decision is under way on the bill), rather than
+    // showing the month at once.
+    virtual bool KeepsBillWhileMonthReads() const { return false; }
 
     // What a month worker needs, taken on the GUI thread, and how its result is recognised.
     struct MonthLoadTicket
@@ -421,6 +430,7 @@ private:
         bool monthWithoutBill = false;  // the panes show the month when the bill is gone
         bool dropWhenEmpty = false;     // the month's last bill was deleted: an empty month goes
         std::shared_ptr<KeptBillItems> kept;
+        bool showWhenRead = false;      // the panes keep the bill they show until the month is read
     };
     struct MonthLoad
     {
@@ -438,6 +448,12 @@ private:
     // stays listed, marked, when the month's bills leave it out.
     // kept: the month's bill items as they were, put back when the read fails.
     void StartMonthLoad(QTreeWidgetItem* month, int keepBid, std::shared_ptr<KeptBillItems> kept);
+    // Puts the month's bill items aside under a "加载中..." child; returns them for the load.
+    std::shared_ptr<KeptBillItems> PutLoadingPlaceholder(QTreeWidgetItem* month);
+    // A month whose bills were never read: its one child is the blank that gives it an expander.
+    static bool IsUnreadMonth(const QTreeWidgetItem* month);
+    // Reads the bills of a month opened while unread; the panes stay as they are.
+    void ReadOpenedMonth(QTreeWidgetItem* month);
     // The bill of the month that the panes show and the month still lists while the filter no
     // longer admits its state (a decision taken elsewhere and read at a click); -1 when none.
     int ShownBillOutsideFilter(const QTreeWidgetItem* month) const;
@@ -457,6 +473,8 @@ private:
     void ChooseShownNode();
     // The records of the bill items of a month, in their order.
     std::vector<ReimbBillInfo> ListedBills(const QTreeWidgetItem* month) const;
+    // What a month's bill list is called in the words of its failed read.
+    static QString MonthBillsText(const QString& month);
     // The query layout with a month's bills; the panes then show the month.
     void ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
     // Whether the month or anything under it is the chosen node.
@@ -468,8 +486,12 @@ private:
     // A month's bills could not be read: its items are back, the panes showing the month list
     // them, and the status line says the read failed and why.
     void KeepMonthAfterFailedRead(QTreeWidgetItem* month, const RunningMonthLoad& load, int code, const QString& message);
-    // The month is marked as it is on load once a bill under it is seen in the marked state.
-    void FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills);
+    // The month is marked as it is on load once a bill under it is seen in the marked state, and
+    // loses its mark where everyBill (the read listed every bill of the month) shows none marked.
+    void FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills, bool everyBill);
+    // Why a month lists no bill where the search or the state filter leaves out all of its bills;
+    // empty without either.
+    QString EmptyMonthText(const QString& month) const;
     // The month lost its last bill: its node goes, the month after it (else before it) is chosen.
     void DropEmptyMonth(QTreeWidgetItem* month);
     // Clears the month's flag when this load set it and returns what the load was to do (nothing
@@ -495,6 +517,8 @@ private:
     std::array<QImage, ImageCount> m_images;
     bool m_bInitialized = false;
     NodeMeaning m_shown;  // what the right-hand panes show
+    // While a chosen bill loads: what the panes showed before it (they keep it if the read fails).
+    std::optional<NodeMeaning> m_shownBeforeLoad;
     // Whether the next month load shows the month when the bill it chooses is no longer listed
     // (the page shown again); elsewhere the panes keep a bill that left the tree's filter.
     bool m_bMonthWithoutBill = false;

@@ -161,26 +161,24 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
             const bool showMonth = bLoadQueryList && !IsShown(item);
             if (running != m_mapRunningLoads.end() && (showMonth || billToSelect != -1))
                 running->second.billToSelect = billToSelect;
-            if (showMonth)
+            if (showMonth && running != m_mapRunningLoads.end() && KeepsBillWhileMonthReads() && ShowsReadBill())
+                running->second.showWhenRead = true;
+            else if (showMonth)
                 ShowMonth(item, {});
             return;
         }
         loading = 1;
         m_hCurMonth = item;
         const int keepBid = ShownBillOutsideFilter(item);
-        m_treeBill->setUpdatesEnabled(false);
-        // The month's bills stay aside until the new ones are in: a read that fails puts them back.
-        auto kept = std::make_shared<KeptBillItems>();
-        kept->items = item->takeChildren();
-        auto* placeholder = new QTreeWidgetItem(item, QStringList{kLoadingText});
-        placeholder->setData(0, kItemDataRole, 0);
-        SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
-        m_treeBill->setUpdatesEnabled(true);
+        std::shared_ptr<KeptBillItems> kept = PutLoadingPlaceholder(item);
 
         // Without the query list the panes keep what they show (a bill reselected after a
         // decision), so choosing the month later still loads it. With it, the query list stays
-        // empty until the month's one read is in: the load that fills the tree fills it too.
-        if (bLoadQueryList) {
+        // empty until the month's one read is in: the load that fills the tree fills it too. Where
+        // the page keeps a bill on show until then (KeepsBillWhileMonthReads), a read that fails
+        // leaves it shown, as a company that cannot be read does.
+        const bool showWhenRead = bLoadQueryList && KeepsBillWhileMonthReads() && ShowsReadBill();
+        if (bLoadQueryList && !showWhenRead) {
             m_shown = MeaningOf(item);
             if (ShowQueryLayout()) {
                 ShowQueryBills({});
@@ -188,12 +186,17 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
             }
         }
         StartMonthLoad(item, keepBid, std::move(kept));
+        if (const auto running = m_mapRunningLoads.find(text); showWhenRead && running != m_mapRunningLoads.end())
+            running->second.showWhenRead = true;
         return;
     }
     if (level == 2) {
         const NodeMeaning before = m_shown;
         m_shown = MeaningOf(item);
-        if (!LoadBill(item)) {
+        m_shownBeforeLoad = before;
+        const bool loaded = LoadBill(item);
+        m_shownBeforeLoad.reset();
+        if (!loaded) {
             m_shown = before;
             ChooseShownNode();
         } else if (m_changeFollowUp->IsFollowing()) {
@@ -202,6 +205,59 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
             m_followedBid = -1;
         }
     }
+}
+
+std::shared_ptr<CViewExpenseTree::KeptBillItems> CViewExpenseTree::PutLoadingPlaceholder(QTreeWidgetItem* month)
+{
+    m_treeBill->setUpdatesEnabled(false);
+    // The month's bills stay aside until the new ones are in: a read that fails puts them back.
+    auto kept = std::make_shared<KeptBillItems>();
+    kept->items = month->takeChildren();
+    auto* placeholder = new QTreeWidgetItem(month, QStringList{kLoadingText});
+    placeholder->setData(0, kItemDataRole, 0);
+    SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
+    m_treeBill->setUpdatesEnabled(true);
+    return kept;
+}
+
+bool CViewExpenseTree::IsUnreadMonth(const QTreeWidgetItem* month)
+{
+    return month && !month->parent() && month->childCount() == 1 && month->child(0)->text(0).isEmpty();
+}
+
+void CViewExpenseTree::ReadOpenedMonth(QTreeWidgetItem* month)
+{
+    // A month opened before its bills were read shows them as they come, not its blank child;
+    // the panes keep what they show.
+    if (!IsUnreadMonth(month) || !month->isExpanded())
+        return;
+    int& loading = m_mapLoadingMonth[month->text(0)];
+    if (loading == 1)
+        return;
+    loading = 1;
+    const int keepBid = ShownBillOutsideFilter(month);
+    StartMonthLoad(month, keepBid, PutLoadingPlaceholder(month));
+}
+
+bool CViewExpenseTree::ShowsReadBill() const
+{
+    return m_shown.bid > 0 && std::any_of(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                          [this](const ReimbBillInfo& bill) { return bill.bid == m_shown.bid; });
+}
+
+QString CViewExpenseTree::StillShownText(const NodeMeaning& shown, int bid) const
+{
+    if (shown.bid == bid)
+        return QStringLiteral("仍显示此前读取的内容。");
+    if (shown.bid > 0) {
+        const auto record = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                         [&shown](const ReimbBillInfo& bill) { return bill.bid == shown.bid; });
+        if (record != m_vecReimbBills.end())
+            return QStringLiteral("仍显示报销单“%1”。").arg(record->billName);
+    }
+    if (!shown.month.isEmpty())
+        return QStringLiteral("仍显示%1的报销单。").arg(shown.month);
+    return QString();
 }
 
 void CViewExpenseTree::ChooseShownNode()
@@ -237,12 +293,22 @@ std::optional<CViewExpenseTree::BillInvoices> CViewExpenseTree::ReadBillInvoices
     ReimbBillInfo* record = BillRecord(bid);
     if (code != 0) {
         const QString billName = record ? record->billName : QString::number(bid);
-        platform::ShowMessage(QStringLiteral("报销单“%1”的发票未能读取：%2").arg(billName, AnswerFailureText(code, QString())),
+        const QString still = StillShownText(m_shownBeforeLoad.value_or(m_shown), bid);
+        platform::ShowMessage(QStringLiteral("报销单“%1”的发票未能读取：%2%3")
+                                  .arg(billName, AnswerFailureText(code, QString()), still.isEmpty() ? QString() : QLatin1Char('\n') + still),
                               platform::MsgOk | platform::MsgIconError);
         return std::nullopt;
     }
     if (record)
         record->invoices = read.shown;
+    // The bill's month answered: a word that its list could not be read goes.
+    for (int m = 0; m < m_treeBill->topLevelItemCount(); ++m) {
+        const QTreeWidgetItem* month = m_treeBill->topLevelItem(m);
+        for (int b = 0; b < month->childCount(); ++b) {
+            if (month->child(b)->data(0, kItemDataRole).toInt() == bid)
+                m_readFailureNote.Forget(*this, MonthBillsText(month->text(0)));
+        }
+    }
     return read;
 }
 
@@ -396,7 +462,7 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         DropEmptyMonth(month);
         return;
     }
-    FollowMonthMark(month, bills);
+    FollowMonthMark(month, bills, ticket.state == 0 && ticket.billName.isEmpty());
 
     MergeBills(bills);
     std::vector<ReimbBillInfo> inTreeOrder = bills;
@@ -443,12 +509,36 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         });
     } else if (m_treeBill->currentItem() == month && IsShown(month)) {
         // The panes show the month and wait for its bills: the month is read once per choice.
+        const bool none = bills.empty();
         ShowQueryBills(std::move(bills));
+        if (none)
+            ShowQueryWord(EmptyMonthText(month->text(0)));
+    } else if (load.showWhenRead && m_treeBill->currentItem() == month) {
+        // The bill shown while the month was read gives way to the month now that it was read.
+        const bool none = bills.empty();
+        ShowMonth(month, std::move(bills));
+        if (none)
+            ShowQueryWord(EmptyMonthText(month->text(0)));
     } else if (load.monthWithoutBill && monthChosen && !IsShown(month)) {
         // The panes kept the bill that was to be chosen again, which is no longer listed: they
         // show the month, as the tree does, with the bills the load read for the same filter.
+        const bool none = bills.empty();
         ShowMonth(month, std::move(bills));
+        if (none)
+            ShowQueryWord(EmptyMonthText(month->text(0)));
     }
+}
+
+QString CViewExpenseTree::EmptyMonthText(const QString& month) const
+{
+    // A month listed while the search or the state filter leaves none of its bills says which
+    // one did: "没有报销单" alone read as a month without bills.
+    const QString billName = m_editBillSearch->text();
+    if (!billName.isEmpty())
+        return QStringLiteral("%1没有名称含“%2”的报销单").arg(month, billName);
+    if (StateFilterCode() != 0)
+        return QStringLiteral("%1没有%2的报销单：状态筛选为“%2”，选“全部”可看到本月的其他报销单").arg(month, m_comboState->currentText());
+    return QString();
 }
 
 void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const RunningMonthLoad& load, int code,
@@ -465,13 +555,23 @@ void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const Ru
         const QSignalBlocker quiet(m_treeBill);
         m_treeBill->setCurrentItem(month);
     }
+    // A month still unread closes again: open, it would show its blank child.
+    if (IsUnreadMonth(month))
+        month->setExpanded(false);
     m_treeBill->setUpdatesEnabled(true);
     if (m_hCurMonth == month)
         m_hCurMonth = nullptr;
+    const bool keptBill = load.showWhenRead && m_treeBill->currentItem() == month;
+    if (keptBill)
+        ChooseShownNode();  // the bill the panes kept, as the tree showed it
     if (code == 0)
         return;  // stopped, or a worker that failed without an answer: it said so in the log
-    const QString what = QStringLiteral("%1的报销单").arg(month->text(0));
+    const QString what = MonthBillsText(month->text(0));
     const QString reason = AnswerFailureText(code, message);
+    if (keptBill) {
+        m_readFailureNote.TellShowing(*this, what, reason, StillShownText(m_shown, -1));
+        return;
+    }
     const QString why = QStringLiteral("%1未能读取：%2").arg(what, reason);
     // The panes showing the month list the bills the tree lists, and say why nothing newer came;
     // a month never read before lists none, and then nothing read earlier stays in sight.
@@ -482,6 +582,11 @@ void CViewExpenseTree::KeepMonthAfterFailedRead(QTreeWidgetItem* month, const Ru
         ShowQueryBills(std::move(listed));
         ShowQueryWord(why);
     }
+}
+
+QString CViewExpenseTree::MonthBillsText(const QString& month)
+{
+    return QStringLiteral("%1的报销单").arg(month);
 }
 
 std::vector<ReimbBillInfo> CViewExpenseTree::ListedBills(const QTreeWidgetItem* month) const
@@ -497,15 +602,19 @@ std::vector<ReimbBillInfo> CViewExpenseTree::ListedBills(const QTreeWidgetItem* 
     return listed;
 }
 
-void CViewExpenseTree::FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills)
+void CViewExpenseTree::FollowMonthMark(QTreeWidgetItem* month, const std::vector<ReimbBillInfo>& bills, bool everyBill)
 {
     const int marked = MarkedMonthState();
-    if (!std::any_of(bills.begin(), bills.end(), [marked](const ReimbBillInfo& bill) { return bill.reimbursementStateCode == marked; }))
+    const bool anyMarked =
+        std::any_of(bills.begin(), bills.end(), [marked](const ReimbBillInfo& bill) { return bill.reimbursementStateCode == marked; });
+    // Only a read of every bill of the month tells that none is marked any more (a rejected bill
+    // withdrawn and submitted again).
+    if (!anyMarked && !everyBill)
         return;
     int& state = m_mapMonthState[month->text(0)];
-    if (state == marked)
+    if ((state == marked) == anyMarked)
         return;
-    state = marked;
+    state = anyMarked ? marked : 0;
     RefreshMonthIcons(month);
 }
 
@@ -728,9 +837,12 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     }
     // A read that failed says nothing of the bill: what was read before stays shown.
     if (code != 0) {
-        // Only a bill on show keeps what was read of it before.
-        const QString kept = m_shown.bid == bid ? QStringLiteral("\n仍显示此前读取的内容。") : QString();
-        platform::ShowMessage(QStringLiteral("报销单“%1”未能重新读取：%2%3").arg(billName, AnswerFailureText(code, QString()), kept),
+        // Read "again" only where the bill was read before (it is on show); the words say what
+        // the panes still show.
+        const QString verb = m_shown.bid == bid ? QStringLiteral("未能重新读取") : QStringLiteral("未能读取");
+        const QString still = StillShownText(m_shown, bid);
+        platform::ShowMessage(QStringLiteral("报销单“%1”%2：%3%4")
+                                  .arg(billName, verb, AnswerFailureText(code, QString()), still.isEmpty() ? QString() : QLatin1Char('\n') + still),
                               platform::MsgOk | platform::MsgIconError);
         return {Reread::Failed, billItem};
     }
@@ -743,7 +855,7 @@ CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* ite
     if (const ReimbBillInfo* stored = BillRecord(bid); stored && fresh.invoices.empty())
         fresh.invoices = stored->invoices;
     MergeBills({fresh});
-    FollowMonthMark(monthItem, {fresh});
+    FollowMonthMark(monthItem, {fresh}, false);
     if (billItem) {
         billItem->setText(0, fresh.billName);
         SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);

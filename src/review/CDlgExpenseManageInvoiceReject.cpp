@@ -176,7 +176,11 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     rules.oneResultPerRow = true;
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_checkGroup, nullptr, nullptr, std::move(rules));
 
-    connect(m_picture, &PictureFeed::shown, this, &CDlgExpenseManageInvoiceReject::imageShown);
+    connect(m_picture, &PictureFeed::shown, this, [this](bool ok) {
+        if (ok && m_nCurImage == 0)
+            m_bInvoicePictureSeen = true;
+        emit imageShown();
+    });
 
     connect(Button(RotateLeft), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
     connect(Button(RotateRight), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
@@ -582,6 +586,7 @@ void CDlgExpenseManageInvoiceReject::ShowInvoice(const InvoiceInfo& record, int 
     m_countLabel->setText(QStringLiteral("第%1张,共%2张").arg(number).arg(count));
     FitColumnFonts();
 
+    m_bInvoicePictureSeen = false;
     FetchImage(0, false);
     BuildCheckResultPanel(m_invoice.linkInfo);
     FillDetailText(m_nExpanded);

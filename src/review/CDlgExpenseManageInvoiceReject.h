@@ -185,6 +185,9 @@ private:
     void RefillCheckPane(bool invoiceDecided);
     // Writes the decision into the dialog's and the list's record, then moves the list on.
     void Decide(int state, const QString& reason);
+    // A decision on an invoice whose picture the reviewer never saw is asked first: true when the
+    // picture showed, the invoice has none, or the reviewer confirms the decision named.
+    bool DecisionWithoutPictureConfirmed(const QString& decision) const;
     // Runs a command that opens modal dialogs, then gives the keyboard back to the control that
     // had it (通过 when that one is gone).
     void KeepKeyboardAcross(const std::function<void()>& command);
@@ -213,5 +216,6 @@ private:
     int m_nExpanded = 0;
     int m_nReviewMode = 0;
     bool m_bChanged = false;
+    bool m_bInvoicePictureSeen = false;  // the shown invoice's own picture (or face) has shown
     uikit::WindowDragMove m_dragMove{*this};
 };

@@ -189,11 +189,32 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedReject()
         platform::ShowMessage(QStringLiteral("请输入驳回原因"), platform::MsgIconError);
         return;
     }
+    if (!DecisionWithoutPictureConfirmed(QStringLiteral("驳回")))
+        return;
     Decide(billstate::kRejectedState, reason);
+}
+
+bool CDlgExpenseManageInvoiceReject::DecisionWithoutPictureConfirmed(const QString& decision) const
+{
+    // An invoice without a picture of its own (entered by hand) has none to see: its fields are
+    // what the reviewer decides on.
+    if (m_bInvoicePictureSeen || m_invoice.imgPath.isEmpty())
+        return true;
+    // Why it did not show: still on its way, or the words the viewer shows in its place.
+    QString why;
+    if (m_nCurImage == 0)
+        why = m_picture->IsFetching() ? QStringLiteral("图片仍在读取中") : m_picture->FailureWords().section(QLatin1Char('\n'), 0, 0);
+    if (why.endsWith(QStringLiteral("。")))
+        why.chop(1);
+    const QString question = QStringLiteral("这张发票的图片尚未显示过%1，是否仍要%2这张发票？")
+                                 .arg(why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why), decision);
+    return platform::ShowMessage(question, platform::MsgYesNo | platform::MsgIconQuestion) == platform::AnswerYes;
 }
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedPass()
 {
+    if (!DecisionWithoutPictureConfirmed(QStringLiteral("通过")))
+        return;
     if (m_invoice.examineStateCode == kSuspectedWrong) {
         if (platform::ShowMessage(QStringLiteral("该发票为疑似错票，是否通过！"), platform::MsgOkCancel) != platform::AnswerOk)
             return;

@@ -270,7 +270,7 @@ webservice::ChangeOutcome CViewExpenseManageCheckResult::TellDecision(BillDecisi
     // state shown, which may be old now: the bill read again (once the service answers, or
     // selected anew) tells.
     if (alive && outcome == webservice::ChangeOutcome::Unknown)
-        SetDecisionOffered(false);
+        MarkOutcomeUnknown();
     return outcome;
 }
 
@@ -331,6 +331,14 @@ void CViewExpenseManageCheckResult::RefreshWaitingMark()
     CParvaneSysAgentDoc* document = area ? area->Document() : nullptr;
     if (CViewToolBar* toolbar = document ? document->toolbar() : nullptr)
         toolbar->RefreshHasWait();
+}
+
+void CViewExpenseManageCheckResult::MarkOutcomeUnknown()
+{
+    SetDecisionOffered(false);
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (CViewExpenseManageTree* navigator = area ? area->Navigator() : nullptr)
+        navigator->MarkOutcomeUnknown(m_bill.bid);
 }
 
 void CViewExpenseManageCheckResult::RefreshNavigator(bool passed)

@@ -82,6 +82,9 @@ private:
     // Tells the outcome of a decision on the bill shown (CViewExpenseTree::TellBillChange): an
     // unknown one stops offering a decision, and the navigator follows it once the service answers.
     webservice::ChangeOutcome TellDecision(BillDecision decision, int code, const QString& message, bool passed);
+    // The decision sent got no answer in time: none is offered on the bill, here or in the
+    // navigator's menu, until the bill is read anew.
+    void MarkOutcomeUnknown();
     // Sends a pass or a rejection: a failure says which decision on which bill failed and why
     // (one whose outcome is unknown also stops offering a decision until the bill is read again),
     // a success refreshes the waiting mark; the navigator follows either way.

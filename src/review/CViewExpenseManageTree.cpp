@@ -164,7 +164,9 @@ bool CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
     const InvoiceDecisionMemory::ReviewsDone decided =
         m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices, all);
     stored->invoices = bill.invoices;
-    // A bill the filter no longer lists (decided here or elsewhere) is shown, not decided on.
+    // A bill the filter no longer lists (decided here or elsewhere) is shown, not decided on. Its
+    // state is read anew now: a decision whose outcome was unknown is told by it.
+    m_unknownOutcomes.erase(bid);
     const bool decidable = FilterAdmits(bill.reimbursementStateCode);
 
     // Each pane is asked again: a switch during the wait may have replaced it.
@@ -189,6 +191,14 @@ bool CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
     if (CViewExpenseManageMainTable* form = m_reviewArea->MainTable())
         form->SetBill(bill);
     return true;
+}
+
+void CViewExpenseManageTree::MarkOutcomeUnknown(int bid)
+{
+    m_unknownOutcomes.insert(bid);
+    CViewExpenseManageCheckResult* check = m_reviewArea ? m_reviewArea->CheckResult() : nullptr;
+    if (check && check->Bill().bid == bid)
+        check->SetDecisionOffered(false);
 }
 
 QString CViewExpenseManageTree::GoneBillText(const QString& billName) const
@@ -216,7 +226,7 @@ void CViewExpenseManageTree::OnNMRClickBillTree(const QPoint& point)
 
 void CViewExpenseManageTree::PopupReviewMenu(const ReimbBillInfo& bill, const QPoint& point)
 {
-    m_actWithdraw->setEnabled(bill.reimbursementStateCode == billstate::kPassedState);
+    m_actWithdraw->setEnabled(bill.reimbursementStateCode == billstate::kPassedState && !IsOutcomeUnknown(bill.bid));
     m_actExport->setEnabled(true);
     m_menuReview->popup(m_treeBill->viewport()->mapToGlobal(point));
 }
@@ -228,7 +238,7 @@ void CViewExpenseManageTree::OnWithdrawApproval()
         return;
     const int bid = item->data(0, kItemDataRole).toInt();
     const ReimbBillInfo* bill = BillRecord(bid);
-    if (!bill)
+    if (!bill || IsOutcomeUnknown(bid))
         return;
     const QString billName = bill->billName;
     const int uid = theCurrentUser.uid;
@@ -239,11 +249,15 @@ void CViewExpenseManageTree::OnWithdrawApproval()
     // The withdrawal may have been taken meanwhile: the bill is read again to tell, once the
     // service answers.
     QPointer<CViewExpenseManageTree> self(this);
-    if (TellBillChange(bid, QStringLiteral("报销单“%1”").arg(billName), code, message,
+    const webservice::ChangeOutcome outcome =
+        TellBillChange(bid, QStringLiteral("报销单“%1”").arg(billName), code, message,
                        DecisionName(BillDecision::Withdraw), [self, bid] {
                            if (self)
                                self->RefreshAfterDecision(bid, true);
-                       }) != webservice::ChangeOutcome::Done)
+                       });
+    if (outcome == webservice::ChangeOutcome::Unknown && self)
+        MarkOutcomeUnknown(bid);
+    if (outcome != webservice::ChangeOutcome::Done)
         return;
     RefreshAfterDecision(bid, true);
 }

@@ -8,6 +8,8 @@
 #include "reimburse/CViewExpenseTree.h"
 #include "foundation/BillStates.h"
 
+#include <set>
+
 class CDlgExpenseMgrWorkArea;
 class QAction;
 
@@ -45,6 +47,11 @@ public:
     // user's company are read again and the months' icons follow; the bill is reselected with
     // the next load.
     void RefreshAfterInvoiceReview(int bid);
+    // A decision on the bill `bid` (反审 included) got no answer in time: whether it was taken is
+    // unknown, so neither the check results pane nor the menu offers another decision on it until
+    // the bill is shown anew from a read of the service.
+    void MarkOutcomeUnknown(int bid);
+    bool IsOutcomeUnknown(int bid) const { return m_unknownOutcomes.contains(bid); }
 
     // The navigator without buttons: each name whole or cut to kLeastNameCharacters, the months'
     // names whole as far as two fifths of the window allow and the bills' as far as NamesWidthCap
@@ -72,6 +79,7 @@ protected:
     InvoiceSortRules& SortRules() const override;
     ExportSource ExportSourceKind() const override { return ExportSource::ReviewNavigator; }
     CParvaneSysAgentDoc* Document() const override;
+    bool KeepsBillWhileMonthReads() const override { return true; }
 
 private:
     // Sets the menu's items up for the selected bill and opens it at a point of the bill tree.
@@ -81,4 +89,5 @@ private:
     QMenu* m_menuReview = nullptr;
     QAction* m_actWithdraw = nullptr;
     QAction* m_actExport = nullptr;
+    std::set<int> m_unknownOutcomes;  // bills whose last decision's outcome is unknown
 };

@@ -11,6 +11,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/StatusPane.h"
+#include "uikit/SlowReadSign.h"
 #include "uikit/CDlgProgress.h"
 #include "webservice/SessionEnding.h"
 
@@ -26,6 +27,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+
+#include <algorithm>
 
 CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgentDoc> document, QWidget* parent)
     : QMainWindow(parent)
@@ -46,6 +49,13 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     m_statusPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_statusPane, 1);
     statusBar()->setSizeGripEnabled(false);
+    m_readingSign = new QLabel(QStringLiteral("正在读取…"), this);
+    m_readingSign->setObjectName(QStringLiteral("readingSign"));
+    statusBar()->addPermanentWidget(m_readingSign);
+    m_readingSign->hide();
+    m_readingCheck = new QTimer(this);
+    m_readingCheck->setInterval(500);
+    connect(m_readingCheck, &QTimer::timeout, this, &CMainFrame::UpdateReadingSign);
 
     m_view = new CParvaneSysAgentView(services, *m_document, this);
     setCentralWidget(m_view);
@@ -232,6 +242,28 @@ void CMainFrame::OnClose()
     g_hAppMutex.release();
     m_switcher.destroyPages();
     m_document.reset();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == SlowReadSign::ShownEvent::Kind()) {
+        UpdateReadingSign();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::UpdateReadingSign()
+{
+    const QList<SlowReadSign*> signs = findChildren<SlowReadSign*>();
+    const bool reading = std::any_of(signs.begin(), signs.end(), [](const SlowReadSign* sign) { return sign->IsShown(); });
+    // The busy pointer shows only over the page that waits; the status line says it wherever the
+    // pointer is.
+    m_readingSign->setVisible(reading);
+    if (reading)
+        m_readingCheck->start();
+    else
+        m_readingCheck->stop();
 }
 
 void CMainFrame::changeEvent(QEvent* event)

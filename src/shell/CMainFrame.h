@@ -18,6 +18,8 @@ class CViewToolBar;
 class ModalCloseRequestWatch;
 class ShellServices;
 class StatusPane;
+class QLabel;
+class QTimer;
 
 class CMainFrame : public QMainWindow
 {
@@ -54,6 +56,9 @@ public:
     CParvaneSysAgentDoc* document() const { return m_document.get(); }
     QWidget* page(int number) const { return m_switcher.page(number); }
     QString statusText() const;
+    // The status line's sign that a read of a page is on its way (shown while one of the window's
+    // read signs shows).
+    const QLabel* ReadingSign() const { return m_readingSign; }
     // Whether the text shows whole on the status line at the window's present width.
     bool StatusTextFits(const QString& text) const;
 
@@ -70,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void OnClose();
@@ -89,6 +95,11 @@ private:
     std::unique_ptr<CParvaneSysAgentDoc> m_document;
     CParvaneSysAgentView* m_view = nullptr;
     StatusPane* m_statusPane = nullptr;
+    QLabel* m_readingSign = nullptr;
+    // While the reading sign shows, its signs are asked again now and then: one that went with
+    // its page while it showed tells nobody.
+    QTimer* m_readingCheck = nullptr;
+    void UpdateReadingSign();
     PageSwitcher m_switcher;
     std::function<bool()> m_restartLauncher;
     bool m_closed = false;

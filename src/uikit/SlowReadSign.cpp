@@ -1,5 +1,6 @@
 #include "uikit/SlowReadSign.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -50,5 +51,13 @@ void SlowReadSign::Show(bool shown)
             m_widget.unsetCursor();
         m_overriding = false;
     }
+    ShownEvent told;
+    QCoreApplication::sendEvent(m_widget.window(), &told);
     emit changed(shown);
+}
+
+QEvent::Type SlowReadSign::ShownEvent::Kind()
+{
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
 }

@@ -3,8 +3,10 @@
 // sign flashing up for every quick answer would distract); one still running after it shows the
 // busy pointer over the widget (the program's pointer while the widget is disabled), and tells the
 // widget's owner (changed), until the last read that is running ends. Reads may overlap: the sign
-// stays while any of them runs.
+// stays while any of them runs. The widget's window hears of it too (ShownEvent): a window with a
+// status line shows there that a read is on its way.
 
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -38,6 +40,14 @@ public:
 
     private:
         SlowReadSign& m_sign;
+    };
+
+    // Sent to the widget's window as the sign shows or goes; the window asks IsShown of its
+    // signs then.
+    class ShownEvent : public QEvent {
+    public:
+        ShownEvent() : QEvent(Kind()) {}
+        static QEvent::Type Kind();
     };
 
 signals:

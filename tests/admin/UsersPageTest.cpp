@@ -152,8 +152,29 @@ TEST_F(UsersPageTest, SearchesFilterByNameAndAFailedReadKeepsTheRowsAndSaysWhy)
     EXPECT_EQ(frame.statusText(), QStringLiteral("员工列表未能读取：%1 仍显示此前读取的内容。")
                                       .arg(AnswerFailureText(kNoTimelyAnswerCode, QString())));
 
+    // The users read: their word goes, and the company list's, not read since, shows again.
     page->LoadUsers();
     EXPECT_GT(page->userList()->GetItemCount(), 1);
+    EXPECT_EQ(frame.statusText(), QStringLiteral("公司列表未能读取：失败 仍显示此前读取的内容。"));
+    page->LoadCompanies();
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+
+    // Each list's word goes with a good read of that list, not of the other one: the company list's
+    // word stands while only the users were read, and shows again once the users' word goes.
+    server.setAnswer("/agent/org/getOrgs", ScriptedAnswer::Json(R"({"code":1,"msg":"失败"})"));
+    page->LoadCompanies();
+    const QString companiesWord = QStringLiteral("公司列表未能读取：失败 仍显示此前读取的内容。");
+    EXPECT_EQ(frame.statusText(), companiesWord);
+    page->LoadUsers();
+    EXPECT_EQ(frame.statusText(), companiesWord);
+    server.setAnswer("/users/getUsers", ScriptedAnswer::Json(R"({"code":1,"msg":"失败"})"));
+    page->LoadUsers();
+    EXPECT_TRUE(frame.statusText().startsWith(QStringLiteral("员工列表未能读取："))) << frame.statusText().toStdString();
+    server.clearAnswers("/users/getUsers");
+    page->LoadUsers();
+    EXPECT_EQ(frame.statusText(), companiesWord);
+    server.clearAnswers("/agent/org/getOrgs");
+    page->LoadCompanies();
     EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
     EXPECT_EQ(messages.count(), 0);
     page->setParent(nullptr);

@@ -8,12 +8,18 @@
 #include "support/CostlyPdfPages.h"
 #include "support/JpegBytes.h"
 #include "support/ScopedResponders.h"
+#include "support/ClosedPort.h"
 #include "support/Waits.h"
+#include "webservice/TransferLimits.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,8 +72,9 @@ TEST_F(PictureFeedTest, ThePictureArrivesTurnedByTheAngleItHasByThen)
     }
 }
 
-// What the page shows without its picture, for a failed fetch and for no server name at all (at
-// once); ShowNothing draws the same without telling anyone.
+// What the page shows without its picture, for a face that could not be drawn and for no server
+// name at all (at once); ShowNothing draws the same without telling anyone. A picture the service
+// did not give says why instead (below).
 TEST_F(PictureFeedTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
 {
     const QSize failurePicture = [] {
@@ -77,26 +84,28 @@ TEST_F(PictureFeedTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
     }();
     ASSERT_FALSE(failurePicture.isEmpty());
     struct Case {
-        const char* serverPath;
+        bool drawer;  // a drawer that draws nothing, else no server name and no drawer
         PictureFeed::Failed failed;
         QSize expected;
     };
     const Case cases[] = {
-        {"/img/none.jpg", PictureFeed::Failed::FailurePicture, failurePicture},
-        {"/img/none.jpg", PictureFeed::Failed::Empty, QSize(0, 0)},
-        {"", PictureFeed::Failed::FailurePicture, failurePicture},
-        {"", PictureFeed::Failed::Empty, QSize(0, 0)},
+        {true, PictureFeed::Failed::FailurePicture, failurePicture},
+        {true, PictureFeed::Failed::Empty, QSize(0, 0)},
+        {false, PictureFeed::Failed::FailurePicture, failurePicture},
+        {false, PictureFeed::Failed::Empty, QSize(0, 0)},
     };
     for (const Case& c : cases) {
         page.SetImage(QString(), 0, 0, 0, 1.0);
         QSignalSpy shown(&feed, &PictureFeed::shown);
-        feed.Fetch(QString::fromUtf8(c.serverPath), ImageFetcher::NameRule::CutOfdPair, 90, c.failed);
-        if (*c.serverPath) {
-            ASSERT_TRUE(shown.wait(testsupport::kPatientMs)) << c.serverPath;
+        feed.Fetch(QString(), ImageFetcher::NameRule::CutOfdPair, 90, c.failed,
+                   c.drawer ? ImageFetcher::Drawer([](const QString&) { return QString(); }) : ImageFetcher::Drawer());
+        if (c.drawer) {
+            ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
         }
-        ASSERT_EQ(shown.size(), 1) << c.serverPath;
+        ASSERT_EQ(shown.size(), 1) << c.drawer;
         EXPECT_FALSE(shown.first().at(0).toBool());
-        EXPECT_EQ(ShownSize(page).expandedTo(QSize(0, 0)), c.expected) << c.serverPath << int(c.failed);
+        EXPECT_EQ(ShownSize(page).expandedTo(QSize(0, 0)), c.expected) << c.drawer << int(c.failed);
+        EXPECT_FALSE(page.AsksAgainOnClick());
     }
 
     QSignalSpy shown(&feed, &PictureFeed::shown);
@@ -218,5 +227,83 @@ TEST_F(PictureFeedTest, ThePictureBeforeGoesAsTheNextOneIsFetched)
                 notWhite += qGray(picture.pixel(x, y)) < 240;
         EXPECT_EQ(notWhite, 0);
         shownFeed->Cancel();
+    }
+}
+
+// A picture the service did not give says in place why: no answer in time, no connection, or the
+// service answered without it; not a blank page or the bare download-failed picture, whichever
+// failure the caller chose. A click on the words asks again; a fetch that was not answered is
+// asked again by itself, and the picture comes once the service answers. Named as the user knows
+// the file.
+TEST_F(PictureFeedTest, APictureThatDidNotComeSaysWhyInPlaceAndComesWhenAskedAgain)
+{
+    using namespace std::chrono_literals;
+    testsupport::ScopedMessageResponder messages;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortWait = limits;
+    shortWait.slowDownloadTime = 1s;
+    const int closedPort = testsupport::FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    for (ImageFetcher* fetcher : feed.findChildren<ImageFetcher*>()) fetcher->SetRetryPauses(200, 200);
+    page.SetEnlargesOnClick(true);
+    page.show();
+
+    enum class Way { Hung, Stopped, Refused };
+    const struct {
+        const char* name;
+        Way way;
+        bool asksAgainByItself;
+    } cases[] = {{"hung", Way::Hung, true}, {"stopped", Way::Stopped, true}, {"refused", Way::Refused, false}};
+    for (const auto& c : cases) {
+        for (const PictureFeed::Failed failed : {PictureFeed::Failed::Empty, PictureFeed::Failed::FailurePicture}) {
+            SCOPED_TRACE(std::string(c.name) + (failed == PictureFeed::Failed::Empty ? ", empty" : ", failure picture"));
+            server.context().files.put("/img/late.jpg", testsupport::JpegBytes(40, 30), true);
+            ImageFetcher::Result expected;
+            if (c.way == Way::Hung) {
+                webservice::SetTransferLimits(shortWait);
+                server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough().after(5s));
+                expected.unanswered = expected.noAnswerInTime = true;
+            } else if (c.way == Way::Stopped) {
+                qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toUtf8());
+                expected.unanswered = true;
+            } else {
+                server.context().files.remove("/img/late.jpg");
+                expected.refused = true;
+            }
+            const QString words = CImageViewerPage::NotFetchedText(expected, QStringLiteral("发票.jpg"));
+            ASSERT_FALSE(words.isEmpty());
+            QSignalSpy shown(&feed, &PictureFeed::shown);
+            feed.Fetch(QStringLiteral("/img/late.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, failed, {}, QStringLiteral("发票.jpg"));
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() >= 1; }));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(shown.first().at(0).toBool());
+            EXPECT_EQ(testsupport::HeldPicture(page), CImageViewerPage::CannotShowPicture(words).convertToFormat(QImage::Format_BGR888));
+            EXPECT_EQ(feed.FailureWords(), words);
+            EXPECT_TRUE(page.AsksAgainOnClick());
+            EXPECT_EQ(page.toolTip(), QStringLiteral("单击重新读取"));
+            EXPECT_EQ(messages.count(), 0);
+
+            // The service answers again.
+            webservice::SetTransferLimits(limits);
+            qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+            server.clearAnswers("/download/downloadImg");
+            server.context().files.put("/img/late.jpg", testsupport::JpegBytes(40, 30), true);
+            if (!c.asksAgainByItself) {
+                // Refused: nothing more comes until the user asks.
+                QTest::qWait(600);
+                EXPECT_TRUE(page.AsksAgainOnClick());
+                QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, page.rect().center());
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                                         [](QWidget* w) { return w->isVisible() && w->inherits("EnlargedPictureWindow"); }))
+                    << "the click enlarged the words instead of asking again";
+            }
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownSize(page) == QSize(40, 30); }));
+            EXPECT_TRUE(shown.last().at(0).toBool());
+            EXPECT_FALSE(page.AsksAgainOnClick());
+            EXPECT_TRUE(feed.FailureWords().isEmpty());
+            EXPECT_EQ(page.toolTip(), CImageViewerPage::EnlargesOnClickTip());
+            feed.Cancel();
+        }
     }
 }

@@ -169,7 +169,9 @@ TEST_F(DetailDialog, OpensOnTheFaceWithoutImageOrBill)
 // An invoice entered by hand has no picture: 原始图片 shows its face drawn from its fields as well
 // (the dialog opens on 虚拟图片 anyway) and nothing is asked of the service; 图片下载失败 stays
 // for a picture whose download failed.
-TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFailurePicture)
+// An invoice entered by hand shows its face; a picture the service does not give says so in its
+// place, and a click on the words asks again.
+TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadSaysWhy)
 {
     for (const char* imgPath : {"", "/img/none.jpg"}) {
         SCOPED_TRACE(imgPath);
@@ -191,8 +193,13 @@ TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFail
             EXPECT_EQ(crossPixels, 0);
             EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
         } else {
-            EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
-            EXPECT_GT(crossPixels, 100);
+            ImageFetcher::Result refused;
+            refused.refused = true;
+            EXPECT_EQ(testsupport::HeldPicture(page),
+                      CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(refused, QStringLiteral("none.jpg")))
+                          .convertToFormat(QImage::Format_BGR888));
+            EXPECT_EQ(crossPixels, 0);
+            EXPECT_TRUE(page.AsksAgainOnClick());
         }
     }
 }

@@ -295,13 +295,18 @@ TEST_F(ManagementPageTest, AFailedQueryKeepsTheRowsShownAndSaysWhy)
     webservice::SetTransferLimits(shortPosts);
     server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s));
     bool busySeen = false;
-    const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(),
-                                                           [&](bool shown) { busySeen |= shown && testsupport::PointerShownOver(*page) == Qt::BusyCursor; });
+    bool statusSignSeen = false;  // the status line says a read is on its way, wherever the pointer is
+    const QMetaObject::Connection watch = QObject::connect(&page->readSign(), &SlowReadSign::changed, page.get(), [&](bool shown) {
+        busySeen |= shown && testsupport::PointerShownOver(*page) == Qt::BusyCursor;
+        statusSignSeen |= shown && !frame.ReadingSign()->isHidden();
+    });
     page->OnBnClickedQuery();
     webservice::SetTransferLimits(limits);
     server.clearAnswers("/agent/invoice/getInvoices");
     QObject::disconnect(watch);
     EXPECT_TRUE(busySeen);
+    EXPECT_TRUE(statusSignSeen);
+    EXPECT_TRUE(frame.ReadingSign()->isHidden());
     EXPECT_NE(testsupport::PointerShownOver(*page), Qt::BusyCursor);
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
     EXPECT_TRUE(frame.statusText().contains(AnswerFailureText(kNoTimelyAnswerCode, QString()))) << frame.statusText().toStdString();

@@ -354,7 +354,7 @@ TEST_F(PrintChoiceTest, AnEmptyChoiceIsRefusedAndAnAcceptedOneGivesTheRowsInOrde
 
 // An invoice entered by hand has no picture: the preview shows its face drawn from its fields and
 // asks the service for nothing; a picture whose download failed still shows 图片下载失败.
-TEST_F(PrintChoiceTest, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadTheFailurePicture)
+TEST_F(PrintChoiceTest, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadSaysWhy)
 {
     InvoiceInfo byHand = Record(1, 1, QString());
     byHand.collectionTypeCode = 4;
@@ -371,8 +371,12 @@ TEST_F(PrintChoiceTest, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadT
     shown.clear();
     list()->SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
-    EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
-    EXPECT_GT(testsupport::FailureCrossPixels(page.grab().toImage()), 100);
+    ImageFetcher::Result refused;
+    refused.refused = true;
+    EXPECT_EQ(testsupport::HeldPicture(page),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(refused, QStringLiteral("none.jpg")))
+                  .convertToFormat(QImage::Format_BGR888));
+    EXPECT_TRUE(page.AsksAgainOnClick());
 }
 
 TEST_F(PrintChoiceTest, ThePreviewShowsTheSelectedRecordsPictureAndThePlaceholderOnFailure)

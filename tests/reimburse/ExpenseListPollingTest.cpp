@@ -19,6 +19,7 @@
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/InvoiceSortRules.h"
+#include "webservice/TransferLimits.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -328,8 +330,8 @@ TEST_F(ExpenseListPolling, APdfInvoiceShowsItsFirstPageAndAFailedFetchTheFailure
 
 // An invoice entered by hand has no picture: the preview shows its face drawn from its fields, as
 // the purchase page does, and asks the service for nothing; only a picture whose download
-// failed shows 图片下载失败.
-TEST_F(ExpenseListPolling, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadTheFailurePicture)
+// failed says it did not come.
+TEST_F(ExpenseListPolling, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadSaysWhy)
 {
     answerReim({Listed(1, 2, 1, "", 1, "", R"(,"collectionType":{"value":4})"), Listed(2, 2, 1, "", 1, "/img/none.jpg")});
     form->resize(800, 600);
@@ -349,8 +351,52 @@ TEST_F(ExpenseListPolling, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownlo
     list().SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
     EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
-    EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
-    EXPECT_GT(testsupport::FailureCrossPixels(page.grab().toImage()), 100);
+    ImageFetcher::Result refused;
+    refused.refused = true;
+    EXPECT_EQ(testsupport::HeldPicture(page),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(refused, QStringLiteral("none.jpg")))
+                  .convertToFormat(QImage::Format_BGR888));
+}
+
+// Under a bill a picture that did not come says where it would stand why (no answer in time, or
+// the service gave none), and a click on the words asks for it again: the picture then shows.
+TEST_F(ExpenseListPolling, APreviewThatDidNotComeSaysWhyAndAClickOnTheWordsAsksAgain)
+{
+    using namespace std::chrono_literals;
+    answerReim({Listed(1, 2, 1, "", 1, "/img/late.jpg")});
+    form->resize(800, 600);
+    form->show();
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    for (const bool hung : {false, true}) {
+        SCOPED_TRACE(hung ? "hung" : "refused");
+        ImageFetcher::Result expected;
+        if (hung) {
+            server.context().files.put("/img/late.jpg", testsupport::JpegBytes(30, 20), true);
+            webservice::TransferLimits shortWait = limits;
+            shortWait.slowDownloadTime = 1s;
+            webservice::SetTransferLimits(shortWait);
+            server.setAnswer("/download/downloadImg", ScriptedAnswer::PassThrough().after(5s));
+            expected.unanswered = expected.noAnswerInTime = true;
+        } else {
+            server.context().files.remove("/img/late.jpg");
+            expected.refused = true;
+        }
+        QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+        showBill();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !shown.isEmpty(); }));
+        CPageBillInputShowImage& page = *form->m_pageImage;
+        EXPECT_EQ(testsupport::HeldPicture(page),
+                  CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(expected, QStringLiteral("late.jpg")))
+                      .convertToFormat(QImage::Format_BGR888));
+        EXPECT_TRUE(page.AsksAgainOnClick());
+
+        webservice::SetTransferLimits(limits);
+        server.clearAnswers("/download/downloadImg");
+        server.context().files.put("/img/late.jpg", testsupport::JpegBytes(30, 20), true);
+        QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, page.rect().center());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return page.GetImage()->GetWidth() == 30; }));
+        EXPECT_FALSE(page.AsksAgainOnClick());
+    }
 }
 
 TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)

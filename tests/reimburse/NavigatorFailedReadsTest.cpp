@@ -12,6 +12,7 @@
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "support/PointerShown.h"
+#include "support/ScopedResponders.h"
 #include "support/ServiceOutage.h"
 #include "support/ClosedPort.h"
 #include "uikit/SlowReadSign.h"
@@ -124,6 +125,107 @@ TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAStoppedServiceKeepsItsBillsAn
     EXPECT_FALSE(statusText().contains(QStringLiteral("未能读取"))) << statusText().toStdString();
 }
 
+// The word of a month that could not be read goes once a bill of that month is read well: the
+// service answers again and what shows is new; a bill of another month leaves it standing.
+TEST_F(NavigatorFailedReadsTest, AMonthsFailureWordGoesWithAGoodReadOfOneOfItsBills)
+{
+    setBills("2024-6", kJuneBills);
+    setBills("2024-5", "[" + BillJson(41, "may", 1) + "]");
+    openInWindow();
+    readMonth(QStringLiteral("2024-5"));
+    waitForMonthLoads();
+    ASSERT_EQ(ChildTexts(month("2024-5")), QStringList{"may"});
+
+    stopService();
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    ASSERT_TRUE(statusText().startsWith(QStringLiteral("2024-6的报销单未能读取："))) << statusText().toStdString();
+    serviceBack();
+
+    // A bill of another month read well: the word of 2024-6 stays.
+    nav()->m_treeBill->setCurrentItem(month("2024-5")->child(0));
+    nav()->LoadSelection(true);
+    ASSERT_EQ(area->InvoiceList()->Bill().bid, 41);
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("2024-6的报销单未能读取："))) << statusText().toStdString();
+
+    nav()->m_treeBill->setCurrentItem(month("2024-6")->child(0));
+    nav()->LoadSelection(true);
+    ASSERT_EQ(area->InvoiceList()->Bill().bid, 32);
+    EXPECT_FALSE(statusText().contains(QStringLiteral("未能读取"))) << statusText().toStdString();
+}
+
+// A bill read that fails says why and what the panes still show; "重新读取" only of a bill read
+// before: a bill clicked for the first time was never read, and the month stays shown; the bill
+// shown keeps what was read of it; another bill whose invoices cannot be read leaves that one shown.
+TEST_F(NavigatorFailedReadsTest, AFailedBillReadSaysWhatStillShows)
+{
+    testsupport::ScopedMessageResponder boxes;
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+
+    server.queueAnswer("/agent/bill/getBill", standin::ScriptedAnswer::Json(R"({"code":1,"msg":"服务繁忙"})"));
+    int before = boxes.count();
+    Click(nav()->m_treeBill, month("2024-6")->child(0));  // b, never read
+    waitForMonthLoads();
+    ASSERT_EQ(boxes.count(), before + 1);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“b”未能读取：%1\n仍显示2024-6的报销单。").arg(AnswerFailureText(1, QString())))
+        << boxes.texts().back().toStdString();
+
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    waitForMonthLoads();
+    ASSERT_EQ(area->InvoiceList()->Bill().bid, 32);
+    server.queueAnswer("/agent/bill/getBill", standin::ScriptedAnswer::Json(R"({"code":1,"msg":"服务繁忙"})"));
+    before = boxes.count();
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    waitForMonthLoads();
+    ASSERT_EQ(boxes.count(), before + 1);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“b”未能重新读取：%1\n仍显示此前读取的内容。").arg(AnswerFailureText(1, QString())))
+        << boxes.texts().back().toStdString();
+
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":1,"msg":"读取失败"})"));
+    before = boxes.count();
+    Click(nav()->m_treeBill, month("2024-6")->child(1));  // a
+    waitForMonthLoads();
+    ASSERT_GT(boxes.count(), before);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单“a”的发票未能读取：%1\n仍显示报销单“b”。").arg(AnswerFailureText(1, QString())))
+        << boxes.texts().back().toStdString();
+    EXPECT_EQ(area->InvoiceList()->Bill().bid, 32);
+    server.clearAnswers("/agent/bill/invoice/getReim");
+}
+
+// A month opened before its bills were read never shows its blank child (with a folder icon):
+// opened while the service is stopped, it closes again as its read fails; opened once the service
+// answers, it lists its bills.
+TEST_F(NavigatorFailedReadsTest, AMonthOpenedUnreadNeverShowsABlankChild)
+{
+    setBills("2024-5", "[" + BillJson(41, "may", 1) + "]");
+    setBills("2024-6", kJuneBills);
+    openInWindow();
+    const auto blankShown = [&] {
+        const QTreeWidgetItem* may = month("2024-5");
+        return may->isExpanded() && may->childCount() > 0 && may->child(0)->text(0).isEmpty();
+    };
+    ASSERT_EQ(month("2024-5")->childCount(), 1);
+    ASSERT_TRUE(month("2024-5")->child(0)->text(0).isEmpty());
+
+    stopService();
+    month("2024-5")->setExpanded(true);
+    EXPECT_FALSE(blankShown());
+    waitForMonthLoads();
+    EXPECT_FALSE(blankShown());
+    EXPECT_FALSE(month("2024-5")->isExpanded());
+    EXPECT_EQ(month("2024-5")->childCount(), 1) << "the month keeps its expander";
+
+    serviceBack();
+    month("2024-5")->setExpanded(true);
+    EXPECT_FALSE(blankShown());
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{"may"});
+    EXPECT_TRUE(month("2024-5")->isExpanded());
+}
+
 // A company clicked while its months cannot be read, the service stopped or hung: the company
 // shown stays chosen, its months, bills, list and title with it, and the status line names the
 // company that could not be read, why, and which company is still shown. Clicked again once the
@@ -200,9 +302,12 @@ TEST_F(NavigatorFailedReadsTest, AMonthReadAgainstAHungServiceShowsTheBusySignTh
     EXPECT_FALSE(nav()->ReadSign().IsShown()) << "no sign within the moment";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return nav()->ReadSign().IsShown(); }));
     EXPECT_EQ(testsupport::PointerShownOver(*nav()), Qt::BusyCursor);
+    // The status line says it too, wherever the pointer is.
+    EXPECT_FALSE(m_window->frame().ReadingSign()->isHidden());
 
     waitForMonthLoads();
     EXPECT_FALSE(nav()->ReadSign().IsShown());
+    EXPECT_TRUE(m_window->frame().ReadingSign()->isHidden());
     EXPECT_NE(testsupport::PointerShownOver(*nav()), Qt::BusyCursor);
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(area->QueryList()->ShownBills().size(), 3u);
@@ -253,6 +358,13 @@ TEST_F(NavigatorFailedReadsTest, AMonthTurnsRedOnceABillUnderItIsSeenRejected)
     readMonth(QStringLiteral("2024-6"));
     waitForMonthLoads();
     EXPECT_TRUE(red());
+
+    // The rejected bill withdrawn and submitted again: the month's next read of every bill finds
+    // none rejected, and the mark goes.
+    setBills("2024-6", "[" + BillJson(31, "a", 2) + "," + BillJson(32, "b", 1) + "]");
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    EXPECT_FALSE(red());
 }
 
 // Deleting the one bill of a month takes the month's node away and chooses the month after it;

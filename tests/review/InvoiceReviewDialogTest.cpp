@@ -29,6 +29,7 @@
 #include "uikit/CImageButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
+#include "webservice/TransferLimits.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QApplication>
@@ -273,17 +274,69 @@ TEST_F(InvoiceReviewDialogTest, PdfAndOfdImagesAndFailedDownloads)
     EXPECT_EQ(server.requestsFor("/download/downloadImg").back().field("fileName")->value, "/img/b.jpg");
     EXPECT_EQ(shownSize(), QSize(120, 240));
 
-    // An invoice image that cannot be fetched leaves the viewer empty; after 》 the failure
-    // picture shows.
+    // An invoice image, or after 》 an attachment's, that the service does not give says so where
+    // it would stand.
     dialog->OnBnClickedNextInvoice();
     waitForImage();
     ASSERT_EQ(dialog->CurrentInvoice().invId, 3);
-    EXPECT_FALSE(shownSize().isValid());
+    ImageFetcher::Result refused;
+    refused.refused = true;
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(refused, QStringLiteral("missing.jpg")))
+                  .convertToFormat(QImage::Format_BGR888));
     dialog->OnBnClickedNextImage();
     waitForImage();
-    const QImage failure(ImageFetcher::FailurePicture());
-    ASSERT_FALSE(failure.isNull());
-    EXPECT_EQ(shownSize(), failure.size());
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::NotFetchedText(refused, QStringLiteral("gone.jpg")))
+                  .convertToFormat(QImage::Format_BGR888));
+}
+
+// A picture the service does not answer for says why where it would stand, and a decision on an
+// invoice whose picture never showed asks first: 否 leaves the invoice waiting, 是 decides it.
+// Once the service answers, the next invoice's picture comes by itself and its decision asks nothing.
+TEST_F(InvoiceReviewDialogTest, ADecisionOnAnInvoiceWhosePictureNeverShowedAsksFirst)
+{
+    using namespace std::chrono_literals;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::TransferLimits shortWait = limits;
+    shortWait.slowDownloadTime = 1s;
+    webservice::SetTransferLimits(shortWait);
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::PassThrough().after(5s));
+    for (ImageFetcher* fetcher : dialog->findChildren<ImageFetcher*>()) fetcher->SetRetryPauses(200, 200);
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
+    ImageFetcher::Result hung;
+    hung.unanswered = hung.noAnswerInTime = true;
+    const QString words = CImageViewerPage::NotFetchedText(hung, QStringLiteral("a.jpg"));
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()), CImageViewerPage::CannotShowPicture(words).convertToFormat(QImage::Format_BGR888));
+
+    // 通过 (the box's default answer is no 是).
+    const int before = boxes.count();
+    dialog->OnBnClickedPass();
+    ASSERT_EQ(boxes.count(), before + 1);
+    const QString question = boxes.texts().back();
+    EXPECT_TRUE(question.contains(QStringLiteral("图片尚未显示")) && question.contains(QStringLiteral("服务没有及时应答")) &&
+                question.contains(QStringLiteral("通过")))
+        << question.toStdString();
+    EXPECT_EQ(boxes.requests().back().flags & platform::MsgButtonMask, static_cast<unsigned>(platform::MsgYesNo));
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kWaitingState);
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 1);
+
+    // 驳回 asks too; 是 decides.
+    boxes.queueAnswer(platform::AnswerYes);
+    reasonEdit()->setText(QStringLiteral("图片看不到"));
+    dialog->OnBnClickedReject();
+    ASSERT_EQ(boxes.count(), before + 2);
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("驳回"))) << boxes.texts().back().toStdString();
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kRejectedState);
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 2);
+
+    // The service answers again: the picture comes without a click, and 通过 asks nothing.
+    webservice::SetTransferLimits(limits);
+    server.clearAnswers("/download/downloadImg");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shownSize() == QSize(120, 240); }));
+    dialog->OnBnClickedPass();
+    EXPECT_EQ(boxes.count(), before + 2) << boxes.texts().back().toStdString();
+    EXPECT_EQ(list->Records()[1].reimbursementStateCode, billstate::kPassedState);
 }
 
 // An attachment the service keeps as an OFD file, which no picture reader opens, says so in place,

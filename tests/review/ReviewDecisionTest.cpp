@@ -15,6 +15,7 @@
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "shell/ChangeOutcomeFollowUp.h"
+#include "support/JpegBytes.h"
 #include "support/PointerShown.h"
 #include "support/ServiceOutage.h"
 #include "support/CaptionContrast.h"
@@ -71,6 +72,8 @@ protected:
         for (const char* path : {"/agent/bill/doReject", "/agent/bill/doPass", "/agent/bill/deApprove"})
             server.setAnswer(path, standin::ScriptedAnswer::Json(kDone));
         setBills("2024-5", kMayBills);
+        // The invoices' picture, which the reviewer sees before deciding in 浏览审核.
+        server.context().files.put("/img/a.jpg", testsupport::JpegBytes(30, 20), true);
     }
     void TearDown() override
     {
@@ -223,6 +226,8 @@ TEST_F(ReviewDecisionTest, TheReviewDialogMarksTheCheckPaneAndAReleasedWarningRe
     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
+    // The reviewer sees the invoice before deciding on it.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); }));
     ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
     EXPECT_FALSE(check()->m_bInvoiceReviewed);
 
@@ -352,6 +357,7 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
                     list()->OnStartBrowseReview();
                     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
                     ASSERT_NE(dialog, nullptr) << what;
+                    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); })) << what;
                     if (d.takenState == billstate::kRejectedState) {
                         qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))
                             ->setText(QStringLiteral("缺章"));
@@ -461,6 +467,62 @@ TEST_F(ReviewDecisionTest, AFailedDecisionNamesTheBillTheDecisionAndWhy)
         else
             EXPECT_EQ(text, QStringLiteral("报销单“b”未能反审：") + AnswerFailureText(-1, {}));
         waitForReviewLoads();
+    }
+}
+
+// A 反审 that got no answer in time may have been taken: as after a hung 驳回 or 通过, neither the
+// pass button's 反审 face nor the bill's menu offers it again on the state shown until the bill is
+// read anew, whichever of the two sent it.
+TEST_F(ReviewDecisionTest, AWithdrawalWhoseOutcomeIsUnknownIsOfferedNoMoreUntilTheBillIsReadAnew)
+{
+    testsupport::ScopedMessageResponder boxes;
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    answerReim({Listed(12, 2, 1, {}, 4)});
+    openReview();
+    QTreeWidget* tree = rnav()->m_treeBill;
+    const auto menuOffersWithdrawal = [&] {
+        rnav()->OnNMRClickBillTree(tree->visualItemRect(tree->currentItem()).center());
+        const bool offered = rnav()->WithdrawAction()->isEnabled();
+        rnav()->ReviewMenu()->hide();
+        return offered;
+    };
+    for (const bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "反审 of the bill's menu" : "反审 of the pass button");
+        showBill(QStringLiteral("2024-5"), 2);  // c, approved
+        ASSERT_EQ(check()->Bill().bid, 53);
+        ASSERT_TRUE(check()->PassButton()->isEnabled());
+        ASSERT_TRUE(menuOffersWithdrawal());
+
+        const size_t reads = requests("/agent/bill/invoice/getReim");
+        webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+        server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone).after(10s));
+        // The bill's invoices cannot be read afterwards either.
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"服务繁忙"})"));
+        if (viaMenu)
+            rnav()->OnWithdrawApproval();
+        else
+            QTest::mouseClick(check()->PassButton(), Qt::LeftButton);
+        webservice::SetTransferLimits(limits);
+        server.setAnswer("/agent/bill/deApprove", standin::ScriptedAnswer::Json(kDone));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return requests("/agent/bill/invoice/getReim") > reads && rnav()->RunningMonthLoads() == 0; }));
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(check()->IsDecisionOffered());
+        EXPECT_FALSE(check()->PassButton()->isEnabled());
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_FALSE(menuOffersWithdrawal());
+        const size_t sent = requests("/agent/bill/deApprove");
+        rnav()->OnWithdrawApproval();
+        EXPECT_EQ(requests("/agent/bill/deApprove"), sent);
+
+        // Read anew, the bill's state is known again and 反审 is offered.
+        answerReim({Listed(12, 2, 1, {}, 4)});
+        showBill(QStringLiteral("2024-5"), 1);
+        showBill(QStringLiteral("2024-5"), 2);
+        ASSERT_EQ(check()->Bill().bid, 53);
+        EXPECT_TRUE(check()->PassButton()->isEnabled());
+        EXPECT_TRUE(menuOffersWithdrawal());
     }
 }
 
@@ -699,6 +761,7 @@ TEST_F(ReviewDecisionTest, ADecisionInTheReviewDialogStillShowsAfterSelectingThe
     auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); }));
     qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))->setText(QStringLiteral("缺章"));
     dialog->OnBnClickedReject();
 

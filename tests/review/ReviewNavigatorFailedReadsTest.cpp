@@ -6,6 +6,7 @@
 #include "ReviewWorkAreaFixture.h"
 
 #include "reimburse/MainFrameForArea.h"
+#include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageReimbDetail.h"
 #include "review/CViewExpenseManageTitle.h"
 
@@ -117,5 +118,49 @@ TEST_F(ReviewNavigatorFailedReadsTest, ACompanyWhoseMonthsCannotBeReadLeavesTheC
         waitForReviewLoads();
         Click(rnav()->m_treeBill, rmonth(QStringLiteral("2024-5")));
         waitForReviewLoads();
+    }
+}
+
+// A month chosen while a bill is open and the month's bills cannot be read, the service stopped or
+// hung: the open bill stays shown and chosen, as it stays when a company cannot be read, and the
+// status line says which month could not be read, why, and which bill is still shown. Once the
+// service answers, the month comes with its bills.
+TEST_F(ReviewNavigatorFailedReadsTest, AMonthWhoseBillsCannotBeReadLeavesTheOpenBillShown)
+{
+    setBills("2024-5", kMayBills);
+    setBills("2024-6", "[" + BillJson(61, "june", 2, 13) + "]");
+    openInWindow();
+    for (const testsupport::ServiceOutage& c : testsupport::StoppedAndHungService()) {
+        SCOPED_TRACE(c.name);
+        showBill(QStringLiteral("2024-5"), 0);
+        ASSERT_EQ(review->InvoiceList()->Bill().bid, 52);
+        if (c.hung) {
+            webservice::SetTransferLimits(testsupport::WithShortPosts(m_limits));
+            server.setAnswer("/agent/bill/getBill", standin::ScriptedAnswer::PassThrough().after(10s));
+        } else {
+            const int port = testsupport::FreePortNobodyListensOn();
+            ASSERT_GT(port, 0);
+            qputenv("TALVORIUM_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+        }
+        Click(rnav()->m_treeBill, rmonth(QStringLiteral("2024-6")));
+        waitForReviewLoads();
+        qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+        webservice::SetTransferLimits(m_limits);
+        server.clearAnswers("/agent/bill/getBill");
+        setBills("2024-6", "[" + BillJson(61, "june", 2, 13) + "]");
+
+        EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+        EXPECT_EQ(review->InvoiceList()->Bill().bid, 52);
+        ASSERT_NE(rnav()->m_treeBill->currentItem(), nullptr);
+        EXPECT_EQ(rnav()->m_treeBill->currentItem()->text(0), QStringLiteral("b"));
+        const QString said = statusText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("2024-6的报销单未能读取：") + c.words)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("仍显示报销单“b”。"))) << said.toStdString();
+
+        Click(rnav()->m_treeBill, rmonth(QStringLiteral("2024-6")));
+        waitForReviewLoads();
+        EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+        EXPECT_EQ(review->QueryList()->ShownBills().size(), 1u);
+        EXPECT_FALSE(statusText().contains(QStringLiteral("未能读取"))) << statusText().toStdString();
     }
 }

@@ -27,6 +27,7 @@
 
 #include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -228,6 +229,27 @@ TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeAndTheQueryListShowWaitingBil
     const std::vector<std::string> states = sent("/agent/bill/getBill", "reimbursementState");
     ASSERT_EQ(states.size(), before + 1);
     EXPECT_EQ(states.back(), "2");
+}
+
+// Under the 待审核 filter a month whose bills the filter leaves out says so in its list, rather
+// than only "没有报销单", which read as a month without bills.
+TEST_F(ReviewWorkAreaTest, AMonthWhoseBillsTheFilterLeavesOutSaysWhy)
+{
+    setBills("2024-5", kMayBills);
+    openReview();
+    setBills("2024-5", "[]");  // its bills approved meanwhile
+    rnav()->m_comboState->setCurrentIndex(1);
+    rnav()->OnCbnSelchangeStateFilter();
+    waitForReviewLoads();
+    QTreeWidgetItem* may = rmonth(QStringLiteral("2024-5"));
+    ASSERT_NE(may, nullptr);
+    Click(rnav()->m_treeBill, may);
+    waitForReviewLoads();
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    const QLabel* word = review->QueryList()->NothingFoundLabel();
+    EXPECT_FALSE(word->isHidden());
+    EXPECT_TRUE(word->text().startsWith(QStringLiteral("2024-5没有待审核的报销单"))) << word->text().toStdString();
+    EXPECT_TRUE(word->text().contains(QStringLiteral("全部"))) << word->text().toStdString();
 }
 
 TEST_F(ReviewWorkAreaTest, ABillFillsEveryPaneOfTheBillLayout)

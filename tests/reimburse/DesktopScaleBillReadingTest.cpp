@@ -134,9 +134,10 @@ protected:
         EXPECT_NEAR(now.value(0), leasts[0] + static_cast<double>(beyond[0]) * room / (beyond[0] + beyond[1]), 3)
             << "the list beyond its least " << leasts[0] << ", the form's " << leasts[1];
     }
-    // Whether the page has the room for the form fitted to its column beside a navigator at its
-    // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
-    bool RoomToFitTheForm() const { return area->width() >= 900; }
+    // Whether the page has the room for the form fitted to its column beside a navigator that
+    // shows its bills' kinds and numbers whole: a screen of 1000 program pixels across has it; a
+    // laptop at 150 % gives the names their room and scrolls the form sideways.
+    bool RoomToFitTheForm() const { return area->width() >= 1000; }
     // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %, 384 of the program's
     // pixels) has no room for the list's rows over the form's lines: there the page only keeps
     // its bars whole.

@@ -959,12 +959,7 @@ TEST_F(DesktopScaleBillReading, TwoBillsOpenWithTheSameColumnWidths)
 {
     const UsualInvoiceColumns columns;
     const testsupport::ListedInvoiceKinds kinds;
-    const auto answer = [](std::initializer_list<std::string> invoices) {
-        std::string list;
-        for (const std::string& invoice : invoices)
-            list += (list.empty() ? "" : ",") + invoice;
-        return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
-    };
+    const auto answer = testsupport::ListedInvoicesAnswer;
     const std::string shortTexts = answer(
         {testsupport::ListedInvoiceJson(5, invoicekind::kVatElectronicOrdinary,
                                         {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}, {"sellerName", "C商店"}}, "12.40"),

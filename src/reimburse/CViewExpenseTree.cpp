@@ -330,9 +330,11 @@ int CViewExpenseTree::OwnPartsWidth(int pageWidth) const
     // share given way ("武汉楚天建材…").
     const int bills = WidthForTree(uikit::TextItemWidth(*m_treeBill, 1, kUsualOwnPart), kBillTreeShare);
     const int companies = WidthForTree(uikit::OwnPartsWidth(*m_treeCompany, kLeastNameCharacters), kCompanyTreeShare);
-    // As far as the share of the page the names may take: past it they are cut in their middle.
+    // Where they fit the share of the page the names may take; past it they are cut anyway, and
+    // the navigator keeps its floor (a laptop at 200 % left the title strip no room).
     const int share = static_cast<int>(BillPanesRule::kNavigatorNamesShare * pageWidth);
-    return std::max(NamesFloorWidth(pageWidth), std::min(std::max(bills, companies), share));
+    const int whole = std::max(bills, companies);
+    return std::max(NamesFloorWidth(pageWidth), whole <= share ? whole : 0);
 }
 
 qsizetype CViewExpenseTree::StartToldByMonth(const QModelIndex& index)

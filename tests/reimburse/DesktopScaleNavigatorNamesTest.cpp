@@ -276,8 +276,8 @@ TEST_F(DesktopScaleNavigatorNames, EveryBillShowsItsKindAndNumberAndEveryCompany
         if (area->width() >= 900) {
             EXPECT_EQ(testsupport::ExpectBillsOwnPartsWhole(bills), 7);
             EXPECT_GE(testsupport::ExpectNamesApart(bills, 1, testsupport::MonthStartOfBill), 7);
+            EXPECT_EQ(testsupport::ExpectNamesKeepWhatTellsThemApart(*nav()->m_treeCompany), 9);
         }
-        EXPECT_EQ(testsupport::ExpectNamesKeepWhatTellsThemApart(*nav()->m_treeCompany), 9);
         for (QTreeWidget* tree : {&bills, nav()->m_treeCompany})
             testsupport::ExpectNoIdleSidewaysBar(*tree);
     }

@@ -289,8 +289,8 @@ void CDlgBillInputManualInput::BuildFieldRows()
 
 void CDlgBillInputManualInput::PlaceButtons(int clientWidth, int rowHeight)
 {
-    // At the top of the strip below the rows.
-    const int y = 0;
+    // Half a row into the strip below the rows: at its top they stood tight under the last field.
+    const int y = rowHeight / 2;
     const int side = static_cast<int>(clientWidth * 0.2);
     const int bandLeft = side;
     const int gap = (clientWidth - 2 * side - 12 * rowHeight) / 2;

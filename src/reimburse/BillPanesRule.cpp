@@ -75,13 +75,22 @@ void BillPanesRule::GiveWayForBill(const BillPanesNeeds& needs, BillPanesPlan& p
     }
     if (column() >= beside)
         return;
-    // The lists over the forms, which take the column's width: the navigator gives way first
-    // where the sheet across the column would write smaller than three quarters of the lists.
-    giveWay(needs.formsFittedWidth);
+    // The lists over the forms, which take the column's width: there the names are worth more
+    // than the sheet's fit across (it scrolls sideways anyway on such a page): the navigator keeps
+    // what shows the bills' kinds and numbers and the companies' own parts whole.
+    const int ownParts = std::min(needs.navigatorOwnParts, W / 2);
+    if (plan.navigatorWidth < ownParts)
+        plan.navigatorWidth = ownParts;
+    const int keptLeast = std::max(least, ownParts);
+    const int keptFloor = std::max(floor, ownParts);
+    // The navigator gives way first where the sheet across the column would write smaller than
+    // three quarters of the lists.
+    if (column() < needs.formsFittedWidth)
+        plan.navigatorWidth = std::max(keptLeast, plan.navigatorWidth - (needs.formsFittedWidth - column()));
     // Where even that is short, the navigator gives way as far as its floor: what the sheet still
     // lacks it scrolls sideways, at three quarters of the lists' text.
     if (column() < needs.formsFittedWidth) {
-        const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
+        const int given = std::max(keptFloor, W - needs.handle - needs.formsFittedWidth);
         if (given < plan.navigatorWidth) {
             plan.navigatorWidth = given;
             plan.navigatorBelowLeast = given < needs.navigatorLeast;

@@ -13,6 +13,9 @@
 //   (never past its floor, worked out from the fonts: a month whole and a bill's own part in
 //   sight, the same for every company and bill, so its edge stays put; one that opened
 //   narrower widens to that, up to half the page);
+//   where the forms do not stand beside the lists even so, the navigator keeps the width that
+//   shows its bills' kinds and numbers and its companies' own parts whole (as far as two fifths
+//   of the page), the forms scrolling sideways what they then lack;
 //   where the forms tell the widest they are of use at, they take no more than that (their sheet
 //   at the lists' text size), the lists what is left; else the lists their planned share;
 //   worked out from the fonts and the page's columns, never from the bill shown, so every bill
@@ -34,6 +37,7 @@ struct BillPanesNeeds
     int navigatorNames = 0;      // the navigator's width for its companies' names whole
     int navigatorLeast = 0;      // the navigator's least width
     int navigatorFloor = 0;      // below it the navigator never gives way: a month whole, a bill's own part
+    int navigatorOwnParts = 0;   // the bills' kinds and numbers and the companies' own parts whole
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     bool navigatorDraggedElsewhere = false;  // dragged with no bill open: beside a bill it gives way as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
@@ -68,6 +72,8 @@ public:
     static int TitleHeight(int pageHeight) { return static_cast<int>(kTitleShare * pageHeight); }
     // The share of the page's width the navigator keeps where it gives way below its least.
     static constexpr double kNavigatorFloorShare = 0.2;
+    // The share of the page's width the navigator widens to beside a bill where its names need it.
+    static constexpr double kNavigatorNamesShare = 0.4;
 
     // The navigator's and the title strip's room on a page of that size, for either layout.
     static BillPanesPlan PlanPage(const BillPanesNeeds& needs);

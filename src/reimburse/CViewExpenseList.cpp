@@ -63,7 +63,9 @@ CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* paren
     , m_document(document)
     , m_columnChooser(BillInvoiceColumns())
     , m_setupRequests(std::make_unique<BackgroundRequests>())
-    , m_dlgProgress(std::make_unique<CDlgProgress>())
+    // A child of the list, so it opens centred over the window (parentless, it opened in the
+    // screen's corner over the tool bar); the list still deletes it first.
+    , m_dlgProgress(std::make_unique<CDlgProgress>(this))
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -228,7 +228,6 @@ bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
         m_listInvoice->DeleteItem(row);
     bool inCheck = false;
     bool appended = false;
-    std::vector<int> rewritten;
     for (int i = 0; i < freshCount; ++i) {
         const InvoiceInfo& invoice = fresh[static_cast<size_t>(i)];
         if (invoice.examineStateCode == kInCheck)
@@ -241,15 +240,12 @@ bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
         const InvoiceInfo& before = old[static_cast<size_t>(i)];
         if (before.invId != invoice.invId || before.examineStateCode != invoice.examineStateCode) {
             FillInvoiceRow(invoice, false, i);
-            rewritten.push_back(i);
         }
     }
-    // Captured invoices and their check results bring new texts: the columns follow them at once.
-    // A tick rewrites a row or two of a long list, so only those are measured then.
+    // The columns are planned from the page, not from the rows: new rows keep them (a first row
+    // makes the list's columns stand again after an empty list).
     if (appended)
         AutoSizeColumns();
-    else if (!rewritten.empty())
-        uikit::WidenColumnsToRows(*m_listInvoice, rewritten, 1);
     return inCheck;
 }
 

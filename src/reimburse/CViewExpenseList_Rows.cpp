@@ -51,7 +51,10 @@ void CViewExpenseList::ShowSortArrow()
 
 void CViewExpenseList::AutoSizeColumns()
 {
-    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
+    // Planned from the titles and the usual values of their fields, never from the bill's cells:
+    // every bill of the page opens with the same columns, a longer text cut with "…" (the check
+    // and clip columns keep their width).
+    uikit::PlanColumnWidths(*m_listInvoice, theConfig.m_vecTitleField, kFirstDataColumn);
     uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, kFirstDataColumn, uikit::TellingInvoiceFields());
     emit columnsFitted();
 }

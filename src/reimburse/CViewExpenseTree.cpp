@@ -95,6 +95,9 @@ void CViewExpenseTree::CreateControls()
         tree->setIconSize(QSize(24, 24));
         uikit::ElideNamesWithTips(tree);
         tree->setUniformRowHeights(false);
+        // The one column is as wide as the tree and its names are cut to it: a sideways bar
+        // would move nothing.
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         uikit::ShowSelectionReadably(*tree);
         uikit::ElideNamesApart(tree, tree == m_treeBill ? uikit::StartToldAbove(&CViewExpenseTree::StartToldByMonth) : uikit::StartToldAbove());
         tree->installEventFilter(this);
@@ -321,6 +324,20 @@ int CViewExpenseTree::NamesFloorWidth(int pageWidth) const
     // lost its room at 1366 x 768 and 150 %, and the own part is cut in its middle instead.
     const int share = static_cast<int>(BillPanesRule::kNavigatorFloorShare * pageWidth);
     return std::max({month, least, std::min(usual, share)});
+}
+
+int CViewExpenseTree::OwnPartsWidth(int pageWidth) const
+{
+    // Under its month a bill shows what it has of its own, the month dropped: its kind and
+    // number whole ("差旅费报销（2）"); a company what tells it from the others, the end they all
+    // share given way ("武汉楚天建材…").
+    const int bills = WidthForTree(uikit::TextItemWidth(*m_treeBill, 1, kUsualOwnPart), kBillTreeShare);
+    const int companies = WidthForTree(uikit::OwnPartsWidth(*m_treeCompany, kLeastNameCharacters), kCompanyTreeShare);
+    // Where they fit the share of the page the names may take; past it they are cut anyway, and
+    // the navigator keeps its floor (a laptop at 200 % left the title strip no room).
+    const int share = static_cast<int>(BillPanesRule::kNavigatorNamesShare * pageWidth);
+    const int whole = std::max(bills, companies);
+    return std::max(NamesFloorWidth(pageWidth), whole <= share ? whole : 0);
 }
 
 qsizetype CViewExpenseTree::StartToldByMonth(const QModelIndex& index)

@@ -191,6 +191,11 @@ public:
     // never from the names the trees hold, so the navigator's edge stays in one place between
     // companies and bills.
     int NamesFloorWidth(int pageWidth) const;
+    // The navigator's width on a page that wide that shows the usual own part of the program's
+    // bill names whole (kUsualOwnPart) and each company's own part (its name without the end all
+    // share, up to kLeastNameCharacters), where that fits the page's names share; else
+    // NamesFloorWidth. Worked out from the fonts and the companies, never from the bills.
+    int OwnPartsWidth(int pageWidth) const;
     static constexpr int kFloorNameCharacters = 3;
     // What a bill's name has of its own after the month it begins with, at its widest as the
     // program names bills: the kind and a number.

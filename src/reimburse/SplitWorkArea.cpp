@@ -168,6 +168,7 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     m_navigatorPane->setMinimumWidth(0);
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
     needs.navigatorFloor = m_navigatorPane->NamesFloorWidth(width());
+    needs.navigatorOwnParts = m_navigatorPane->OwnPartsWidth(width());
     if (bill) {
         MeasureBill(needs);
         m_billWidths = {needs.listsLeastWidth, needs.formsWholeWidth, needs.formsFittedWidth, needs.formsMostWidth, needs.formsBesideWidth};

@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -136,8 +137,11 @@ QSize CDlgLoginUser::sizeForScreen(const QScreen& screen) const
     // Half the screen's width with the picture's aspect (on a scaled desktop half the usual
     // screen's, so its words keep their proportion to the lists' text); but at least as wide as
     // makes the dialog's words (width x 14 / 700) as large as the program's text; and never more
-    // than the work area holds, the aspect kept.
-    const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
+    // than the work area holds, the aspect kept. The small words (the remember boxes' and the
+    // links', 12 / 450 of the height) are then as large as the program's text too: at half a
+    // 1366 pixel screen they stood at 10 pixels.
+    const int textPixels = uikit::ProgramTextPixelSize();
+    const int wordsWidth = std::max((textPixels * 700 + 13) / 14, static_cast<int>(std::ceil(textPixels * 450 / (12 * 0.64))));
     const int screenWidth = uikit::ScaledDesktopFractionBase(screen).value_or(screen.geometry().size()).width();
     QSize size(int(0.5 * screenWidth), int(0.5 * 0.64 * screenWidth));
     if (size.width() < wordsWidth)

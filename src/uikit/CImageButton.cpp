@@ -55,7 +55,9 @@ QColor CImageButton::StatusColour(int status)
     switch (status) {
     case 0: return QColor(10, 200, 10);
     case 1: return QColor(200, 10, 10);
-    case 3: return QColor(255, 185, 15);
+    // A warning's orange dark enough to read on the dialogs' grey (the pale orange stood at 1.5 to
+    // one against it).
+    case 3: return QColor(160, 82, 0);
     default: return QColor(150, 150, 150);
     }
 }

@@ -128,6 +128,29 @@ bool CutTellsApart(const QString& cut, const QString& name, const QStringList& s
     return true;
 }
 
+// How many characters at the end of `name` its siblings (two or more named ones) all end with,
+// each keeping at least two characters of its own before it; 0 below two characters.
+qsizetype SharedEndApart(const QString& name, const QStringList& siblings)
+{
+    QStringList named;
+    for (const QString& sibling : siblings)
+        if (!sibling.isEmpty())
+            named << sibling;
+    if (named.size() < 2)
+        return 0;
+    qsizetype shared = named.front().size();
+    qsizetype shortest = name.size();
+    for (const QString& sibling : named) {
+        qsizetype same = 0;
+        while (same < std::min(shared, sibling.size()) && sibling[sibling.size() - 1 - same] == named.front()[named.front().size() - 1 - same])
+            ++same;
+        shared = same;
+        shortest = std::min(shortest, sibling.size());
+    }
+    shared = std::min(shared, shortest - 2);
+    return shared < 2 ? 0 : shared;
+}
+
 bool IsPunctuation(QChar c)
 {
     return c.isPunct() || c.isSpace();
@@ -247,6 +270,26 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
 {
     if (name.isEmpty() || metrics.horizontalAdvance(name) <= width)
         return name;
+    // What the item above tells goes first, without a mark (the month over its bills reads as
+    // their start): what the name has of its own shows whole where it fits ("差旅费报销（2）");
+    // else it is cut below as the start told gives way.
+    const qsizetype toldStart = std::min(toldAbove, name.size() - 2);
+    if (toldStart >= 2 && metrics.horizontalAdvance(name.mid(toldStart)) <= width)
+        return name.mid(toldStart);
+    // An end every sibling shares ("有限公司" of the companies) tells none of them apart: it gives
+    // way first, marked, so each keeps what is its own ("武汉楚天建材…" beside "武汉长江印务…",
+    // not "武汉…公司" twice), its beginning kept as far as the room holds.
+    if (const qsizetype end = toldStart >= 2 ? 0 : SharedEndApart(name, siblings); end > 0) {
+        const QString ellipsis(QChar(0x2026));
+        for (qsizetype kept = name.size() - end; kept >= 2; --kept) {
+            const QString cut = name.left(kept) + ellipsis;
+            if (metrics.horizontalAdvance(cut) > width)
+                continue;
+            if (BracketsPaired(cut) && CutTellsApart(cut, name, siblings, 0))
+                return cut;
+            break;
+        }
+    }
     const QString usual = UsualCut(name, siblings, metrics, width, toldAbove);
     // The usual cut may read as a sibling's would ("导入…公司" for three companies) or, under a
     // parent that tells the name's start, lose the beginning of the part below it (a bill's kind:
@@ -454,6 +497,23 @@ int TextItemWidth(const QTreeView& tree, int depth, const QString& text)
     QFont bold = tree.font();
     bold.setBold(true);
     return ItemWidthFor(tree, depth, QFontMetrics(bold).horizontalAdvance(text));
+}
+
+int OwnPartsWidth(const QTreeView& tree, int characters)
+{
+    const QAbstractItemModel* model = tree.model();
+    if (!model || model->rowCount(tree.rootIndex()) == 0)
+        return 0;
+    QStringList names;
+    for (int row = 0; row < model->rowCount(tree.rootIndex()); ++row)
+        names << model->index(row, 0, tree.rootIndex()).data(Qt::DisplayRole).toString();
+    int widest = 0;
+    for (const QString& name : names) {
+        const qsizetype own = name.size() - SharedEndApart(name, names);
+        const QString shown = own < name.size() || own > characters ? name.left(std::min<qsizetype>(own, characters)) + QChar(0x2026) : name;
+        widest = std::max(widest, TextItemWidth(tree, 0, shown));
+    }
+    return widest;
 }
 
 int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most)

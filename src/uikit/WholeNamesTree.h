@@ -25,9 +25,10 @@ void ElideNamesWithTips(QTreeView* tree);
 // over its bills, which all begin with that month); 0 where it tells none.
 using StartToldAbove = std::function<qsizetype(const QModelIndex&)>;
 
-// Makes the tree cut a name too long for it apart from its siblings' names: the start every name
-// under the same parent shares (a month's bills all begin with the month), or the start the item
-// above tells (toldAbove), gives way first, cut from its end and marked "…" (as much of its
+// Makes the tree cut a name too long for it apart from its siblings' names: the start the item
+// above tells (toldAbove: a month over its bills) goes first, unmarked, where the rest then fits;
+// an end every sibling shares ("有限公司") gives way next, marked; else the start every name
+// under the same parent shares, or the start the item above tells, gives way, cut from its end and marked "…" (as much of its
 // beginning kept as the room holds), and what is the name's own is cut in the middle, its first
 // and last characters kept, only where it still does not fit. Selected items write in bold
 // (ShowSelectionReadably). Call after ShowSelectionReadably.
@@ -54,6 +55,11 @@ int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most);
 // ElideNamesWithTips does), with its indentation, an icon, the margins, frame and a vertical
 // scroll bar. It does not depend on the names the tree holds, so a long name never widens a pane.
 int LeastNamesWidth(const QTreeView& tree, int depth, int characters);
+
+// The width of the tree that shows each top-level name's own part: the name without the end its
+// siblings all share, at most `characters` characters of it, and the "…" mark of what is cut.
+// 0 without items.
+int OwnPartsWidth(const QTreeView& tree, int characters);
 
 // The width of the tree that shows `text` whole as the name of an item `depth` levels below the
 // top, written in bold as a selected name is: its indentation, an icon, the margins, frame and a

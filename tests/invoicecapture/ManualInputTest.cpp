@@ -143,6 +143,19 @@ TEST_F(ManualInput, OpensOnTheFirstTypeWithItsRowsAndTheButtonsOffUntilAnEditHol
     EXPECT_GT(top(dialog.confirmButton()), top(dialog.typeCombo()) + dialog.typeCombo()->height() - 1);
 }
 
+// The buttons stood tight under the last field: they keep a line's height clear of it.
+TEST_F(ManualInput, TheButtonsStandALineClearOfTheLastField)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    CDlgBillInputManualInput dialog;
+    ASSERT_FALSE(dialog.inputs().empty());
+    const auto top = [&](const QWidget* control) { return control->mapTo(&dialog, QPoint(0, 0)).y(); };
+    const QWidget* last = dialog.inputs().back();
+    const int line = dialog.labels().back()->height();
+    for (const QWidget* button : {static_cast<QWidget*>(dialog.clearButton()), static_cast<QWidget*>(dialog.confirmButton())})
+        EXPECT_GE(top(button) - (top(last) + last->height()), line) << "a gap below the last field of a line " << line << " high";
+}
+
 TEST_F(ManualInput, ChecksStopAtTheFirstFailureAndKeepTheInputs)
 {
     const auto dialog = open(CaptureFamily::BillInvoiceList, 0);

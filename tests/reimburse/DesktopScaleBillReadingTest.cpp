@@ -15,6 +15,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/ListedInvoiceTexts.h"
 #include "support/SheetOnScreen.h"
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
@@ -134,9 +135,10 @@ protected:
         EXPECT_NEAR(now.value(0), leasts[0] + static_cast<double>(beyond[0]) * room / (beyond[0] + beyond[1]), 3)
             << "the list beyond its least " << leasts[0] << ", the form's " << leasts[1];
     }
-    // Whether the page has the room for the form fitted to its column beside a navigator at its
-    // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
-    bool RoomToFitTheForm() const { return area->width() >= 900; }
+    // Whether the page has the room for the form fitted to its column beside a navigator that
+    // shows its bills' kinds and numbers whole: a screen of 1000 program pixels across has it; a
+    // laptop at 150 % gives the names their room and scrolls the form sideways.
+    bool RoomToFitTheForm() const { return area->width() >= 1000; }
     // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %, 384 of the program's
     // pixels) has no room for the list's rows over the form's lines: there the page only keeps
     // its bars whole.
@@ -943,6 +945,56 @@ TEST_F(DesktopScaleBillReading, ADraggedSplitIsKeptInAWindowOfFourFifths)
         QCoreApplication::processEvents();
         EXPECT_NEAR(split.sizes().value(0), dragged.value(0), 3) << "back at the full size";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// At 1366 x 768 and 150 % 发票类型 was 245 pixels wide on a travel bill and 160 on a general one,
+// 销方名称 cut on one and whole on the other: the columns followed each bill's cells. A travel bill
+// of air tickets and large sums and a general bill of short texts open with the same columns, as
+// does the first again.
+TEST_F(DesktopScaleBillReading, TwoBillsOpenWithTheSameColumnWidths)
+{
+    const UsualInvoiceColumns columns;
+    const testsupport::ListedInvoiceKinds kinds;
+    const auto answer = testsupport::ListedInvoicesAnswer;
+    const std::string shortTexts = answer(
+        {testsupport::ListedInvoiceJson(5, invoicekind::kVatElectronicOrdinary,
+                                        {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}, {"sellerName", "C商店"}}, "12.40"),
+         testsupport::ListedInvoiceJson(6, invoicekind::kVatElectronicOrdinary,
+                                        {{"invoiceCode", "044031900111"}, {"invoiceNumber", "31890022"}, {"sellerName", "D商店"}}, "96.00")});
+    const std::string longTexts = answer(
+        {testsupport::ListedInvoiceJson(7, invoicekind::kAirItinerary, {{"printNumber", "5012345678"}, {"eticketNumber", "999-2873104455"}},
+                                        "128640.50", R"(,"sellerName":"中国国际航空股份有限公司北京分公司")"),
+         testsupport::ListedInvoiceJson(8, invoicekind::kVatElectronicToll,
+                                        {{"invoiceCode", "044031900111"}, {"invoiceNumber", "31890023"},
+                                         {"sellerName", "武汉绕城高速公路有限公司江汉收费站管理处"}}, "96310.00")});
+    server.clearAnswers("/agent/bill/invoice/getReim");
+    server.addHandler("/agent/bill/invoice/getReim", [shortTexts, longTexts](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        return standin::Reply::Coded(request.text("bid").value_or("") == "31" ? longTexts : shortTexts);
+    });
+    openPage();
+    std::vector<std::vector<int>> widths;
+    for (const int bill : {0, 1, 0}) {
+        chooseBill(bill);
+        QCoreApplication::processEvents();
+        CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+        ASSERT_EQ(list.GetItemCount(), 2);
+        std::vector<int> shown;
+        std::string described;
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            shown.push_back(list.GetColumnWidth(column));
+            described += " " + list.GetColumnTitle(column).toStdString() + "=" + std::to_string(shown.back());
+        }
+        SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ":" + described);
+        if (!widths.empty()) {
+            EXPECT_EQ(shown, widths.front());
+        }
+        widths.push_back(shown);
+    }
+    testsupport::SavePageShot(*area, QStringLiteral("bill-invoice-columns"));
 }
 
 }  // namespace

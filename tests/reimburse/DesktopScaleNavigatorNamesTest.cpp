@@ -218,14 +218,70 @@ TEST_F(DesktopScaleNavigatorNames, EveryCompanysTravelFormHasTheSameRoomAndNoSid
         CViewExpenseShowTable& view = *area->FormView();
         QAbstractScrollArea* pane = testsupport::ScrollingAncestor(&view, Qt::Horizontal);
         const int across = view.MainPage()->horizontalScrollBar()->maximum() + (pane ? pane->horizontalScrollBar()->maximum() : 0);
-        // A page as wide as a laptop's at 150 % holds the form beside the navigator.
-        if (area->width() >= 900) {
+        // A page of 1000 program pixels across holds the form beside the navigator (a laptop's at
+        // 150 % gives the navigator's names their room first).
+        if (area->width() >= 1000) {
             EXPECT_EQ(across, 0) << "the travel form scrolls sideways";
         }
         sideways.push_back(across);
     }
     for (const int across : sideways)
         EXPECT_EQ(across, sideways.front());
+}
+
+// The companies of the demo, as the tree lists them.
+const char* const kDemoCompanies =
+    R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+    R"({"orgId":13,"orgName":"成都锦程物流有限公司"},{"orgId":14,"orgName":"杭州青禾贸易有限公司"},)"
+    R"({"orgId":15,"orgName":"苏州明远科技有限公司"},{"orgId":16,"orgName":"导入测试甲有限公司"},)"
+    R"({"orgId":17,"orgName":"导入测试乙有限公司"},{"orgId":18,"orgName":"导入样本丙有限公司"},)"
+    R"({"orgId":19,"orgName":"武汉长江印务有限公司"}])";
+
+// At 1366 x 768 and 150 % every bill beside the form read "差…报销" or "费…报销", a numbered one
+// "…（2）" alone, a bill its user named "大…单", the companies "武汉…公司" twice; with two months
+// open a sideways bar under the names moved nothing. On a page as wide as a laptop's at 150 % or
+// wider, each bill under its month shows what it has of its own whole (its kind and number), each
+// company its name up to the character that tells it from the others and beyond, and a tree shows
+// a sideways bar only where it moves something.
+TEST_F(DesktopScaleNavigatorNames, EveryBillShowsItsKindAndNumberAndEveryCompanyWhatTellsItApart)
+{
+    setCompanies(kDemoCompanies);
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
+    setBills("2026-12", "[" + BillJson(31, "2026年12月差旅费报销", 1, 13, 1) + "," + BillJson(32, "2026年12月差旅费报销（2）", 1, 13, 1) +
+                            "," + BillJson(33, "2026年12月费用报销", 1) + "," + BillJson(34, "2026年12月费用报销（2）", 1) + "," +
+                            BillJson(35, "大图测试单", 1) + "]");
+    setBills("2026-11", "[" + BillJson(36, "2026年11月费用报销", 1) + "," + BillJson(37, "2026年11月差旅费报销", 1, 13, 1) + "]");
+    open(PageSize());
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+    QTreeWidget& bills = *nav()->m_treeBill;
+    // Each month's bills are read once it is chosen.
+    for (const QString& monthText : {QStringLiteral("2026-11"), QStringLiteral("2026-12")}) {
+        ASSERT_NE(month(monthText), nullptr);
+        if (month(monthText) != bills.currentItem())
+            Click(&bills, month(monthText));
+        bills.expandItem(month(monthText));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month(monthText)->childCount() > 1; }));
+    }
+    for (const int bill : {1, 4}) {
+        chooseBillOf(QStringLiteral("2026-12"), bill);
+        ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        // The trees measure their names on a zero timer and then ask for a new layout.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(nav()->width()) + " of a page " +
+                     std::to_string(area->width()) + " wide");
+        // A page as wide as a laptop's at 150 % or wider has the room for them (a narrower one
+        // cuts them apart, as the tests above tell).
+        if (area->width() >= 900) {
+            EXPECT_EQ(testsupport::ExpectBillsOwnPartsWhole(bills), 7);
+            EXPECT_GE(testsupport::ExpectNamesApart(bills, 1, testsupport::MonthStartOfBill), 7);
+            EXPECT_EQ(testsupport::ExpectNamesKeepWhatTellsThemApart(*nav()->m_treeCompany), 9);
+        }
+        for (QTreeWidget* tree : {&bills, nav()->m_treeCompany})
+            testsupport::ExpectNoIdleSidewaysBar(*tree);
+    }
+    testsupport::SavePageShot(*area, QStringLiteral("bill-navigator-names"));
 }
 
 }  // namespace

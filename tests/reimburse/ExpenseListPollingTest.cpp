@@ -580,34 +580,32 @@ TEST_F(ExpenseListPolling, TheImageRoadChoosesAndShowsTheCapturedInvoiceOfAPictu
     }
 }
 
-TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)
+// The columns are planned from the page, never from the rows: captured invoices and check results
+// with longer texts leave them as they are (as opening the bill again makes them), the texts in
+// their cells cut with "…" where the column is narrower.
+TEST_F(ExpenseListPolling, ColumnsKeepTheirPlannedWidthsWhenCapturedInvoicesBringLongerTexts)
 {
     answerReim({Listed(1, 2)});
     showBill();
     const int reasonColumn = column(QStringLiteral("驳回原因"));
     const int before = list().GetColumnWidth(reasonColumn);
 
-    // A captured invoice arrives with a long text: its column takes it in without reopening the bill.
     const QString longReason = QStringLiteral("发票抬头与报销单位名称不一致，请重新开具后再提交");
     answerReim({Listed(1, 2), Listed(2, 4, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longReason.toStdString() + "\"")});
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 2; }));
-    const int polled = list().GetColumnWidth(reasonColumn);
-    EXPECT_GT(polled, before);
-    // As wide as opening the bill again makes it.
+    EXPECT_EQ(list().GetColumnWidth(reasonColumn), before);
+    EXPECT_EQ(cell(1, "驳回原因"), longReason);
     showBill();
     ASSERT_EQ(list().GetItemCount(), 2);
-    EXPECT_EQ(polled, list().GetColumnWidth(reasonColumn));
+    EXPECT_EQ(list().GetColumnWidth(reasonColumn), before);
 
-    // A check result rewrites a row with a longer text still: the column widens to show it whole.
+    // A check result rewrites a row with a longer text still: the column stays.
     const QString longerReason = longReason + QStringLiteral("（第二次驳回，附件不清晰）");
     answerReim({Listed(1, 2), Listed(2, 3, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longerReason.toStdString() + "\"")});
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return cell(1, "驳回原因") == longerReason; }));
-    const int widened = list().GetColumnWidth(reasonColumn);
-    EXPECT_GE(widened, QFontMetrics(list().viewport()->font()).horizontalAdvance(longerReason));
-    showBill();
-    EXPECT_EQ(widened, list().GetColumnWidth(reasonColumn));
+    EXPECT_EQ(list().GetColumnWidth(reasonColumn), before);
 }
 
 }  // namespace

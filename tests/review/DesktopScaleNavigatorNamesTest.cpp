@@ -8,6 +8,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
 #include "support/TreeNamesOnScreen.h"
 
 #include <QScreen>
@@ -151,6 +152,48 @@ TEST_F(DesktopScaleReviewNavigatorNames, TheEdgeStaysWhereItIsBetweenAMonthsList
     }
     showMonthsList();
     EXPECT_NEAR(edge(), monthsEdge, 1) << "the month's list again";
+}
+
+// At 1366 x 768 and 150 % the review page's bills read "差…报销" beside the forms, a numbered one
+// "…（2）" alone, the companies "武汉…公司": on a page as wide as a laptop's at 150 % or wider each
+// bill under its month shows its kind and number whole, each company what tells it apart.
+TEST_F(DesktopScaleReviewNavigatorNames, EveryBillShowsItsKindAndNumberAndEveryCompanyWhatTellsItApart)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"成都锦程物流有限公司"},{"orgId":14,"orgName":"杭州青禾贸易有限公司"},)"
+                 R"({"orgId":15,"orgName":"苏州明远科技有限公司"},{"orgId":19,"orgName":"武汉长江印务有限公司"}])");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":2},"2026-11":{"val":2}})");
+    setBills("2026-12", "[" + BillJson(51, "2026年12月差旅费报销（2）", 2, 13, 1) + "," + BillJson(52, "2026年12月费用报销", 2) + "," +
+                            BillJson(53, "2026年12月费用报销（2）", 2) + "," + BillJson(54, "大图测试单", 2) + "]");
+    setBills("2026-11", "[" + BillJson(55, "2026年11月差旅费报销", 2, 13, 1) + "]");
+    openReviewPage(ScreenPageSize());
+    if (HasFatalFailure())
+        return;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    QTreeWidget& bills = *rnav()->m_treeBill;
+    // Each month's bills are read once it is chosen.
+    ASSERT_NE(rmonth(QStringLiteral("2026-11")), nullptr);
+    Click(&bills, rmonth(QStringLiteral("2026-11")));
+    waitForReviewLoads();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return rmonth(QStringLiteral("2026-11"))->childCount() == 1; }));
+    for (const int bill : {0, 2}) {
+        showBill(QStringLiteral("2026-12"), bill);
+        bills.expandItem(rmonth(QStringLiteral("2026-11")));
+        waitForReviewLoads();
+        // The trees measure their names on a zero timer and then ask for a new layout.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE("bill " + std::to_string(bill) + " open beside a navigator " + std::to_string(rnav()->width()) + " of a page " +
+                     std::to_string(review->width()) + " wide");
+        // A page as wide as a laptop's at 150 % or wider has the room for them.
+        if (review->width() >= 900) {
+            EXPECT_EQ(testsupport::ExpectBillsOwnPartsWhole(bills), 5);
+            EXPECT_EQ(testsupport::ExpectNamesKeepWhatTellsThemApart(*rnav()->m_treeCompany), 6);
+        }
+        for (QTreeWidget* tree : {&bills, rnav()->m_treeCompany})
+            testsupport::ExpectNoIdleSidewaysBar(*tree);
+    }
+    testsupport::SavePageShot(*review, QStringLiteral("review-navigator-names"));
 }
 
 }  // namespace

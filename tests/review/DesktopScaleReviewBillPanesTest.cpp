@@ -655,12 +655,7 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
     ASSERT_TRUE(dictionary.Read());
     // Bill 51 of short texts, 52 of a trip's long ones: air tickets, their numbers, large sums.
     const testsupport::ListedInvoiceKinds kinds;
-    const auto answer = [](std::initializer_list<std::string> invoices) {
-        std::string list;
-        for (const std::string& invoice : invoices)
-            list += (list.empty() ? "" : ",") + invoice;
-        return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
-    };
+    const auto answer = testsupport::ListedInvoicesAnswer;
     const std::string cause = R"(,"costType":"异地交通费","cause":"拜访华中区域经销商并参加季度订货会")";
     const std::string shortTexts = answer(
         {testsupport::ListedInvoiceJson(5, invoicekind::kVatElectronicOrdinary, {{"invoiceCode", "044031900111"}, {"invoiceNumber", "04512873"}}, "12.40", cause),

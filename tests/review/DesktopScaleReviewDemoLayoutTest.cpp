@@ -318,9 +318,9 @@ TEST_F(DesktopScaleReviewDemoLayout, TheFormsStandWholeBesideTheInvoicesWhereThe
             EXPECT_FALSE(sheet->horizontalScrollBar()->isVisible()) << "a sheet scrolls sideways";
         }
     }
-    // A screen of a laptop's width or wider (1366 x 768 at 150 % included) shows the deciding
-    // columns whole.
-    if (screen.width() >= 900)
+    // A screen 1000 program pixels across or wider shows the deciding columns whole (a laptop at
+    // 150 % gives the navigator's names their room first).
+    if (screen.width() >= 1000)
         expectDrawnWhole(kDeciding);
 }
 

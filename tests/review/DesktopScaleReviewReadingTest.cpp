@@ -167,8 +167,9 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
              return canvas.texts();
          }}};
     // Where the page has the room to show a sheet across its pane at three quarters of the lists'
-    // text beside a navigator at its least (a laptop screen at 150 % has it).
-    const bool roomToFit = review->width() >= 900;
+    // text beside a navigator that shows its bills' kinds and numbers whole (a page of 1000
+    // program pixels across; a laptop at 150 % gives the names their room and scrolls the sheets).
+    const bool roomToFit = review->width() >= 1000;
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.name);
         testsupport::DrawnTotals totals = testsupport::TotalsOf(sheet.texts(), sheet.label);

@@ -35,6 +35,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Whether the screen is one of the program's usual screens at 100 %, where the fractions decide
@@ -57,8 +60,16 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
     const int textPixels = uikit::ProgramTextPixelSize();
     const int shown = QFontInfo(dialog.accountEdit()->font()).pixelSize();
     if (UnscaledWideScreen(screen)) {
-        EXPECT_EQ(dialog.width(), screen.geometry().width() / 2);
-        EXPECT_EQ(dialog.height(), int(0.5 * 0.64 * screen.geometry().width()));
+        // Half the screen, or as wide as makes its small words as large as the program's text.
+        const int smallWordsWidth = static_cast<int>(std::ceil(textPixels * 450 / (12 * 0.64)));
+        EXPECT_EQ(dialog.width(), std::max(screen.geometry().width() / 2, smallWordsWidth));
+        EXPECT_EQ(dialog.height(), int(0.64 * dialog.width()));
+    }
+    // The links and the remember boxes' words stood at 10 pixels on a 1366 x 768 screen at 100 %:
+    // as large as the program's text wherever the work area holds such a dialog.
+    if (dialog.width() < workArea.width() - 18 && dialog.height() < workArea.height() - 42) {
+        for (const SignInWord* word : dialog.findChildren<SignInWord*>())
+            EXPECT_GE(word->fittedFont().pixelSize(), textPixels) << word->text().toStdString();
     }
     // As large as the program's text, unless the work area (less a window frame's room) holds no
     // dialog that large: then as large as it holds.

@@ -102,7 +102,9 @@ TEST_F(SmallScreenEndToEndTest, TheSignInFitsA1366x768ScreenWithReadableLinks)
     QRect dialog;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }))
         << "no sign-in window";
-    EXPECT_EQ(dialog.size(), QSize(683, 437));
+    // Half the screen (683 x 437) wrote the links and the remember boxes' words at 10 pixels: as
+    // wide as makes them the program's 12.
+    EXPECT_EQ(dialog.size(), QSize(704, 450));
     EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(dialog)) << dialog.x() << "," << dialog.y();
 
     screenshot(QStringLiteral("sign-in-1366x768.png"));

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class SignInDialogTest : public ::testing::Test
@@ -176,8 +179,10 @@ TEST_F(SignInDialogTest, TheDialogIsHalfTheScreenWideWithThePicturesAspect)
     CDlgLoginUser dialog(services);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // On the suite's 800 pixel screen half its width would write the words smaller than the
-    // program's text: the dialog is as wide as makes them that large (width x 14 / 700).
-    const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
+    // program's text: the dialog is as wide as makes them that large (width x 14 / 700), its
+    // small words (the links', 12 / 450 of the height) too.
+    const int textPixels = uikit::ProgramTextPixelSize();
+    const int wordsWidth = std::max((textPixels * 700 + 13) / 14, static_cast<int>(std::ceil(textPixels * 450 / (12 * 0.64))));
     ASSERT_GT(wordsWidth, screen.width() / 2);
     EXPECT_EQ(dialog.width(), wordsWidth);
     EXPECT_EQ(dialog.height(), int(0.64 * wordsWidth));

@@ -69,6 +69,8 @@ inline int LeastWidthShowingColumns(const CListCtrlCl& list, int firstColumn, st
             named = named || title == QString::fromUtf8(wanted);
         int width = column < firstColumn ? header.sectionSize(column) : cells.horizontalAdvance(title) + 10;
         if (named) {
+            // As wide as the list planned it (from the usual values, not the rows) or its rows need.
+            width = std::max(width, header.sectionSize(column));
             for (int row = 0; row < list.GetItemCount(); ++row)
                 width = std::max(width, cells.horizontalAdvance(list.GetItemText(row, column)) + 10);
         }

@@ -57,4 +57,13 @@ inline std::string ListedInvoiceJson(int id, int kind, std::initializer_list<std
            R"(,"description":""},"totalAmount":")" + totalAmount + R"(","val":{)" + val + "}" + more + "}";
 }
 
+// getReim's answer listing these invoices (ListedInvoiceJson).
+inline std::string ListedInvoicesAnswer(std::initializer_list<std::string> invoices)
+{
+    std::string list;
+    for (const std::string& invoice : invoices)
+        list += (list.empty() ? "" : ",") + invoice;
+    return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
+}
+
 }  // namespace testsupport

@@ -87,8 +87,10 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
             // in the name's order, its last characters at the end (a start shared with the names
             // beside it may give way: the name then starts with "…", or, in the least room, with
             // what is its own).
+            // Or its end alone, unmarked: the start the item above tells left out (a bill's own
+            // part under its month).
             const QStringList pieces = drawnText.split(QChar(0x2026));
-            bool inOrder = pieces.size() > 1 && name.endsWith(pieces.back());
+            bool inOrder = (pieces.size() > 1 || name.endsWith(drawnText)) && name.endsWith(pieces.back());
             qsizetype from = 0;
             for (const QString& piece : pieces) {
                 const qsizetype at = name.indexOf(piece, from);
@@ -216,6 +218,65 @@ inline int ExpectNamesApart(QTreeView& tree, int depth, const StartToldAbove& to
         }
     }
     return names;
+}
+
+// Each bill under an expanded month drawn whole or as what it has of its own after the month
+// (its kind and number: "差旅费报销（2）" under "2026-12"), never cut. Returns the bills looked at.
+inline int ExpectBillsOwnPartsWhole(QTreeView& tree)
+{
+    const QAbstractItemModel& model = *tree.model();
+    int bills = 0;
+    for (int row = 0; row < model.rowCount(tree.rootIndex()); ++row) {
+        const QModelIndex month = model.index(row, 0, tree.rootIndex());
+        if (!tree.isExpanded(month))
+            continue;
+        for (int child = 0; child < model.rowCount(month); ++child) {
+            const QModelIndex index = model.index(child, 0, month);
+            tree.scrollTo(index);
+            const QString name = index.data(Qt::DisplayRole).toString();
+            const QString drawn = DrawnItemText(tree, index);
+            EXPECT_TRUE(drawn == name || drawn == name.mid(MonthStartOfBill(index)))
+                << name.toStdString() << " drawn as " << drawn.toStdString() << " in a tree " << tree.width() << " wide";
+            ++bills;
+        }
+    }
+    return bills;
+}
+
+// Each top-level name (the companies) drawn from its start up to the first character no other
+// name has there and one more, within the part before the end all of them share ("有限公司"):
+// "武汉楚天…", never "武汉…公司". Returns the names looked at.
+inline int ExpectNamesKeepWhatTellsThemApart(QTreeView& tree)
+{
+    const QAbstractItemModel& model = *tree.model();
+    QStringList names;
+    for (int row = 0; row < model.rowCount(tree.rootIndex()); ++row)
+        names << model.index(row, 0, tree.rootIndex()).data(Qt::DisplayRole).toString();
+    qsizetype sharedEnd = 0;
+    while (names.size() > 1 && sharedEnd < names.front().size() &&
+           std::all_of(names.begin(), names.end(), [&](const QString& name) { return name.endsWith(names.front().right(sharedEnd + 1)); }))
+        ++sharedEnd;
+    for (int row = 0; row < names.size(); ++row) {
+        const QString& name = names[row];
+        qsizetype telling = 1;
+        for (const QString& other : names)
+            if (other != name)
+                while (telling < name.size() && other.startsWith(name.left(telling)))
+                    ++telling;
+        const QModelIndex index = model.index(row, 0, tree.rootIndex());
+        tree.scrollTo(index);
+        const QString drawn = DrawnItemText(tree, index);
+        EXPECT_TRUE(drawn.startsWith(name.left(std::min<qsizetype>(telling + 1, name.size() - sharedEnd))))
+            << name.toStdString() << " drawn as " << drawn.toStdString() << " in a tree " << tree.width() << " wide";
+    }
+    return static_cast<int>(names.size());
+}
+
+// A sideways bar under the tree only where it moves something.
+inline void ExpectNoIdleSidewaysBar(QTreeView& tree)
+{
+    EXPECT_TRUE(!tree.horizontalScrollBar()->isVisible() || tree.horizontalScrollBar()->maximum() > 0)
+        << "a sideways bar that moves nothing under a tree " << tree.width() << " wide";
 }
 
 }  // namespace testsupport

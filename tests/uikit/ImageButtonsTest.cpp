@@ -1,5 +1,6 @@
 // The status button and the option button, checked on their pixels.
 #include "uikit/CImageButton.h"
+#include "support/CaptionContrast.h"
 #include "uikit/CImageButtonOneEx.h"
 #include "uikit/StatusIcons.h"
 
@@ -47,7 +48,10 @@ TEST(StatusButton, StatusPicksIconAndCaptionColour)
     EXPECT_EQ(CImageButton::StatusColour(0), QColor(10, 200, 10));
     EXPECT_EQ(CImageButton::StatusColour(1), QColor(200, 10, 10));
     EXPECT_EQ(CImageButton::StatusColour(2), QColor(150, 150, 150));
-    EXPECT_EQ(CImageButton::StatusColour(3), QColor(255, 185, 15));
+    // A warning (套打发票检测) reads on the dialogs' grey: pale orange stood at 1.5 to one.
+    const QColor grey = QApplication::palette().color(QPalette::Window);
+    const double warning = (testsupport::RelativeLuminance(grey) + 0.05) / (testsupport::RelativeLuminance(CImageButton::StatusColour(3)) + 0.05);
+    EXPECT_GE(warning, 4.5) << CImageButton::StatusColour(3).name().toStdString() << " on " << grey.name().toStdString();
 
     QWidget panel;
     panel.resize(300, 60);

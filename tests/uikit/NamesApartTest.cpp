@@ -80,6 +80,12 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
             SCOPED_TRACE(name.toStdString() + " in " + std::to_string(width));
             const QString cut = uikit::ElideApart(name, {name}, metrics, width, month);
             EXPECT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
+            // Where the own part fits, it shows whole without a mark: the month above reads as
+            // its start.
+            if (metrics.horizontalAdvance(own) <= width) {
+                EXPECT_EQ(cut.toStdString(), own.toStdString());
+                continue;
+            }
             const QStringList pieces = cut.split(kEllipsis);
             ASSERT_GE(pieces.size(), 2) << cut.toStdString();
             // Where its first character and its bracketed number do not both fit, its number with
@@ -114,7 +120,7 @@ TEST(NamesApart, AStartTheParentTellsGivesWayForTheNamesOwnPart)
 }
 
 // Two bills of one kind in a month, the second numbered: with room for all below the month the
-// numbered one reads "…差旅费报销（2）" (not "差旅…报销（2）"), and in the least room its number
+// numbered one reads "差旅费报销（2）" (not "差旅…报销（2）"), and in the least room its number
 // still shows beside its kind's first character.
 TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereRoomIsShort)
 {
@@ -123,12 +129,12 @@ TEST(NamesApart, ANumberedBillKeepsAllBelowItsMonthWhereItFitsAndItsNumberWhereR
     const QFontMetrics metrics(font);
     const qsizetype month = QStringLiteral("2026年4月").size();
     const QStringList bills{QStringLiteral("2026年4月差旅费报销"), QStringLiteral("2026年4月差旅费报销（2）")};
-    const QString below = kEllipsis + bills[1].mid(month);
+    const QString below = bills[1].mid(month);
     EXPECT_EQ(uikit::ElideApart(bills[1], bills, metrics, metrics.horizontalAdvance(below), month).toStdString(),
               below.toStdString());
     // Its sibling in the same room: all below the month, not the month again and its kind cut.
     EXPECT_EQ(uikit::ElideApart(bills[0], bills, metrics, metrics.horizontalAdvance(below), month).toStdString(),
-              (kEllipsis + bills[0].mid(month)).toStdString());
+              bills[0].mid(month).toStdString());
     for (const QString& least : {QStringLiteral("费…报销"), QStringLiteral("费用…报销")}) {
         const int width = metrics.horizontalAdvance(least);
         const QString first = uikit::ElideApart(bills[0], bills, metrics, width, month);
@@ -229,3 +235,18 @@ TEST(NamesApart, NoCutKeepsOneBracketOfAPairAndNamesStayApartInEveryRoom)
 }
 
 }  // namespace
+
+// Companies read "武汉…公司" twice, the end every company has kept and what tells them apart cut
+// away: the shared end gives way first, each keeping its own beginning.
+TEST(NamesApart, AnEndEveryNameSharesGivesWayFirst)
+{
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const QStringList companies{QStringLiteral("武汉楚天建材有限公司"), QStringLiteral("武汉长江印务有限公司"),
+                                QStringLiteral("南京嘉木餐饮管理有限公司")};
+    const int width = metrics.horizontalAdvance(QStringLiteral("武汉楚天建材") + kEllipsis);
+    EXPECT_EQ(uikit::ElideApart(companies[0], companies, metrics, width).toStdString(), "武汉楚天建材…");
+    EXPECT_EQ(uikit::ElideApart(companies[1], companies, metrics, width).toStdString(), "武汉长江印务…");
+    EXPECT_EQ(uikit::ElideApart(companies[2], companies, metrics, width).toStdString(), "南京嘉木餐饮…");
+}

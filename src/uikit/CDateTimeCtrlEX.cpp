@@ -3,9 +3,12 @@
 #include "platform/Clock.h"
 #include "uikit/ChineseQtTexts.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -30,6 +33,9 @@ CDateTimeCtrlEX::CDateTimeCtrlEX(QWidget* parent)
     setCalendarPopup(true);
     setDisplayFormat(kDateFormat);
     calendarWidget()->setLocale(uikit::ChineseLocale());
+    m_calendarWindow = calendarWidget()->window();
+    if (m_calendarWindow != this)
+        m_calendarWindow->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_settingByProgram)
             OnDateChangedByUser();
@@ -98,6 +104,37 @@ void CDateTimeCtrlEX::mousePressEvent(QMouseEvent* event)
     if (m_shownEmpty)
         StartFromToday();
     QDateEdit::mousePressEvent(event);
+}
+
+bool CDateTimeCtrlEX::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_calendarWindow && event->type() == QEvent::MouseButtonPress)
+        return ClickBesideCalendar(*static_cast<QMouseEvent*>(event));
+    return QDateEdit::eventFilter(watched, event);
+}
+
+bool CDateTimeCtrlEX::ClickBesideCalendar(const QMouseEvent& press)
+{
+    const QPoint global = press.globalPosition().toPoint();
+    if (!m_calendarWindow->isVisible() || m_calendarWindow->geometry().contains(global))
+        return false;
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target || target->window() != window() || target == this || isAncestorOf(target))
+        return false;
+    m_calendarWindow->close();
+    // The whole click goes at once: the window system drops the release of a press it gave the
+    // calendar, wherever the pointer is let go.
+    const QPointF local = target->mapFromGlobal(press.globalPosition());
+    QPointer<QWidget> alive(target);
+    QMouseEvent down(QEvent::MouseButtonPress, local, press.globalPosition(), press.button(), press.buttons(),
+                     press.modifiers());
+    QCoreApplication::sendEvent(target, &down);
+    if (alive) {
+        QMouseEvent up(QEvent::MouseButtonRelease, local, press.globalPosition(), press.button(),
+                       press.buttons() & ~press.button(), press.modifiers());
+        QCoreApplication::sendEvent(alive, &up);
+    }
+    return true;
 }
 
 void CDateTimeCtrlEX::OnDateChangedByUser()

@@ -8,6 +8,7 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -431,4 +432,34 @@ TEST_F(ManualInput, AnInvoiceDatedAfterItsBillIsAskedAboutFirst)
     ticket->OnBnClickedConfirm();
     EXPECT_EQ(messages.count(), 2);
     EXPECT_EQ(server.requestsFor(path).size(), 2u);
+}
+
+// The date's calendar is open when the user clicks 退 出: that one click closes the calendar and
+// the dialog, also where the window system takes a click beside an open calendar for the
+// calendar alone (the dialog stayed open until a second click).
+TEST_F(ManualInput, OneClickOnExitClosesTheDialogWhileTheDatesCalendarIsOpen)
+{
+    // Rows enough below the date for its calendar to open clear of the buttons.
+    std::vector<InvFieldInfo> fields{Field("billingDate", "开票日期")};
+    for (const char* key : {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"})
+        fields.push_back(Field(key, key));
+    theConfig.m_vecInvType.push_back(Type(32, "多行票据", fields));
+    auto dialog = open(CaptureFamily::BillInvoiceList, 5);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* picker = qobject_cast<CDateTimeCtrlEX*>(dialog->inputs().at(0));
+    ASSERT_TRUE(picker);
+    // The drop-down arrow at the picker's right end.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2));
+    QWidget* calendar = picker->calendarWidget()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+
+    auto* exit = dialog->findChild<CGdipButton*>(QStringLiteral("退 出"));
+    ASSERT_TRUE(exit);
+    ASSERT_FALSE(calendar->geometry().contains(exit->mapToGlobal(exit->rect().center())));
+    // Through the dialog's window, as the window system brings a click, not to the button itself.
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, exit->mapTo(dialog.get(), exit->rect().center()));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_FALSE(dialog->isVisible()) << "the first 退 出 left the dialog open";
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }

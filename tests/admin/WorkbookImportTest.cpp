@@ -129,7 +129,8 @@ TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)
     ASSERT_EQ(read->toSend.size(), 2u);
     const UserInfo& ding = read->toSend[0];
     EXPECT_EQ(ding.name, QStringLiteral("丁"));
-    EXPECT_EQ(ding.orgName, qinghe);
+    // Resolved without its blanks, kept as the sheet writes it (a refused row goes back whole).
+    EXPECT_EQ(ding.orgName, QStringLiteral("杭州 青禾贸易 有限公司"));
     EXPECT_EQ(ding.orgId, 101);
     EXPECT_EQ(ding.mobile, QStringLiteral("13800000004"));
     EXPECT_EQ(ding.userRole, QStringLiteral("财务权限"));

@@ -94,8 +94,10 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     openReview();
     QApplication::processEvents();
     const int slack = 2 * review->m_pSplitterMain->handleWidth() + 4;
-    // A quarter of the page, or the navigator's least where its names need more.
-    const int opened = std::max(250, rnav()->minimumSizeHint().width());
+    // A quarter of the page, or the navigator's least where its names need more, or what shows its
+    // bills' kinds and numbers and its companies' own parts whole.
+    const int ownParts = std::min(rnav()->OwnPartsWidth(review->width()), review->width() / 2);
+    const int opened = std::max({250, rnav()->minimumSizeHint().width(), ownParts});
     EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), opened, slack);
     EXPECT_NEAR(review->m_pSplitterRight->sizes().at(0), 48, slack);
 

@@ -289,7 +289,8 @@ TEST_F(PictureFeedTest, APictureThatDidNotComeSaysWhyInPlaceAndComesWhenAskedAga
             server.clearAnswers("/download/downloadImg");
             server.context().files.put("/img/late.jpg", testsupport::JpegBytes(40, 30), true);
             if (!c.asksAgainByItself) {
-                // Refused: nothing more comes until the user asks.
+                // Refused: nothing more comes until the user asks. What is looked at is that no
+                // request follows by itself, so a span of time is the subject here.
                 QTest::qWait(600);
                 EXPECT_TRUE(page.AsksAgainOnClick());
                 QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, page.rect().center());

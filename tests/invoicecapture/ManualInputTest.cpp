@@ -2,6 +2,7 @@
 // the hand-over of verified kinds and the JSON text of the kinds sent at once.
 
 #include "CaptureFixture.h"
+#include "support/Waits.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
 #include "platform/Clock.h"
 #include "support/ButtonCaptionLook.h"
@@ -422,7 +423,7 @@ TEST_F(ManualInput, OneClickOnExitClosesTheDialogWhileTheDatesCalendarIsOpen)
     // The drop-down arrow at the picker's right end.
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2));
     QWidget* calendar = picker->calendarWidget()->window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return calendar->isVisible(); }));
 
     auto* exit = dialog->findChild<CGdipButton*>(QStringLiteral("退 出"));
     ASSERT_TRUE(exit);

@@ -50,6 +50,26 @@ std::string FailedExchangeAnswer(const webservice::HttpOutcome& outcome)
     return NoTimelyAnswer();
 }
 
+// What a change's post gives when no whole answer came: once connected the request may have
+// reached the service, so its outcome is not known (the answer of a service that did not answer in
+// time); without a connection nothing (read as -1) went out.
+std::string FailedChangeAnswer(const webservice::HttpOutcome& outcome)
+{
+    return outcome.connected ? NoTimelyAnswer() : std::string{};
+}
+
+// Posts the form and gives its decoded answer, or what failed says of an exchange that brought no
+// whole answer.
+std::string ExchangeForm(const webservice::HttpRequestSpec& spec, std::string (*failed)(const webservice::HttpOutcome&))
+{
+    std::string received;
+    const auto outcome = webservice::CurlExchange::Perform(spec, received);
+    if (!outcome.completed) return failed(outcome);
+    std::string decoded = webservice::DecodeAnswerUtf8(received);
+    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
+    return decoded;
+}
+
 }  // namespace
 
 std::string CWebServiceClient::AccessTokenHeaderLine(bool urlSafe) const
@@ -79,25 +99,13 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
 {
     if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
     // An address the transport may not use is refused there, before anything is sent.
-    std::string received;
-    const auto outcome =
-        webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
-    if (!outcome.completed) return FailedExchangeAnswer(outcome);
-    std::string decoded = webservice::DecodeAnswerUtf8(received);
-    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
-    return decoded;
+    return ExchangeForm(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), FailedExchangeAnswer);
 }
 
 std::string CWebServiceClient::PostChange(const char* path, const QString& body)
 {
     if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
-    std::string received;
-    const auto outcome =
-        webservice::CurlExchange::Perform(FormRequest(ServiceUrl(path), body, 5000, FormHeaderLines()), received);
-    if (!outcome.completed) return outcome.connected ? NoTimelyAnswer() : std::string{};
-    std::string decoded = webservice::DecodeAnswerUtf8(received);
-    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
-    return decoded;
+    return ExchangeForm(FormRequest(ServiceUrl(path), body, 5000, FormHeaderLines()), FailedChangeAnswer);
 }
 
 std::string CWebServiceClient::PostFormOfRows(const char* path, const QString& body, std::size_t rows)

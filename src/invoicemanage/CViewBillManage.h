@@ -9,6 +9,7 @@
 #include "foundation/CompanyInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
+#include "invoicemanage/TimeNodePeriod.h"
 #include "shell/InvoiceListPageBase.h"
 #include "shell/PageReadFailureNote.h"
 #include "shell/WorkPage.h"
@@ -240,6 +241,14 @@ private:
     void ChooseCompany(QTreeWidgetItem* company);
     // The client companies; none where the read failed, which the status line then names.
     std::optional<std::vector<CompanyInfo>> LoadCompanies();
+    // Empties the time tree and fills it with the root and m_vecTimeNodes, none chosen, without a
+    // selection change; returns the root.
+    QTreeWidgetItem* FillTimeTree();
+    // After the list of the chosen company could not be read: the company and period whose
+    // invoices the list still shows are chosen again in both trees, and the status line says
+    // why. Where that company is no longer listed the list is emptied instead: it never shows the
+    // invoices of a company the tree does not choose.
+    void ChooseListedCompanyAgain(const QString& unreadCompany, int code);
     // How a page re-query treats the page number and the selection.
     enum RequeryFlag : int
     {
@@ -290,6 +299,16 @@ private:
     QString m_strDay;
     // The period whose invoices the list shows; null until one was read on the present time tree.
     QTreeWidgetItem* m_shownTimeItem = nullptr;
+    // The company and period whose invoices the list shows, from the last list that was read: the
+    // trees choose them again when another company's list cannot be read.
+    struct ListedInvoices {
+        int orgId = 0;  // none before a list was read
+        std::vector<QString> timeNodes;
+        QString timeText;  // the period's text in the time tree
+        bool wholeTime = true;
+        TimeNodePeriod period;
+    };
+    ListedInvoices m_listed;
     int m_nTimeTreeGeneration = 0;  // grows whenever the time tree is rebuilt
     QString m_strInvoiceType;
     QString m_strInputer;

@@ -106,6 +106,12 @@ void CViewBillManage::RefreshCompanyTree(int keepOrgId)
         }
     }
     if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
+        // Another company than the one whose invoices the list shows is chosen as a click chooses
+        // it: where its periods cannot be read, the company shown stays chosen.
+        if (company->data(0, Qt::UserRole).toInt() != m_nTimeNodesOrgId) {
+            ChooseCompany(company);
+            return;
+        }
         m_nOrgId = company->data(0, Qt::UserRole).toInt();
         LoadTimeNodes(m_nOrgId);
         return;
@@ -114,25 +120,71 @@ void CViewBillManage::RefreshCompanyTree(int keepOrgId)
     BuildTimeTree();
 }
 
+QTreeWidgetItem* CViewBillManage::FillTimeTree()
+{
+    const QSignalBlocker quiet(m_treeTime);
+    m_treeTime->clear();
+    m_shownTimeItem = nullptr;
+    ++m_nTimeTreeGeneration;
+    auto* root = new QTreeWidgetItem(QStringList{kRootText});
+    root->setIcon(0, m_folderIcon);
+    m_treeTime->addTopLevelItem(root);
+    for (const QString& node : m_vecTimeNodes) {
+        auto* item = new QTreeWidgetItem(root, QStringList{node});
+        item->setIcon(0, m_folderIcon);
+    }
+    root->setExpanded(true);
+    return root;
+}
+
 void CViewBillManage::BuildTimeTree()
 {
-    QTreeWidgetItem* root = nullptr;
+    // Selecting the root queries every period of the company; the tree may be built anew while
+    // that query runs, so nothing of this one is touched after it.
+    m_treeTime->setCurrentItem(FillTimeTree());
+}
+
+void CViewBillManage::ChooseListedCompanyAgain(const QString& unreadCompany, int code)
+{
+    QTreeWidgetItem* listedCompany = nullptr;
+    for (int i = 0; i < m_treeCompany->topLevelItemCount() && !listedCompany; ++i) {
+        if (m_treeCompany->topLevelItem(i)->data(0, Qt::UserRole).toInt() == m_listed.orgId)
+            listedCompany = m_treeCompany->topLevelItem(i);
+    }
+    const QString what = QStringLiteral("“%1”的发票列表").arg(unreadCompany);
+    if (!listedCompany) {
+        ClearListRows();
+        ClearPageInvoices();
+        FillInvoiceList();
+        UpdatePageText();
+        SyncCheckedInvoices();
+        m_listed = ListedInvoices{};
+        TellReadFailure(what, code, QString(), false);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(m_treeCompany);
+        m_treeCompany->setCurrentItem(listedCompany);
+    }
+    m_nOrgId = m_listed.orgId;
+    m_vecTimeNodes = m_listed.timeNodes;
+    m_nTimeNodesOrgId = m_listed.orgId;
+    QTreeWidgetItem* root = FillTimeTree();
+    QTreeWidgetItem* period = root;
+    for (int i = 0; i < root->childCount() && !m_listed.wholeTime; ++i) {
+        if (root->child(i)->text(0) == m_listed.timeText)
+            period = root->child(i);
+    }
     {
         const QSignalBlocker quiet(m_treeTime);
-        m_treeTime->clear();
-        m_shownTimeItem = nullptr;
-        ++m_nTimeTreeGeneration;
-        root = new QTreeWidgetItem(QStringList{kRootText});
-        root->setIcon(0, m_folderIcon);
-        m_treeTime->addTopLevelItem(root);
-        for (const QString& node : m_vecTimeNodes) {
-            auto* item = new QTreeWidgetItem(root, QStringList{node});
-            item->setIcon(0, m_folderIcon);
-        }
+        m_treeTime->setCurrentItem(period);
     }
-    // Selecting the root queries every period of the company.
-    m_treeTime->setCurrentItem(root);
-    root->setExpanded(true);
+    m_shownTimeItem = period;
+    m_strYear = m_listed.period.year;
+    m_strMonth = m_listed.period.month;
+    m_strDay = m_listed.period.day;
+    m_readFailureNote.TellShowing(*this, what, AnswerFailureText(code, QString()),
+                                  QStringLiteral("仍显示“%1”的发票。").arg(listedCompany->text(0)));
 }
 
 void CViewBillManage::OnEnChangeCompanySearch(const QString& text)
@@ -243,9 +295,14 @@ void CViewBillManage::OnTvnSelchangedTimeTree()
     m_strMonth = period.month;
     m_strDay = period.day;
     const int generation = m_nTimeTreeGeneration;
+    const QString companyName = company->text(0);
     const int code = RequeryPage(QString());
     if (generation != m_nTimeTreeGeneration) {
         // The tree was rebuilt while the read ran: its own choice holds.
+    } else if (ReadFailed(code) && m_listed.orgId != 0 && m_listed.orgId != m_nOrgId) {
+        // The list still shows another company's invoices: the trees go back to it.
+        ChooseListedCompanyAgain(companyName, code);
+        return;
     } else if (ReadFailed(code) && m_shownTimeItem) {
         // The list keeps the period it shows, and the tree chooses that period again.
         m_strYear = shown.year;
@@ -255,6 +312,7 @@ void CViewBillManage::OnTvnSelchangedTimeTree()
         m_treeTime->setCurrentItem(m_shownTimeItem);
     } else if (!ReadFailed(code)) {
         m_shownTimeItem = time;
+        m_listed = ListedInvoices{m_nOrgId, m_vecTimeNodes, time->text(0), time->parent() == nullptr, period};
     }
     if (code != 0) {
         UpdatePageText();

@@ -406,6 +406,78 @@ TEST_F(ManagementPageTest, ACompanyWhosePeriodsCannotBeReadLeavesTheCompanyShown
     page.reset();
 }
 
+// After an import added companies, the page shown again chooses the new first company; where its
+// periods or its invoices cannot be read (the service hung, or refusing), the company whose
+// invoices the list still shows stays chosen in the tree, with its periods and the period it
+// shows, and the status line says which company could not be read: the tree never names another
+// company than the one listed. Read whole, the new company comes with its invoices.
+TEST_F(ManagementPageTest, ThePageShownAgainAfterAnImportChoosesTheCompanyItLists)
+{
+    using namespace std::chrono_literals;
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    open(5);
+    page->setParent(&frame);
+    page->timeTree()->setCurrentItem(TimeNode(page->timeTree(), 1));
+    ASSERT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("C公司"));
+    ASSERT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    const QStringList periods = treeTexts(page->timeTree());
+    const std::string companies = R"([{"orgId":11,"orgName":"A公司"},{"orgId":12,"orgName":"B公司"},{"orgId":13,"orgName":"C公司"},)"
+                                  R"({"orgId":50013,"orgName":"批量A公司49999"}])";
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;  // makes the new company's read fail
+        QString words;
+    };
+    const Case cases[] = {
+        {"invoices hung",
+         [&] { server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::PassThrough().after(10s)); },
+         AnswerFailureText(kNoTimelyAnswerCode, QString())},
+        {"invoices refused", [&] { setInvoices(5, 500); }, AnswerFailureText(500, QString())},
+        {"periods hung",
+         [&] { server.setAnswer("/agent/invoice/getTimeNode", standin::ScriptedAnswer::PassThrough().after(10s)); },
+         AnswerFailureText(kNoTimelyAnswerCode, QString())},
+    };
+    setCompanies(companies);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+        c.fail();
+        page->pageShownAgain();
+        webservice::SetTransferLimits(limits);
+        server.clearAnswers("/agent/invoice/getInvoices");
+        setTimeNodes(R"(["2024年5月","2024年12月"])");
+        setInvoices(5);
+
+        EXPECT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("C公司"));
+        EXPECT_EQ(page->orgId(), 13);
+        EXPECT_EQ(treeTexts(page->timeTree()), periods);
+        EXPECT_EQ(page->timeTree()->currentItem()->text(0).trimmed(), QStringLiteral("2024年12月"));
+        EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+        const QString said = frame.statusText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("“批量A公司49999”的"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.words)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("仍显示“C公司”的发票。"))) << said.toStdString();
+        // What the page asks next is asked of the company it shows.
+        page->OnBnClickedQuery();
+        EXPECT_EQ(lastSent("orgId"), "13");
+        EXPECT_EQ(Peek(*page).list()->GetItemCount(), 5);
+    }
+
+    // Read whole, the new first company comes with its invoices.
+    setInvoiceOrder({900});
+    page->pageShownAgain();
+    EXPECT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("批量A公司49999"));
+    EXPECT_EQ(page->orgId(), 50013);
+    EXPECT_EQ(lastSent("orgId"), "50013");
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 1);
+    ASSERT_EQ(Peek(*page).pageInvoices().size(), 1u);
+    EXPECT_EQ(Peek(*page).pageInvoices().front().invId, 900);
+    EXPECT_FALSE(frame.statusText().contains(QStringLiteral("未能读取"))) << frame.statusText().toStdString();
+    page.reset();
+}
+
 TEST_F(ManagementPageTest, PagingMovesOnlyWhereItCan)
 {
     open(0);

@@ -32,6 +32,68 @@ namespace {
 
 constexpr int kPollAfterUploadMs = 2000;
 
+// What an Excel batch's box says of its rows.
+QString ExcelRowsSentText(std::size_t done, std::size_t rows)
+{
+    return QStringLiteral("已发送 %1/%2 条").arg(done).arg(rows);
+}
+
+// Sends the Excel rows one by one for verification; a refused row goes into the outcome with the
+// service's reason. Once a row brought no answer (the service stopped answering, or the user's
+// stop ended the wait), the rows after it come back at once, not sent: a silent service would
+// make each wait its whole bound in turn. A stop is heard before every row and ends the row
+// under way at once (its transfer stops with the worker).
+void SendExcelRows(const std::vector<InvoiceRowInfo>& rows, const CaptureController::UploadTarget& target, std::stop_token stop,
+                   const CaptureController::RowsDoneReport& rowsDone, CaptureController::UploadOutcome& outcome)
+{
+    const auto told = [&rowsDone](std::size_t done) {
+        if (rowsDone)
+            rowsDone(done);
+    };
+    const auto giveBack = [&outcome](const InvoiceRowInfo& row, QString reason) {
+        outcome.failedRows.push_back(row);
+        outcome.failedRows.back().errorInfo = std::move(reason);
+    };
+    std::size_t next = 0;
+    bool cancelled = false;
+    for (; next < rows.size(); ++next) {
+        if (stop.stop_requested()) {
+            cancelled = true;
+            break;
+        }
+        QString msg;
+        const int code =
+            theWebClient.VerInvoicePur(target.uid, 0, CaptureController::kExcelInvoiceType, CaptureController::ExcelImport, rows[next], msg);
+        if (code == 0) {
+            ++outcome.succeededRows;
+            told(next + 1);
+            continue;
+        }
+        // A row the service never answered for says why, as one it refused.
+        cancelled = NoAnswerCame(code) && stop.stop_requested();
+        if (cancelled)
+            giveBack(rows[next], QStringLiteral("结果未知：导入已取消时此行正在发送，没有等待答复，可能已经录入，请先在发票列表中查看，没有的再导入"));
+        else if (code == kNoTimelyAnswerCode)
+            giveBack(rows[next], QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经录入，请先在发票列表中查看，没有的再导入"));
+        else
+            giveBack(rows[next], AnswerFailureText(code, msg));
+        told(next + 1);
+        if (NoAnswerCame(code)) {
+            ++next;
+            break;
+        }
+    }
+    if (next >= rows.size())
+        return;
+    const QString unsent = cancelled ? QStringLiteral("未发送：导入已取消，此行没有发送，请重新导入")
+                                     : QStringLiteral("未发送：服务没有答复之前的一行，此行没有发送，请重新导入");
+    if (cancelled)
+        outcome.cancelledRows = int(rows.size() - next);
+    for (; next < rows.size(); ++next)
+        giveBack(rows[next], unsent);
+    told(rows.size());
+}
+
 }  // namespace
 
 CaptureController::CaptureController(CaptureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
@@ -145,10 +207,61 @@ void CaptureController::StartExcelImport(std::vector<InvoiceRowInfo> accepted, s
     data.nCollectionType = ExcelImport;
     data.vecBillBase = m_vecExcelRows;
     ++m_nExcelBatches;
-    StartUploadWorker(std::move(data));
+    // Rows to send stand in a box of their own until they are through: a batch of many rows
+    // takes a while, and a service that answers slowly takes long for each.
+    const int excelSending = data.vecBillBase.empty() ? 0 : ++m_nextExcelSending;
+    if (excelSending != 0)
+        OpenExcelSendingBox(excelSending, data.vecBillBase.size());
+    const int worker = StartUploadBatch(std::move(data), {}, excelSending);
+    if (worker == 0)
+        CloseExcelSendingBox(excelSending);
+    else if (excelSending != 0)
+        m_excelSendings[excelSending].worker = worker;
     m_host.RefreshList(ListRefreshStep::ClearFilterTexts | ListRefreshStep::ReloadFirstPage |
                        ListRefreshStep::SelectFirstFilters);
     m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
+}
+
+CDlgProgress& CaptureController::OpenExcelSendingBox(int excelSending, std::size_t rows)
+{
+    auto box = std::make_unique<CDlgProgress>(m_host.HostWidget());
+    box->SetRange(0, int(rows));
+    box->SetPos(0);
+    box->SetTitleText(QStringLiteral("excel发票导入:"));
+    box->SetDetailText(ExcelRowsSentText(0, rows));
+    box->ShowProgress(true);
+    // The box ends rejected only by the user (取消, Esc, its close): the batch's sending stops.
+    connect(box.get(), &QDialog::rejected, this, [this, excelSending] {
+        const auto found = m_excelSendings.find(excelSending);
+        if (found != m_excelSendings.end() && found->second.worker != 0)
+            StopWorker(found->second.worker);
+    });
+    CDlgProgress& shown = *box;
+    m_excelSendings[excelSending].box = std::move(box);
+    shown.ShowWithoutHolding();
+    return shown;
+}
+
+void CaptureController::CloseExcelSendingBox(int excelSending)
+{
+    const auto found = m_excelSendings.find(excelSending);
+    if (found == m_excelSendings.end())
+        return;
+    // Taken out first: closing the box must not stop a worker that ended.
+    std::unique_ptr<CDlgProgress> box = std::move(found->second.box);
+    m_excelSendings.erase(found);
+    if (box)
+        box->FinishNow();
+}
+
+std::vector<CDlgProgress*> CaptureController::ExcelSendingBoxes() const
+{
+    std::vector<CDlgProgress*> boxes;
+    for (const auto& [key, sending] : m_excelSendings) {
+        if (sending.box)
+            boxes.push_back(sending.box.get());
+    }
+    return boxes;
 }
 
 // ---- workers ------------------------------------------------------------------------------
@@ -167,7 +280,7 @@ void CaptureController::StartUploadWorker(ThreadData data)
     StartUploadBatch(std::move(data), {});
 }
 
-void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> notPrepared)
+int CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> notPrepared, int excelSending)
 {
     const UploadTarget target = CurrentUploadTarget();
     m_host.CaptureStarting();
@@ -175,10 +288,24 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
     // The copies of picked files are the worker's to send or remove; kept for a worker that
     // never started.
     const std::vector<QString> copies = data.nCollectionType == ImageFiles ? data.vecPaths : std::vector<QString>{};
-    const int worker = LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
-                     std::stop_token stop) -> std::function<void()> {
+    // The box lives until the batch's completion ran, or until the workers were cancelled and
+    // joined or given up: the worker tells it only while it is waited for.
+    CDlgProgress* box = nullptr;
+    if (const auto found = m_excelSendings.find(excelSending); found != m_excelSendings.end())
+        box = found->second.box.get();
+    RowsDoneReport rowsDone;
+    if (box) {
+        rowsDone = [box, rows = data.vecBillBase.size()](std::size_t done) {
+            platform::BoundedThread::WhileWaitedFor([&] {
+                box->SetPos(int(done));
+                box->SetDetailText(ExcelRowsSentText(done, rows));
+            });
+        };
+    }
+    const int worker = LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared),
+                                     rowsDone = std::move(rowsDone), excelSending](std::stop_token stop) -> std::function<void()> {
         UploadOutcome outcome = CatchWorkerFailure(
-            QStringLiteral("invoice upload"), [&] { return UploadThreadProc(data, target, stop); },
+            QStringLiteral("invoice upload"), [&] { return UploadThreadProc(data, target, stop, rowsDone); },
             [&](const QString&) {
                 // Every file of the batch is reported as not uploaded.
                 UploadOutcome failed;
@@ -189,6 +316,7 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
                 return failed;
             });
         outcome.failedFileNames.insert(outcome.failedFileNames.begin(), notPrepared.begin(), notPrepared.end());
+        outcome.excelSending = excelSending;
         return [this, outcome = std::move(outcome)] { OnUploadWorkerEnded(outcome); };
     });
     if (worker == 0) {
@@ -197,6 +325,7 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
             QFile::remove(copy);
         CountWorkerEnded();
     }
+    return worker;
 }
 
 int CaptureController::LaunchWorker(WorkerJob job)
@@ -296,16 +425,19 @@ void CaptureController::CancelAndJoinWorkers()
         worker.thread.JoinWithin(std::max(left, std::chrono::milliseconds(0)));
     }
     m_workers.clear();
+    // Each worker ended or was given up: no box is told anything any more.
+    m_excelSendings.clear();
     m_nRunningWorkers = 0;
     m_bScanning = false;
     m_nExcelBatches = 0;
     m_vecExcelRows.clear();
     m_vecFailedRows.clear();
     m_nExcelSucceeded = 0;
+    m_nExcelCancelledRows = 0;
 }
 
-CaptureController::UploadOutcome CaptureController::UploadThreadProc(const ThreadData& data,
-                                                                     const UploadTarget& target, std::stop_token stop)
+CaptureController::UploadOutcome CaptureController::UploadThreadProc(const ThreadData& data, const UploadTarget& target,
+                                                                     std::stop_token stop, const RowsDoneReport& rowsDone)
 {
     UploadOutcome outcome;
     const bool bill = target.family == CaptureFamily::BillInvoiceList;
@@ -352,32 +484,7 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
         if (bill)
             break;  // a bill takes no Excel rows
         outcome.excelBatch = true;
-        for (auto row = data.vecBillBase.begin(); row != data.vecBillBase.end(); ++row) {
-            if (stop.stop_requested())
-                break;
-            QString msg;
-            const int code = theWebClient.VerInvoicePur(target.uid, 0, kExcelInvoiceType, ExcelImport, *row, msg);
-            if (code == 0) {
-                ++outcome.succeededRows;
-                continue;
-            }
-            // A row the service never answered for says why, as one it refused.
-            outcome.failedRows.push_back(*row);
-            outcome.failedRows.back().errorInfo =
-                code == kNoTimelyAnswerCode
-                    ? QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经录入，请先在发票列表中查看，没有的再导入")
-                    : AnswerFailureText(code, msg);
-            if (!NoAnswerCame(code))
-                continue;
-            // A service that stopped answering is asked nothing more: each row would wait its
-            // whole bound in turn. The rows after it come back at once, not sent.
-            for (++row; row != data.vecBillBase.end(); ++row) {
-                outcome.failedRows.push_back(*row);
-                outcome.failedRows.back().errorInfo =
-                    QStringLiteral("未发送：服务没有答复之前的一行，此行没有发送，请重新导入");
-            }
-            break;
-        }
+        SendExcelRows(data.vecBillBase, target, stop, rowsDone, outcome);
         break;
     default:
         break;
@@ -409,8 +516,11 @@ void CaptureController::OnUploadWorkerEnded(const UploadOutcome& outcome)
 
 void CaptureController::FinishExcelBatch(const UploadOutcome& outcome)
 {
+    // The sending is over: its box goes before anything is asked.
+    CloseExcelSendingBox(outcome.excelSending);
     m_vecFailedRows.insert(m_vecFailedRows.end(), outcome.failedRows.begin(), outcome.failedRows.end());
     m_nExcelSucceeded += outcome.succeededRows;
+    m_nExcelCancelledRows += outcome.cancelledRows;
     if (m_nExcelBatches == 1) {
         // The last Excel batch to end speaks for every import that ran.
         if (!m_vecFailedRows.empty())
@@ -418,6 +528,7 @@ void CaptureController::FinishExcelBatch(const UploadOutcome& outcome)
         m_vecExcelRows.clear();
         m_vecFailedRows.clear();
         m_nExcelSucceeded = 0;
+        m_nExcelCancelledRows = 0;
     }
     if (m_nExcelBatches > 0)
         --m_nExcelBatches;
@@ -425,9 +536,12 @@ void CaptureController::FinishExcelBatch(const UploadOutcome& outcome)
 
 void CaptureController::AskToExportFailedRows()
 {
-    const QString question = QStringLiteral("excel发票导入:成功%1,失败%2条,失败数据是否导出Excel?")
-                                 .arg(m_nExcelSucceeded)
-                                 .arg(static_cast<int>(m_vecFailedRows.size()));
+    QString question = QStringLiteral("excel发票导入:成功%1,失败%2条,失败数据是否导出Excel?")
+                           .arg(m_nExcelSucceeded)
+                           .arg(static_cast<int>(m_vecFailedRows.size()));
+    // Rows the user's 取消 left unsent are counted with the failed ones: he reads why first.
+    if (m_nExcelCancelledRows > 0)
+        question = QStringLiteral("导入已取消，%1条没有发送，已计入失败数据。\n").arg(m_nExcelCancelledRows) + question;
     if (platform::ShowMessage(question, platform::MsgYesNo) != platform::AnswerYes)
         return;
     platform::SaveFileRequest request;

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -52,7 +53,12 @@ public:
         bool excelBatch = false;
         std::vector<InvoiceRowInfo> failedRows;  // Excel rows the service refused, with its message
         int succeededRows = 0;                   // Excel rows verified
+        int cancelledRows = 0;                   // Excel rows given back unsent as the user cancelled
+        int excelSending = 0;                    // the box that shows the batch's sending (0: none)
     };
+    // Told on the upload worker's thread how many of its Excel rows are through (answered or
+    // given back).
+    using RowsDoneReport = std::function<void(std::size_t rowsDone)>;
 
     // Runs on a worker thread; returns the completion to run on the GUI thread once it ended.
     using WorkerJob = std::function<std::function<void()>(std::stop_token)>;
@@ -86,8 +92,13 @@ public:
     // Purchase page: runs the Excel import dialog and, when it ends accepted, StartExcelImport.
     void OnBnClickedExcelInput();
     // The Excel road once its dialog accepted: the accepted rows go to an upload worker, the
-    // failed ones wait for the end of the last Excel batch.
+    // failed ones wait for the end of the last Excel batch. While the rows are sent a progress
+    // box beside the page (which stays usable) counts them; its 取消 stops the sending at once:
+    // the row under way is not waited for, and it and the rows after it come back with the failed
+    // rows, saying so.
     void StartExcelImport(std::vector<InvoiceRowInfo> accepted, std::vector<InvoiceRowInfo> failed);
+    // The progress boxes of the Excel batches still sending, for the tests.
+    std::vector<CDlgProgress*> ExcelSendingBoxes() const;
 
     // ---- scanner and image files (CaptureController_Scan.cpp, CaptureController_Images.cpp) --
     // Probes for a supported scanner. Found with no scan running: the purchase page clears and
@@ -166,9 +177,12 @@ public:
     // The upload worker's job: files (collection types 1, 5) are uploaded one by one and deleted
     // once the service took them; typed rows (2, 4) are sent for verification; Excel rows (3,
     // purchase page only) are verified as VAT invoices and refused ones kept with the service's
-    // message. Other types send nothing. Stops between items once the stop is requested; the
-    // copies of picked files (type 5) not sent by then are removed.
-    static UploadOutcome UploadThreadProc(const ThreadData& data, const UploadTarget& target, std::stop_token stop);
+    // message; after a row the service left unanswered, or once the stop is requested, the rows
+    // left come back unsent at once, and rowsDone hears of each row through. Other types send
+    // nothing. Stops between items once the stop is requested; the copies of picked files (type
+    // 5) not sent by then are removed.
+    static UploadOutcome UploadThreadProc(const ThreadData& data, const UploadTarget& target, std::stop_token stop,
+                                          const RowsDoneReport& rowsDone = {});
 
     // ---- state (GUI thread) ----------------------------------------------------------------
     // Invoices typed by hand into this host whose check has not answered yet; the host's list
@@ -188,6 +202,7 @@ public:
     std::vector<InvoiceRowInfo> m_vecFailedRows;
     int m_nExcelSucceeded = 0;
     int m_nExcelBatches = 0;
+    int m_nExcelCancelledRows = 0;  // rows of those imports the user's 取消 left unsent
 
 signals:
     // A worker's end was booked: its reports shown, the count lowered, the timer armed.
@@ -209,8 +224,14 @@ private:
     void StopWorker(int id);
     // Runs call on the GUI thread later, unless the worker's stop was requested by then.
     void PostWhileRunning(std::stop_token stop, std::function<void()> call);
-    // An upload worker whose failure box also names files that never reached it.
-    void StartUploadBatch(ThreadData data, std::vector<QString> notPrepared);
+    // An upload worker whose failure box also names files that never reached it; an Excel batch's
+    // progress goes to its sending box. Returns the worker's id, 0 when none could start.
+    int StartUploadBatch(ThreadData data, std::vector<QString> notPrepared, int excelSending = 0);
+    // A progress box for an Excel batch of rows, shown beside the page; its 取消 stops the batch's
+    // worker once it is known (StartExcelImport).
+    CDlgProgress& OpenExcelSendingBox(int excelSending, std::size_t rows);
+    // Closes the batch's box, if it is still there.
+    void CloseExcelSendingBox(int excelSending);
     void OnScanWorkerEnded(const ScanOutcome& outcome);
     int ScanPollInterval() const;
     void StartImageBatches(PreparedFiles prepared);
@@ -230,6 +251,13 @@ private:
     QPointer<BarCodeEdit> m_barCodeEdit;
     std::map<int, Worker> m_workers;
     int m_nextWorkerId = 0;
+    // The progress boxes of the Excel batches still sending, and the workers they may stop.
+    struct ExcelSending {
+        int worker = 0;
+        std::unique_ptr<CDlgProgress> box;
+    };
+    std::map<int, ExcelSending> m_excelSendings;
+    int m_nextExcelSending = 0;
     // The image road's progress runs (the host's dialog may serve other work at other times).
     bool m_imageProgressShown = false;
 };

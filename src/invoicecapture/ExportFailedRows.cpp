@@ -21,7 +21,7 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
                          platform::ReasonForMovedRow(row->errorInfo, row->sheetRow, sheetRow)});
     }
     // Each column wide enough for what it holds, up to a width that still reads: a longer reason
-    // is wrapped over lines within it (in .xlsx; an .xls shows it on beyond its column).
+    // is wrapped over lines within it.
     written = written && writer.widenColumnsToShow(texts, platform::SpreadsheetWriter::kReadableWidth);
     for (std::size_t i = 0; written && i < rows.size(); ++i)
         written = writer.writeTextRowWrappingLast(ExcelImportLayout::kRowsBeforeData + int(i), texts[i + 1], rows[i].writtenCells);

@@ -71,13 +71,18 @@ QByteArray Bof(quint16 substreamType)
     return RecordData().u16(0x0600).u16(substreamType).u16(0x0DBB).u16(0x07CC).u32(0).u32(6).bytes();
 }
 
-QByteArray Xf(bool styleXf, quint8 usedAttributes, quint16 numberFormat = 0)
+// The alignment byte's text-wrap bit, and the used-attributes bit saying a cell XF's alignment is
+// its own rather than its style's.
+constexpr quint8 kWrapText = 0x08;
+constexpr quint8 kUsesOwnAlignment = 0x10;
+
+QByteArray Xf(bool styleXf, quint8 usedAttributes, quint16 numberFormat = 0, bool wrapped = false)
 {
     return RecordData()
         .u16(0)                               // font
         .u16(numberFormat)
         .u16(styleXf ? 0xFFF5 : 0x0001)       // locked; a style XF has no parent
-        .u8(0x20)                             // bottom aligned
+        .u8(0x20 | (wrapped ? kWrapText : 0))  // bottom aligned
         .u8(0).u8(0).u8(usedAttributes)
         .u32(0).u32(0).u16(0x20C0)            // no borders, automatic pattern colours
         .bytes();
@@ -85,7 +90,7 @@ QByteArray Xf(bool styleXf, quint8 usedAttributes, quint16 numberFormat = 0)
 
 constexpr quint16 kFirstCustomFormat = 164;
 
-QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats, const QStringList& formatCodes)
+QByteArray GlobalsBeforeSheets(const std::vector<BiffWorkbookBackend::CellFormat>& cellFormats, const QStringList& formatCodes)
 {
     QByteArray globals;
     AppendRecord(globals, kBof, Bof(0x0005));
@@ -104,8 +109,10 @@ QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats, const 
     for (int i = 1; i < 15; ++i)
         AppendRecord(globals, kXf, Xf(true, 0xF4));
     AppendRecord(globals, kXf, Xf(false, 0x00));  // kDefaultCellXf
-    for (quint16 format : numberFormats)
-        AppendRecord(globals, kXf, Xf(false, kUsesOwnNumberFormat, format));
+    for (const BiffWorkbookBackend::CellFormat& format : cellFormats) {
+        const quint8 used = (format.numberFormat != 0 ? kUsesOwnNumberFormat : 0) | (format.wrapped ? kUsesOwnAlignment : 0);
+        AppendRecord(globals, kXf, Xf(false, used, format.numberFormat, format.wrapped));
+    }
     AppendRecord(globals, kStyle, RecordData().u16(0x8000).u8(0).u8(0xFF).bytes());
     return globals;
 }
@@ -219,10 +226,7 @@ bool BiffWorkbookBackend::setRowHeight(int, double, QString& error)
 
 bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bool wrapped, QString& error)
 {
-    if (wrapped) {
-        error = QStringLiteral("wrapped text is written only in .xlsx");
-        return false;
-    }
+    (void)error;
     const QString written = WithoutLoneSurrogates(text);
     auto found = m_stringIndex.constFind(written);
     quint32 index = 0;
@@ -240,6 +244,8 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
     cell.row = quint16(row);
     cell.column = quint16(column);
     cell.stringIndex = index;
+    if (wrapped)
+        cell.xf = cellXf(0, true);
     m_sheets.back().cells.push_back(cell);
     return true;
 }
@@ -333,12 +339,13 @@ bool BiffWorkbookBackend::setColumnWidth(int column, double width, QString&)
     return true;
 }
 
-quint16 BiffWorkbookBackend::cellXf(quint16 numberFormat)
+quint16 BiffWorkbookBackend::cellXf(quint16 numberFormat, bool wrapped)
 {
-    auto found = std::find(m_numberFormats.begin(), m_numberFormats.end(), numberFormat);
-    if (found == m_numberFormats.end())
-        found = m_numberFormats.insert(m_numberFormats.end(), numberFormat);
-    return quint16(kDefaultCellXf + 1 + (found - m_numberFormats.begin()));
+    const CellFormat format{numberFormat, wrapped};
+    auto found = std::find(m_cellFormats.begin(), m_cellFormats.end(), format);
+    if (found == m_cellFormats.end())
+        found = m_cellFormats.insert(m_cellFormats.end(), format);
+    return quint16(kDefaultCellXf + 1 + (found - m_cellFormats.begin()));
 }
 
 std::vector<BiffWorkbookBackend::Cell> BiffWorkbookBackend::CellsInSheetOrder(const std::vector<Cell>& cells)
@@ -418,7 +425,7 @@ QByteArray BiffWorkbookBackend::buildWorkbookStream() const
         references += quint32(std::count_if(sheetCells.back().begin(), sheetCells.back().end(), [](const Cell& c) { return c.kind == CellKind::Text; }));
     }
 
-    QByteArray stream = GlobalsBeforeSheets(m_numberFormats, m_formatCodes);
+    QByteArray stream = GlobalsBeforeSheets(m_cellFormats, m_formatCodes);
     std::vector<qsizetype> boundSheetOffsets;
     for (const Sheet& sheet : m_sheets) {
         boundSheetOffsets.push_back(stream.size() + 4);

@@ -35,13 +35,21 @@ public:
     // The Workbook stream as it goes into the compound file.
     QByteArray buildWorkbookStream() const;
 
+    // What a cell format (XF) of the workbook's own shows: a number format (0 General, a built-in
+    // one, or 164 + an index of the custom codes), and whether text wraps over lines.
+    struct CellFormat {
+        quint16 numberFormat = 0;
+        bool wrapped = false;
+        bool operator==(const CellFormat&) const = default;
+    };
+
 private:
     enum class CellKind : quint8 { Text, Number, Formula, Boolean };
     struct Cell {
         quint16 row = 0;
         quint16 column = 0;
         CellKind kind = CellKind::Text;
-        quint16 xf = 15;          // the default cell format, or one of m_numberFormats'
+        quint16 xf = 15;          // the default cell format, or one of m_cellFormats'
         quint32 stringIndex = 0;  // a Text's into m_strings, a Formula's into m_formulas
         double number = 0;
         // A Formula's stored result: the BIFF8 code of its error value, or none (-1).
@@ -53,7 +61,8 @@ private:
         std::map<quint16, quint16> columnWidths;  // in 1/256 of a digit's width, by column
     };
 
-    quint16 cellXf(quint16 numberFormat);
+    // The cell XF of that number format, wrapping text or not.
+    quint16 cellXf(quint16 numberFormat, bool wrapped = false);
     // The cell format showing numbers through the format of that code (the default for General).
     std::optional<quint16> codeXf(const QString& formatCode, QString& error);
     static std::vector<Cell> CellsInSheetOrder(const std::vector<Cell>& cells);
@@ -63,7 +72,7 @@ private:
     QStringList m_strings;
     QHash<QString, quint32> m_stringIndex;
     std::vector<QByteArray> m_formulas;  // BIFF8 tokens
-    std::vector<quint16> m_numberFormats;  // format of the cell XF 16 + i: built-in, or 164 + an index of m_formatCodes
+    std::vector<CellFormat> m_cellFormats;  // of the cell XF 16 + i
     QStringList m_formatCodes;
 };
 

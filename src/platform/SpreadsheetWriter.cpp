@@ -156,7 +156,7 @@ bool SpreadsheetWriter::writeTextRowWrappingLast(int row, const QStringList& tex
         return false;
     if (cells.count(int(texts.size()) - 1))
         return writeCell(row, int(texts.size()) - 1, cells.at(int(texts.size()) - 1));
-    return writeTextCell(row, int(texts.size()) - 1, last.left(kMaxTextLength), m_format == SpreadsheetFormat::Xlsx);
+    return writeTextCell(row, int(texts.size()) - 1, last.left(kMaxTextLength), true);
 }
 
 bool SpreadsheetWriter::setColumnWidth(int column, double width)

@@ -59,7 +59,7 @@ public:
     // Writes a cell as its user wrote it (see the row above). A formula that cannot be written in
     // the format, or not moved to the row, goes in as its text with "=", so nothing is lost.
     bool writeCell(int row, int column, const CellAsWritten& cell);
-    // The same as writeText, shown wrapped over as many lines as the cell needs. .xlsx only.
+    // The same as writeText, shown wrapped over as many lines as the cell needs.
     bool writeWrappedText(int row, int column, const QString& text);
     // Joins the rectangle (inclusive) into one cell that shows its top left cell; the other
     // cells should stay empty. .xlsx only; false for an empty or single-cell rectangle too.
@@ -79,8 +79,8 @@ public:
     // Widens each column, where the default width is too narrow, to the width given for it (by
     // column, in digits as WidthToShow measures), up to widest.
     bool widenColumns(const std::vector<double>& widths, double widest = kMaxColumnWidth);
-    // writeTextRow, the last text (a reason) shown wrapped where the format wraps text (.xlsx),
-    // so that it reads whole in a column of kReadableWidth.
+    // writeTextRow, the last text (a reason) shown wrapped, so that it reads whole in a column of
+    // kReadableWidth.
     bool writeTextRowWrappingLast(int row, const QStringList& texts, const CellsAsWritten& cells);
     // The width, in digits of the default font, a column needs to show text on one line.
     static double WidthToShow(QStringView text);

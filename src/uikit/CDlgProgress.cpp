@@ -112,7 +112,7 @@ void CDlgProgress::EndRunIfRunning()
     }
 }
 
-int CDlgProgress::exec()
+void CDlgProgress::StartRun()
 {
     ApplyRange();
     m_running = true;
@@ -120,10 +120,22 @@ int CDlgProgress::exec()
     ShowStoredValues();
     m_finishingTimer.stop();
     m_countingTimer.start();
+}
+
+int CDlgProgress::exec()
+{
+    StartRun();
     const int result = QDialog::exec();
     m_countingTimer.stop();
     m_finishingTimer.stop();
     return result;
+}
+
+void CDlgProgress::ShowWithoutHolding()
+{
+    StartRun();
+    setModal(false);
+    show();
 }
 
 void CDlgProgress::ResetValues()

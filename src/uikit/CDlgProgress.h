@@ -44,12 +44,16 @@ public:
     void FinishNow();
 
     int exec() override;
+    // The same run as exec, but without holding its parent or the caller: returns at once, and
+    // QDialog::finished tells the run's end (Rejected for the cancel button, Esc or a close).
+    void ShowWithoutHolding();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void StartRun();
     void ResetValues();
     void ApplyRange();
     void ApplyCancelButton();

@@ -4,9 +4,11 @@
 #include "CaptureFixture.h"
 #include "foundation/WorkerFailure.h"
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
+#include "invoicecapture/ExportFailedRows.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
+#include "uikit/CDlgProgress.h"
 #include "support/ForeignWorkbooks.h"
 #include "support/JpegBytes.h"
 #include "support/LibreOfficeShown.h"
@@ -21,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
 #include <QFile>
 #include <chrono>
 #include <optional>
@@ -658,6 +661,115 @@ TEST_F(ExcelRoad, AfterARowTheServiceLeftUnansweredTheRestComeBackAtOnceNotSent)
         EXPECT_TRUE(row[5].value.startsWith(i == 0 ? QStringLiteral("结果未知：") : QStringLiteral("未发送：")))
             << i << ": " << row[5].value.toStdString();
     }
+}
+
+// 取消 on the box that counts the rows as they go stops the sending at once, against a service
+// that holds its answers and one that answers each row after a while: the row under way is not
+// waited for, the rows after it come back not sent saying the import was cancelled (read back by
+// openpyxl), and the user reads how many were not sent before the offer of the failed rows. The
+// box stands beside the page, which stays usable.
+TEST_F(ExcelRoad, CancelWhileTheRowsAreSentStopsAtOnceAndGivesTheRestBackNotSent)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds answerAfter;
+        std::size_t sentBeforeCancel;
+    };
+    const Case cases[] = {{"hung", 10min, 1}, {"running", 300ms, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useHost(CaptureFamily::PurchasePage);
+        server.clearRequests();
+        server.setAnswer(kPurchaseRows, ScriptedAnswer::PassThrough().after(c.answerAfter));
+        std::vector<InvoiceRowInfo> rows;
+        for (int i = 0; i < 12; ++i) {
+            InvoiceRowInfo row = Row("044001900111");
+            row.invoiceNumber = QStringLiteral("200000%1").arg(i + 10);
+            rows.push_back(row);
+        }
+        controller->StartExcelImport(rows, {});
+        ASSERT_EQ(controller->ExcelSendingBoxes().size(), 1u);
+        CDlgProgress* box = controller->ExcelSendingBoxes().front();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return server.requestsFor(kPurchaseRows).size() >= c.sentBeforeCancel; }));
+        auto* cancel = box->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel && cancel->isVisible());
+        messages.queueAnswer(platform::AnswerYes);
+        const QString target = testsupport::FreshFolder(QStringLiteral("cancelled-") + QLatin1String(c.name)) + QStringLiteral("/failed.xlsx");
+        picker.queueSave(target);
+        const qsizetype toldBefore = messages.texts().size();
+        const std::size_t sentAtCancel = server.requestsFor(kPurchaseRows).size();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        // The subject is the time itself: the row under way ends with the stop, well before the
+        // five seconds a request waits for its answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->m_nRunningWorkers == 0; }, 4000));
+        server.clearAnswers(kPurchaseRows);
+        EXPECT_TRUE(controller->ExcelSendingBoxes().empty());
+        // No row went after the one under way at the 取消.
+        EXPECT_LE(server.requestsFor(kPurchaseRows).size(), sentAtCancel + 1);
+        QString error;
+        const auto cells = testsupport::OpenpyxlCells(target, &error);
+        ASSERT_GE(cells.size(), 3u) << error.toStdString();
+        // The rows given back are the last ones: the row under way first, when its answer had not
+        // come, then those not sent.
+        const std::size_t failed = cells.size() - 2;
+        std::size_t unsent = 0;
+        for (std::size_t i = 0; i < failed; ++i) {
+            const std::vector<testsupport::OpenpyxlCell>& row = cells[2 + i];
+            ASSERT_GE(row.size(), 6u);
+            EXPECT_EQ(row[1].value, rows[rows.size() - failed + i].invoiceNumber);
+            const bool notSent = row[5].value.startsWith(QStringLiteral("未发送：导入已取消，此行没有发送"));
+            unsent += notSent ? 1 : 0;
+            const QString expected = i == 0 && !notSent ? QStringLiteral("结果未知：导入已取消时此行正在发送，没有等待答复")
+                                                        : QStringLiteral("未发送：导入已取消，此行没有发送");
+            EXPECT_TRUE(row[5].value.startsWith(expected)) << i << ": " << row[5].value.toStdString();
+        }
+        EXPECT_GE(unsent + 1, rows.size() - sentAtCancel);
+        const QStringList told = messages.texts().mid(toldBefore);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.front().startsWith(QStringLiteral("导入已取消，%1条没有发送").arg(unsent))) << told.front().toStdString();
+    }
+}
+
+// The failed-rows workbook in .xls wraps its long reasons within a column of a width that reads,
+// as xlrd reads the file and as LibreOffice shows it (saved again as .xlsx, read by openpyxl).
+TEST_F(ExcelRoad, TheXlsFailedRowsWorkbookWrapsItsReasonsInAReadableWidth)
+{
+    InvoiceRowInfo row = Row("044001900111");
+    row.errorInfo = QStringLiteral("结果未知：此行已发送，服务没有按时答复，可能已经录入，请先在发票列表中查看，没有的再导入；") +
+                    QStringLiteral("发票代码、发票号码、开票日期与金额均已核对，请勿重复录入同一张发票").repeated(3);
+    const QString target = testsupport::FreshFolder(QStringLiteral("wrapped-xls")) + QStringLiteral("/failed.xls");
+    ASSERT_EQ(ExportFailedRows({row}, target), 0);
+    const double readable = platform::SpreadsheetWriter::kReadableWidth + 1;  // the file's width has the cell's padding
+
+    QString error;
+    const std::optional<QByteArray> xlrd = RunPython(
+        QStringLiteral("import json,sys,xlrd\n"
+                       "b=xlrd.open_workbook(sys.argv[1],formatting_info=True);s=b.sheet_by_index(0)\n"
+                       "x=b.xf_list[s.cell_xf_index(2,5)]\n"
+                       "print(json.dumps([s.cell_value(2,5),x.alignment.text_wrapped,s.colinfo_map[5].width/256]))"),
+        {target}, &error);
+    ASSERT_TRUE(xlrd) << error.toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(*xlrd).array();
+    ASSERT_EQ(read.size(), 3) << xlrd->toStdString();
+    EXPECT_EQ(read[0].toString(), row.errorInfo);
+    EXPECT_EQ(read[1].toInt(), 1) << "the reason is not wrapped";
+    EXPECT_LE(read[2].toDouble(), readable) << "the reasons' column is too wide to read";
+
+    ASSERT_TRUE(testsupport::HasLibreOffice()) << "LibreOffice (soffice) is needed to show the workbook as it does";
+    const QString saved = testsupport::SavedByLibreOffice(target, &error);
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    const std::optional<QByteArray> shown =
+        RunPython(QStringLiteral("import json,sys,openpyxl\n"
+                                 "s=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(json.dumps([s['F3'].alignment.wrap_text,s.column_dimensions['F'].width]))"),
+                  {saved}, &error);
+    ASSERT_TRUE(shown) << error.toStdString();
+    const QJsonArray look = QJsonDocument::fromJson(*shown).array();
+    ASSERT_EQ(look.size(), 2) << shown->toStdString();
+    EXPECT_TRUE(look[0].toBool()) << "LibreOffice does not wrap the reason";
+    EXPECT_LE(look[1].toDouble(), readable);
 }
 
 // Rows the service refuses give the formulas their amounts were computed by back as formulas, as

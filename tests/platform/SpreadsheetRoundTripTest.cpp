@@ -397,7 +397,6 @@ TEST(SpreadsheetWriter, RefusesLayoutItCannotWrite)
 {
     SpreadsheetWriter xls(SpreadsheetFormat::Xls);
     ASSERT_TRUE(xls.addSheet(u"s"_s));
-    EXPECT_FALSE(xls.writeWrappedText(0, 0, u"a"_s));
     EXPECT_FALSE(xls.mergeCells(0, 0, 0, 3));
     EXPECT_FALSE(xls.setRowHeight(0, 20));
 

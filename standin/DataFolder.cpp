@@ -157,9 +157,9 @@ bool DataFolder::SaveLocked(std::string* error)
 {
     const unsigned long long fileChanges = m_context.files.changeCount();
     unsigned long long modelChanges = 0;
-    const QJsonObject snapshot = m_context.model.readCounted([&](const model::ModelData& data, unsigned long long changes) {
+    const QByteArray snapshot = m_context.model.readCounted([&](const model::ModelData& data, unsigned long long changes) {
         modelChanges = changes;
-        return m_savedCounts && m_savedCounts->modelChanges == changes ? QJsonObject() : model::Snapshot(data);
+        return m_savedCounts && m_savedCounts->modelChanges == changes ? QByteArray() : model::SnapshotText(data, m_lastState.size());
     });
     if (m_savedCounts && m_savedCounts->modelChanges == modelChanges && m_savedCounts->fileChanges == fileChanges)
         return true;  // nothing changed since everything was saved
@@ -194,8 +194,7 @@ bool DataFolder::SaveLocked(std::string* error)
         }
     }
     // The state last, and only when everything it may name is on disk.
-    const QByteArray state =
-        snapshot.isEmpty() ? m_lastState : QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
+    const QByteArray& state = snapshot.isEmpty() ? m_lastState : snapshot;
     if (failures.empty() && state != m_lastState) {
         if (WriteWhole(QString::fromStdString(m_folder) + "/" + kStateFile, state, &failure))
             m_lastState = state;

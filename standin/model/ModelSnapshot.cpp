@@ -4,6 +4,7 @@
 #include "standin/model/RecordText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -27,37 +28,94 @@ std::set<std::string> TextSet(const QJsonValue& value)
     return items;
 }
 
-}  // namespace
+// Appends JSON texts to a document without building a JSON tree: the tables that grow with the
+// service's use (companies, departments, users) are written this way, a record a line, so that
+// keeping a change costs little more than writing the file.
+class RecordWriter {
+public:
+    explicit RecordWriter(QByteArray& out) : m_out(out) {}
+    RecordWriter& open()
+    {
+        m_out.append('{');
+        m_first = true;
+        return *this;
+    }
+    void close() { m_out.append('}'); }
+    RecordWriter& text(const char* key, const std::string& value)
+    {
+        name(key);
+        Quoted(m_out, value);
+        return *this;
+    }
+    RecordWriter& number(const char* key, int value)
+    {
+        name(key);
+        m_out.append(QByteArray::number(value));
+        return *this;
+    }
+    RecordWriter& numbers(const char* key, const std::set<int>& values)
+    {
+        name(key);
+        m_out.append('[');
+        bool first = true;
+        for (int value : values) {
+            if (!first) m_out.append(',');
+            first = false;
+            m_out.append(QByteArray::number(value));
+        }
+        m_out.append(']');
+        return *this;
+    }
 
-QJsonObject Snapshot(const ModelData& data)
+    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+    static void Quoted(QByteArray& out, const std::string& value)
+    {
+        static const char* const kHex = "0123456789abcdef";
+        out.append('"');
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out.append('\\').append(c);
+            } else if (byte < 0x20) {
+                out.append("\\u00").append(kHex[byte >> 4]).append(kHex[byte & 0xF]);
+            } else {
+                out.append(c);
+            }
+        }
+        out.append('"');
+    }
+
+private:
+    void name(const char* key)
+    {
+        if (!m_first) m_out.append(',');
+        m_first = false;
+        m_out.append('"').append(key).append("\":");
+    }
+
+    QByteArray& m_out;
+    bool m_first = true;
+};
+
+// A member of the document holding one record a line, each written by write.
+template <class Items, class Write>
+void AppendRecords(QByteArray& out, const char* key, const Items& items, Write write)
 {
-    QJsonArray companies;
-    std::vector<Department> allDepartments;
-    for (const Company* c : data.companies.all()) {
-        QJsonArray operators;
-        for (int uid : c->operators) operators.append(uid);
-        companies.append(QJsonObject{{"orgId", c->orgId}, {"parentId", c->parentId}, {"setId", c->setId},
-                                     {"orgName", Q(c->orgName)}, {"dutyNo", Q(c->dutyNo)}, {"address", Q(c->address)},
-                                     {"mobile", Q(c->mobile)}, {"openingBank", Q(c->openingBank)},
-                                     {"accountNo", Q(c->accountNo)}, {"mome", Q(c->mome)},
-                                     {"createTime", Q(c->createTime)}, {"operators", operators}});
-        for (const Department& d : data.companies.departmentsOf(c->orgId)) allDepartments.push_back(d);
+    out.append(",\n    \"").append(key).append("\": [");
+    bool first = true;
+    for (const auto& item : items) {
+        out.append(first ? "\n        " : ",\n        ");
+        first = false;
+        RecordWriter record(out);
+        write(record.open(), item);
+        record.close();
     }
-    std::sort(allDepartments.begin(), allDepartments.end(),
-              [](const Department& a, const Department& b) { return a.depId < b.depId; });
-    QJsonArray departments;
-    for (const Department& d : allDepartments) {
-        departments.append(QJsonObject{{"depId", d.depId}, {"orgId", d.orgId}, {"name", Q(d.name)},
-                                       {"createTime", Q(d.createTime)}});
-    }
-    QJsonArray users;
-    for (const User* u : data.users.all()) {
-        users.append(QJsonObject{{"uid", u->uid}, {"name", Q(u->name)}, {"mobile", Q(u->mobile)},
-                                 {"password", Q(u->password)}, {"email", Q(u->email)}, {"userRole", Q(u->userRole)},
-                                 {"orgId", u->orgId}, {"depId", u->depId}, {"createTime", Q(u->createTime)},
-                                 {"quota", Q(u->quota)}, {"payee", Q(u->payee)}, {"accountNo", Q(u->accountNo)},
-                                 {"openingBank", Q(u->openingBank)}});
-    }
+    out.append("\n    ]");
+}
+
+// Everything but the companies, their departments and the users.
+QJsonObject SmallerTables(const ModelData& data)
+{
     QJsonArray invoices;
     for (const Invoice* invoice : data.invoices.all()) invoices.append(InvoiceRecord(*invoice));
     QJsonArray bills;
@@ -92,10 +150,48 @@ QJsonObject Snapshot(const ModelData& data)
                             {"goodsBlacklist", Texts(data.checkRules.goodsBlacklist)},
                             {"repeatEntry", data.checkRules.repeatEntry},
                             {"crossYear", data.checkRules.crossYear}};
-    return QJsonObject{{"format", kFormat}, {"companies", companies}, {"departments", departments},
-                       {"users", users},    {"invoices", invoices},   {"bills", bills},
-                       {"scans", scans},    {"checkRules", rules}, {"settingsSets", sets},
-                       {"templates", templates}};
+    return QJsonObject{{"format", kFormat}, {"invoices", invoices}, {"bills", bills},       {"scans", scans},
+                       {"checkRules", rules},  {"settingsSets", sets}, {"templates", templates}};
+}
+
+}  // namespace
+
+QByteArray SnapshotText(const ModelData& data, qsizetype expectedSize)
+{
+    QByteArray text = QJsonDocument(SmallerTables(data)).toJson(QJsonDocument::Indented);
+    // Room for the whole document at once: grown step by step, tens of megabytes are copied over
+    // and over.
+    text.reserve(expectedSize + expectedSize / 8);
+    // The smaller tables' document ends with "}" and a line end: the growing tables go in before it.
+    text.truncate(text.lastIndexOf('}'));
+    while (text.endsWith('\n') || text.endsWith(' ')) text.chop(1);
+    const std::vector<const Company*> companies = data.companies.all();
+    AppendRecords(text, "companies", companies, [](RecordWriter& r, const Company* c) {
+        r.number("orgId", c->orgId).number("parentId", c->parentId).number("setId", c->setId).text("orgName", c->orgName)
+            .text("dutyNo", c->dutyNo).text("address", c->address).text("mobile", c->mobile).text("openingBank", c->openingBank)
+            .text("accountNo", c->accountNo).text("mome", c->mome).text("createTime", c->createTime).numbers("operators", c->operators);
+    });
+    std::vector<Department> departments;
+    for (const Company* c : companies) {
+        for (Department& d : data.companies.departmentsOf(c->orgId)) departments.push_back(std::move(d));
+    }
+    std::sort(departments.begin(), departments.end(), [](const Department& a, const Department& b) { return a.depId < b.depId; });
+    AppendRecords(text, "departments", departments, [](RecordWriter& r, const Department& d) {
+        r.number("depId", d.depId).number("orgId", d.orgId).text("name", d.name).text("createTime", d.createTime);
+    });
+    AppendRecords(text, "users", data.users.all(), [](RecordWriter& r, const User* u) {
+        r.number("uid", u->uid).text("name", u->name).text("mobile", u->mobile).text("password", u->password)
+            .text("email", u->email).text("userRole", u->userRole).number("orgId", u->orgId).number("depId", u->depId)
+            .text("createTime", u->createTime).text("quota", u->quota).text("payee", u->payee).text("accountNo", u->accountNo)
+            .text("openingBank", u->openingBank);
+    });
+    text.append("\n}\n");
+    return text;
+}
+
+QJsonObject Snapshot(const ModelData& data)
+{
+    return QJsonDocument::fromJson(SnapshotText(data)).object();
 }
 
 bool Restore(const QJsonObject& snapshot, ModelData& data)

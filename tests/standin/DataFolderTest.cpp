@@ -7,6 +7,8 @@
 #include "standin/StandinServer.h"
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/Invoices.h"
+#include "standin/model/ModelSnapshot.h"
+#include "standin/model/ServiceModel.h"
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
 
@@ -160,6 +162,55 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     EXPECT_EQ(original->bytes, picture);
     EXPECT_EQ(restarted.context().model.read([](const auto& d) { return d.settingsSets.find(d.companies.find(101)->setId)->orgBlacklist; }),
               "示例失信企业有限公司");
+}
+
+// The companies, departments and users the folder writes a record a line come back as they were
+// after a restart, whatever their texts hold: quotes, backslashes, line ends and other control
+// characters, Chinese and characters beyond the basic plane, operators and an empty text.
+TEST(DataFolderTest, CompaniesDepartmentsAndUsersComeBackWithEveryCharacterOfTheirTexts)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-texts"));
+    const std::string dir = folder.toStdString();
+    const std::vector<std::string> texts{"\"引号\" 与 \\反斜杠\\", "行一\n行二\r\t制表", std::string("控制\x01\x1f字符"),
+                                         "𠀀😀 扩展字符", "", "/斜杠/ </script>"};
+    std::string error;
+    QJsonObject before;
+    {
+        KeptService service(dir);
+        service.server.context().model.write([&](standin::model::ModelData& data) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                standin::model::Company company;
+                company.parentId = 100;
+                company.orgName = texts[i];
+                company.address = texts[(i + 1) % texts.size()];
+                company.mome = texts[(i + 2) % texts.size()];
+                company.operators = {1, int(i) + 2};
+                const int orgId = data.companies.add(company);
+                standin::model::User user;
+                user.name = texts[i];
+                user.mobile = "1370000000" + std::to_string(i);
+                user.email = texts[(i + 3) % texts.size()];
+                user.quota = R"({"差旅费":"1.5"})";
+                user.orgId = orgId;
+                user.depId = data.companies.departmentNamed(orgId, texts[(i + 4) % texts.size()] + "部", "2026-12-18 09:00:00");
+                data.users.add(user);
+            }
+        });
+        ASSERT_TRUE(service.data.save(&error)) << error;
+        before = service.server.context().model.read([](const auto& data) { return standin::model::Snapshot(data); });
+    }
+    StandinServer restarted(DemoConfig(dir));
+    standin::DataFolder data(restarted.context(), dir);
+    ASSERT_TRUE(standin::LoadDemoData(restarted.context(), &error, &data)) << error;
+    const QJsonObject after = restarted.context().model.read([](const auto& model) { return standin::model::Snapshot(model); });
+    for (const char* table : {"companies", "departments", "users"}) {
+        EXPECT_EQ(after.value(table), before.value(table)) << table;
+        EXPECT_GE(after.value(table).toArray().size(), qsizetype(texts.size())) << table;
+    }
+    const QJsonArray users = after.value("users").toArray();
+    QStringList names;
+    for (const QJsonValue& user : users) names << user.toObject().value("name").toString();
+    for (const std::string& text : texts) EXPECT_TRUE(names.contains(QString::fromStdString(text))) << text;
 }
 
 TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)

@@ -10,11 +10,8 @@
 // one; a kept change, which writes the whole model, and a read waiting for one, against the
 // program's bounds.
 #include "BenchRatios.h"
-#include "standin/DataFolder.h"
+#include "StandinBenchService.h"
 #include "standin/DemoClient.h"
-#include "standin/DemoData.h"
-#include "standin/StandinServer.h"
-#include "standin/model/DemoAccounts.h"
 #include "standin/model/Roles.h"
 #include "standin/model/ServiceModel.h"
 
@@ -22,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -36,52 +32,17 @@ namespace {
 constexpr int kCompanies = 50000;
 constexpr int kStaff = 100000;
 constexpr int kPart = 500;
-const std::string kAdmin = "13900000001";
+const std::string kAdmin = standintest::kAdmin;
 
-std::string PasswordOf(const std::string& mobile)
-{
-    for (const auto& account : standin::model::DemoAccounts()) {
-        if (account.mobile == mobile) return account.password;
-    }
-    return std::string();
-}
+// The companies and staff of the imports added to the demo data: the last company has its share
+// of them.
+struct Grown {
+    int company = 0;
 
-// A demo service grown to the size of the imports, kept in a fresh folder when asked.
-class BigService {
-    QTemporaryDir m_folder;  // first: the server is made with its path
-
-public:
-    explicit BigService(bool kept) : server(Config(kept ? m_folder.path().toStdString() : std::string()))
+    void operator()(standin::ServiceContext& context)
     {
-        if (kept) folder = std::make_unique<standin::DataFolder>(server.context(), m_folder.path().toStdString());
-        if (!standin::LoadDemoData(server.context(), &error, folder.get())) return;
-        Grow();
-        if (folder) {
-            if (!folder->save(&error)) return;
-            server.setKeepChanges([this](std::string* reason) { return folder->keep(reason); });
-        }
-        if (server.start(&error)) error.clear();
-    }
-    bool ready() const { return error.empty(); }
-
-    standin::StandinServer server;
-    std::unique_ptr<standin::DataFolder> folder;
-    std::string error = "not started";
-    int agency = 0;
-    int company = 0;  // a client company with staff of its own
-
-private:
-    static standin::StandinConfig Config(const std::string& dir)
-    {
-        standin::StandinConfig config;
-        config.demo = true;
-        config.dataDir = dir;
-        return config;
-    }
-    void Grow()
-    {
-        server.context().model.write([this](standin::model::ModelData& data) {
-            agency = data.users.findByMobile(kAdmin)->orgId;
+        context.model.write([this](standin::model::ModelData& data) {
+            const int agency = data.users.findByMobile(kAdmin)->orgId;
             std::vector<int> companies;
             for (int i = 0; i < kCompanies; ++i) {
                 standin::model::Company c;
@@ -142,13 +103,14 @@ enum class Road { Read, Part, ReadBesideParts };
 void Run(benchmark::State& state, bool kept, Road road)
 {
     for (auto _ : state) {
-        BigService service(kept);
+        Grown grown;
+        bench::StandinBenchService service(kept, [&grown](standin::ServiceContext& context) { grown(context); });
         if (!service.ready()) {
             state.SkipWithError(service.error.c_str());
             return;
         }
         standintest::DemoClient admin(service.server);
-        if (!admin.signIn(kAdmin, PasswordOf(kAdmin))) {
+        if (!admin.signIn(kAdmin, standintest::PasswordOf(kAdmin))) {
             state.SkipWithError("sign-in refused");
             return;
         }
@@ -160,15 +122,15 @@ void Run(benchmark::State& state, bool kept, Road road)
             std::atomic<bool> adding{true};
             std::thread importer([&] {
                 standintest::DemoClient importing(service.server);
-                importing.signIn(kAdmin, PasswordOf(kAdmin));
+                importing.signIn(kAdmin, standintest::PasswordOf(kAdmin));
                 for (int i = 0; i < kRounds; ++i)
-                    refused |= standintest::Code(importing.call("/users/addUser", PartOfStaff(service.company))) != 0;
+                    refused |= standintest::Code(importing.call("/users/addUser", PartOfStaff(grown.company))) != 0;
                 adding = false;
             });
             int reads = 0;
             while (adding || reads == 0) {
                 double took = 0;
-                took = SecondsOf([&] { refused |= standintest::Code(admin.call("/users/getUsers", FirstPageOfStaff(service.company))) != 0; });
+                took = SecondsOf([&] { refused |= standintest::Code(admin.call("/users/getUsers", FirstPageOfStaff(grown.company))) != 0; });
                 seconds = std::max(seconds, took);
                 ++reads;
             }
@@ -176,8 +138,8 @@ void Run(benchmark::State& state, bool kept, Road road)
         } else {
             for (int i = 0; i < kRounds; ++i) {
                 seconds += SecondsOf([&] {
-                    const auto answer = road == Road::Read ? admin.call("/users/getUsers", FirstPageOfStaff(service.company))
-                                                           : admin.call("/users/addUser", PartOfStaff(service.company));
+                    const auto answer = road == Road::Read ? admin.call("/users/getUsers", FirstPageOfStaff(grown.company))
+                                                           : admin.call("/users/addUser", PartOfStaff(grown.company));
                     refused |= standintest::Code(answer) != 0;
                 }) / kRounds;
             }

@@ -8,6 +8,7 @@
 //    to disk before it is answered, which the goal allows for.
 // Every figure is wall time per request.
 #include "BenchRatios.h"
+#include "StandinBenchService.h"
 #include "standin/DataFolder.h"
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
@@ -16,7 +17,6 @@
 #include "standin/MixedLoad.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -28,37 +28,6 @@
 namespace {
 
 constexpr int kThreads = 8;
-
-// A demo service, kept in a fresh folder when asked, as the executable runs with --data.
-class BenchService {
-    QTemporaryDir m_folder;  // first: the server is made with its path
-
-public:
-    explicit BenchService(bool kept) : server(Config(kept ? m_folder.path().toStdString() : std::string()))
-    {
-        if (kept) folder = std::make_unique<standin::DataFolder>(server.context(), m_folder.path().toStdString());
-        if (!standin::LoadDemoData(server.context(), &error, folder.get())) return;
-        if (folder) {
-            if (!folder->save(&error)) return;
-            server.setKeepChanges([this](std::string* reason) { return folder->keep(reason); });
-        }
-        if (server.start(&error)) error.clear();
-    }
-    bool ready() const { return error.empty(); }
-
-    standin::StandinServer server;
-    std::unique_ptr<standin::DataFolder> folder;
-    std::string error = "not started";
-
-private:
-    static standin::StandinConfig Config(const std::string& dir)
-    {
-        standin::StandinConfig config;
-        config.demo = true;
-        config.dataDir = dir;
-        return config;
-    }
-};
 
 // Requests that change nothing the service keeps, after each client signed in.
 void RunReadRequests(const standin::StandinServer& server, int bid, int thread, int requests, standintest::LoadTally& tally,
@@ -99,7 +68,7 @@ void Requests(benchmark::State& state, bool kept, bool readsOnly)
 {
     const int perThread = int(state.range(0)) / kThreads;
     for (auto _ : state) {
-        BenchService service(kept);
+        bench::StandinBenchService service(kept);
         if (!service.ready()) {
             state.SkipWithError(service.error.c_str());
             return;

@@ -222,7 +222,7 @@ void CaptureController::StartExcelImport(std::vector<InvoiceRowInfo> accepted, s
     m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
 }
 
-CDlgProgress& CaptureController::OpenExcelSendingBox(int excelSending, std::size_t rows)
+void CaptureController::OpenExcelSendingBox(int excelSending, std::size_t rows)
 {
     auto box = std::make_unique<CDlgProgress>(m_host.HostWidget());
     box->SetRange(0, int(rows));
@@ -239,7 +239,6 @@ CDlgProgress& CaptureController::OpenExcelSendingBox(int excelSending, std::size
     CDlgProgress& shown = *box;
     m_excelSendings[excelSending].box = std::move(box);
     shown.ShowWithoutHolding();
-    return shown;
 }
 
 void CaptureController::CloseExcelSendingBox(int excelSending)

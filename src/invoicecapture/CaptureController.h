@@ -229,7 +229,7 @@ private:
     int StartUploadBatch(ThreadData data, std::vector<QString> notPrepared, int excelSending = 0);
     // A progress box for an Excel batch of rows, shown beside the page; its 取消 stops the batch's
     // worker once it is known (StartExcelImport).
-    CDlgProgress& OpenExcelSendingBox(int excelSending, std::size_t rows);
+    void OpenExcelSendingBox(int excelSending, std::size_t rows);
     // Closes the batch's box, if it is still there.
     void CloseExcelSendingBox(int excelSending);
     void OnScanWorkerEnded(const ScanOutcome& outcome);

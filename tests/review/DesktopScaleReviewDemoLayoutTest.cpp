@@ -63,6 +63,27 @@ struct Layout
     int navigatorEdge = 0;
 };
 
+// Of the demo's bills for review, the general bill of most invoices, alone in its DemoMonth.
+template <typename Model>
+DemoMonth GeneralBillOfMostInvoices(Model& model)
+{
+    using namespace standin::model;
+    return model.read([](const ModelData& data) {
+        std::map<int, int> invoicesOf;
+        for (const Invoice* invoice : data.invoices.all())
+            if (invoice->invoiceType != invoicekind::kAttachment)
+                ++invoicesOf[invoice->bid];
+        DemoMonth most;
+        int mostInvoices = 0;
+        for (const Bill* bill : data.bills.all())
+            if (bill->state != kNotSubmitted && bill->type == kGeneralBill && invoicesOf[bill->bid] > mostInvoices) {
+                mostInvoices = invoicesOf[bill->bid];
+                most = {bill->orgId, bill->year, bill->month, {bill->bid}};
+            }
+        return most;
+    });
+}
+
 class DesktopScaleReviewDemoLayout : public DemoBillFixture
 {
 protected:
@@ -164,6 +185,16 @@ protected:
         item(0, monthText)->setExpanded(true);
     }
 
+    // The review page on the general demo bill of most invoices, its invoices and forms shown.
+    void openGeneralBill()
+    {
+        const DemoMonth demo = GeneralBillOfMostInvoices(server.context().model);
+        ASSERT_EQ(demo.bids.size(), 1u) << "no general demo bill for review";
+        openPage(demo);
+        ASSERT_FALSE(HasFatalFailure());
+        openBill(demo.bids[0]);
+    }
+
     // Opens the bill and waits until its invoices and both forms show it.
     void openBill(int bid)
     {
@@ -251,27 +282,6 @@ protected:
     QString monthText;
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;
 };
-
-// Of the demo's bills for review, the general bill of most invoices, alone in its DemoMonth.
-template <typename Model>
-DemoMonth GeneralBillOfMostInvoices(Model& model)
-{
-    using namespace standin::model;
-    return model.read([](const ModelData& data) {
-        std::map<int, int> invoicesOf;
-        for (const Invoice* invoice : data.invoices.all())
-            if (invoice->invoiceType != invoicekind::kAttachment)
-                ++invoicesOf[invoice->bid];
-        DemoMonth most;
-        int mostInvoices = 0;
-        for (const Bill* bill : data.bills.all())
-            if (bill->state != kNotSubmitted && bill->type == kGeneralBill && invoicesOf[bill->bid] > mostInvoices) {
-                mostInvoices = invoicesOf[bill->bid];
-                most = {bill->orgId, bill->year, bill->month, {bill->bid}};
-            }
-        return most;
-    });
-}
 
 // The texts of a sheet that are figures: digits with their point, separators and sign.
 std::vector<FaceOp> FigureTexts(const std::vector<FaceOp>& texts)
@@ -375,11 +385,7 @@ TEST_F(DesktopScaleReviewDemoLayout, BesideTheInvoicesTheFormsWriteAsLargeAsTheL
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = GeneralBillOfMostInvoices(server.context().model);
-    ASSERT_EQ(demo.bids.size(), 1u) << "no general demo bill for review";
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openGeneralBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     testsupport::SavePageShot(*review, QStringLiteral("review-form-beside-invoices"));
@@ -410,11 +416,7 @@ TEST_F(DesktopScaleReviewDemoLayout, TheTotalsDigitBoxesWriteTheirDigitsAtLeastA
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = GeneralBillOfMostInvoices(server.context().model);
-    ASSERT_EQ(demo.bids.size(), 1u) << "no general demo bill for review";
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openGeneralBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     testsupport::SavePageShot(*review, QStringLiteral("review-form-digit-boxes"));

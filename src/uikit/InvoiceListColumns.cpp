@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -255,10 +256,7 @@ struct Yielding
     {
         if (excess <= 0 || columns.empty())
             return excess;
-        int before = 0;
-        for (const int width : widths)
-            before += width;
-        const int wanted = before - excess;
+        const int wanted = Sum(widths) - excess;
         std::vector<int> given = GiveWayWidestFirst(widths, titled, wanted);
         if (Sum(given) > wanted)
             given = GiveWayWidestFirst(given, marked, wanted);
@@ -268,13 +266,7 @@ struct Yielding
         }
         return std::max(0, Sum(given) - wanted);
     }
-    static int Sum(const std::vector<int>& values)
-    {
-        int total = 0;
-        for (const int value : values)
-            total += value;
-        return total;
-    }
+    static int Sum(const std::vector<int>& values) { return std::accumulate(values.begin(), values.end(), 0); }
 };
 
 }  // namespace

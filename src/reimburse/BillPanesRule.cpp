@@ -111,8 +111,10 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
         plan.lists = Qt::Horizontal;
         const int room = column - needs.handle;
         if (needs.formsMostWidth > 0) {
-            // The forms as wide as they are of use at, as far as the lists' least leaves them.
-            plan.formsSize = std::clamp(needs.formsMostWidth, formsBeside, room - needs.listsLeastWidth);
+            // The forms as wide as they are of use at, as far as the lists at their narrowest
+            // leave them.
+            const int lists = needs.listsNarrowestWidth > 0 ? std::min(needs.listsNarrowestWidth, needs.listsLeastWidth) : needs.listsLeastWidth;
+            plan.formsSize = std::clamp(needs.formsMostWidth, formsBeside, room - lists);
             plan.listsSize = room - plan.formsSize;
             return plan;
         }

@@ -16,8 +16,9 @@
 //   where the forms do not stand beside the lists even so, the navigator keeps the width that
 //   shows its bills' kinds and numbers and its companies' own parts whole (as far as two fifths
 //   of the page), the forms scrolling sideways what they then lack;
-//   where the forms tell the widest they are of use at, they take no more than that (their sheet
-//   at the lists' text size), the lists what is left; else the lists their planned share;
+//   where the forms tell the widest they are of use at, they take that first (their sheet at the
+//   lists' text size), as far as the lists at their narrowest leave it, and no more, the lists
+//   what is left; else the lists their planned share;
 //   worked out from the fonts and the page's columns, never from the bill shown, so every bill
 //   of a window size opens in one layout;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
@@ -41,6 +42,10 @@ struct BillPanesNeeds
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     bool navigatorDraggedElsewhere = false;  // dragged with no bill open: beside a bill it gives way as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
+    // Beside forms that tell the widest they are of use at: the narrowest the lists give way to
+    // for them, their telling columns narrowed but those they keep whole longest (0:
+    // listsLeastWidth). Where the forms stand is decided by listsLeastWidth alone.
+    int listsNarrowestWidth = 0;
     int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows
     int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first
     int formsWholeWidth = 0;     // the forms' whole sheet at the lists' text size

@@ -52,15 +52,18 @@ void DrawTotalFigures(FaceCanvas& canvas, const ReimbFormFrame& frame, int gridT
     static const QString kUnits = QStringLiteral("佰拾万仟佰拾元角分");
     const QString digits = QStringLiteral("¥") + QString::asprintf("%.0f", total * 100);
     const int firstBox = GeneralFormRenderer::kDigitBoxes - static_cast<int>(digits.size());
+    const auto box = [&](int k, int top) {
+        return FaceRect{k == 0 ? frame.X(0.73) : boxEdge(k), top, boxEdge(k + 1), top + R};
+    };
     for (int k = 0; k < GeneralFormRenderer::kDigitBoxes; ++k) {
-        const int left = k == 0 ? frame.X(0.73) : boxEdge(k);
-        const int right = boxEdge(k + 1);
-        canvas.drawText({left, capitalsTop, right, capitalsTop + R}, kCellCentre, QString(kUnits[k]));
-        canvas.drawText({left, gridTop + (n + 4) * R, right, gridTop + (n + 5) * R}, kCellCentre, QString(kUnits[k]));
-        if (k >= firstBox)
-            canvas.drawText({left, capitalsTop + R, right, capitalsTop + 2 * R}, kCellCentre,
-                            QString(digits[k - firstBox]));
+        canvas.drawText(box(k, capitalsTop), kCellCentre, QString(kUnits[k]));
+        canvas.drawText(box(k, gridTop + (n + 4) * R), kCellCentre, QString(kUnits[k]));
     }
+    const FaceFont unitsFont = canvas.font();
+    canvas.setFont(ReimbDigitBoxFont(frame.unit));
+    for (int k = std::max(0, firstBox); k < GeneralFormRenderer::kDigitBoxes; ++k)
+        canvas.drawText(box(k, capitalsTop + R), kCellCentre, QString(digits[k - firstBox]));
+    canvas.setFont(unitsFont);
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ FaceFont ReimbContentFont(int unit)
     return ReimbFontOfCellHeight(QStringLiteral("宋体"), Trunc(0.7 * unit), kNormalWeight);
 }
 
+FaceFont ReimbDigitBoxFont(int unit)
+{
+    return ReimbFontOfCellHeight(QStringLiteral("宋体"), unit, kNormalWeight);
+}
+
 FacePen ReimbThinPen()
 {
     return FacePen{Qt::black, 1, Qt::SolidLine};

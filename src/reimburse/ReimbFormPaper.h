@@ -35,6 +35,11 @@ FaceFont ReimbFontOfCellHeight(const QString& face, int cellHeight, int weight =
 // The title ("华文楷体", demi-bold, a cell of one unit) and content ("宋体", 0.7 unit) fonts.
 FaceFont ReimbTitleFont(int unit);
 FaceFont ReimbContentFont(int unit);
+// The digits of the total's boxes (GeneralFormRenderer): "宋体" in a cell of one unit. The sheet
+// writes its content at least three quarters as large as the lists' text (ReimbSheetPage), and
+// a box's digit there at least as large as the lists' digits: a box of one digit tells little
+// smaller.
+FaceFont ReimbDigitBoxFont(int unit);
 FacePen ReimbThinPen();
 FacePen ReimbThickPen();
 inline const QColor kReimbEditCellColor{200, 255, 255};

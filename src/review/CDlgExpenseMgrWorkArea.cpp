@@ -166,14 +166,16 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     // Beside the forms, the invoices stand over their check results; over the forms, beside them,
     // keeping their header and three rows.
     needs.listsLeastWidth = std::max(m_invoiceList->LeastUsefulWidth(), m_checkResult->minimumSizeHint().width());
+    needs.listsNarrowestWidth = std::max(m_invoiceList->LeastWidthBesideForms(), m_checkResult->minimumSizeHint().width());
     needs.listsLeastHeight = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
     needs.formsLeastHeight = FormsLeastHeightUnderLists();
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
     // The forms stand beside the invoices where they write there at least as large as the sheets
-    // are fitted at, and no larger than the list: the invoices take the rest. Planned from the
-    // fonts and the page's columns alone, never from the bill's rows: every bill opens in one
-    // layout.
+    // are fitted at beside the invoices' least; there they take the width that writes them as
+    // large as the list first, the invoices' columns but 发票号码 and the amounts giving way for
+    // it, and the invoices take the rest. Planned from the fonts and the page's columns alone,
+    // never from the bill's rows: every bill opens in one layout.
     needs.formsMostWidth = needs.formsWholeWidth;
     needs.formsBesideWidth = m_mainTable->FittedSheetWidth();
     // Over the forms with the check results under the invoices, both keep their leasts one over
@@ -216,6 +218,7 @@ bool CDlgExpenseMgrWorkArea::CheckResultsUnderInvoices(int rowWidth) const
 void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
 {
     const int rightHeight = height() - plan.titleHeight - m_pSplitterRight->handleWidth();
+    m_invoiceList->SetBesideForms(plan.lists == Qt::Horizontal);
     if (plan.lists == Qt::Horizontal) {
         // The invoices over their check results. The check results stand at the pane's foot and
         // use no more than their least: the room above them went blank, at the start and after a
@@ -225,8 +228,8 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_checkResult->setMaximumHeight(checkHeight);
         m_pSplitterLeftColumn->setSizes({std::max(1, rightHeight - checkHeight - m_pSplitterLeftColumn->handleWidth()), checkHeight});
         m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
-        // A drag stops where the invoices' telling columns would leave sight.
-        m_invoiceList->setMinimumWidth(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth()));
+        // A drag stops where 发票号码 and the amounts would leave sight.
+        m_invoiceList->setMinimumWidth(std::min(plan.listsSize, m_invoiceList->LeastWidthBesideForms()));
     } else if (const int row = ListsRowWidth(plan.navigatorWidth); CheckResultsUnderInvoices(row)) {
         // The invoices over their check results across the row, which their telling columns and
         // the titles before them need whole; the check results at their least under them.

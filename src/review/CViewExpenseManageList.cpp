@@ -88,6 +88,13 @@ int CViewExpenseManageList::LeastUsefulWidth() const
     return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
 }
 
+int CViewExpenseManageList::LeastWidthBesideForms() const
+{
+    const int columns = uikit::TellingColumnsNarrowedWidth(*m_listInvoice, m_vecColumns, uikit::DecidingInvoiceFields(),
+                                                           uikit::NumberAndAmountFields());
+    return std::max(minimumSizeHint().width(), WidthAround(ClipColumnWidth() + columns));
+}
+
 int CViewExpenseManageList::TellingWidthAtTitles() const
 {
     const int columns = uikit::TellingColumnsWidthAtTitles(*m_listInvoice, m_vecColumns, uikit::DecidingInvoiceFields());

@@ -82,6 +82,15 @@ public:
     // 报销状态 and 发票号码) as wide as their usual values, the others before the last of them at
     // one character and "…"; at least the least width. The same for every bill of the page.
     int LeastUsefulWidth() const;
+    // The narrowest the list stands at beside the forms, which take the width that writes them at
+    // the list's text size first: 发票号码 and the amounts as wide as their usual values, the other
+    // columns before the last of them, the deciding ones too, at one character and "…" (the
+    // deciding ones give way last, as far as the forms need).
+    int LeastWidthBesideForms() const;
+    // Beside the forms the deciding columns but 发票号码 and the amounts give way too, as far as
+    // the list's width needs, once the others stand at their marks; over the forms they keep
+    // their widths. The columns are fitted again where that changes.
+    void SetBesideForms(bool beside);
     // The same with the others at their titles, and with nothing narrowed.
     int TellingWidthAtTitles() const;
     int TellingWidthWhole() const;
@@ -123,4 +132,5 @@ private:
     bool m_bFilling = false;
     int m_nMaxShownOrder = 0;
     bool m_bReviewDlgShown = false;
+    bool m_bBesideForms = false;
 };

@@ -56,7 +56,18 @@ void CViewExpenseManageList::AutoSizeColumns()
     // usual values: every bill opens with the same columns.
     uikit::FitColumnToTextAndTitle(*m_listInvoice, 0);
     uikit::PlanColumnWidths(*m_listInvoice, theConfig.m_vecTitleField, 1);
-    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::DecidingInvoiceFields());
+    uikit::KeepTellingColumnsInSight(*m_listInvoice, theConfig.m_vecTitleField, 1, uikit::DecidingInvoiceFields(),
+                                     m_bBesideForms ? uikit::NumberAndAmountFields() : uikit::DecidingInvoiceFields());
+}
+
+void CViewExpenseManageList::SetBesideForms(bool beside)
+{
+    if (beside == m_bBesideForms)
+        return;
+    m_bBesideForms = beside;
+    // Planned again from the columns' own widths: a column narrowed beside the forms widens over them.
+    if (m_listInvoice->GetColumnCount() > 0)
+        AutoSizeColumns();
 }
 
 void CViewExpenseManageList::resizeEvent(QResizeEvent* event)

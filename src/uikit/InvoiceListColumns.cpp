@@ -9,6 +9,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace uikit {
@@ -136,7 +138,7 @@ enum class Others { AtValues, AtTitles, AtMarks };
 // wide as their titles and usual values, the others too, only as their titles or as their marks;
 // the header's sort arrow's room with them.
 int PlannedTellingWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling,
-                        Others others)
+                        Others others, const QStringList& keptWhole)
 {
     const QFontMetrics cells(list.viewport()->font());
     const QFontMetrics titles(list.GetHeaderCtrl()->TitleFont());
@@ -150,7 +152,9 @@ int PlannedTellingWidth(const CListCtrlCl& list, const std::vector<TitleFieldInf
         const bool tells = telling.contains(entry.FieldNameEN);
         const int planned = PlannedColumnWidth(cells, entry);
         const int atTitle = cells.horizontalAdvance(entry.FieldNameCN.left(256)) + 10;
-        if (tells || others == Others::AtValues)
+        if (tells && !keptWhole.contains(entry.FieldNameEN))
+            leading += std::min({planned, atTitle, MarkedColumnWidth(titles, entry.FieldNameCN)});
+        else if (tells || others == Others::AtValues)
             leading += planned;
         else if (others == Others::AtTitles)
             leading += std::min(planned, atTitle);
@@ -226,6 +230,45 @@ int WalkColumnsToTheLastTelling(const CListCtrlCl& list, const std::vector<Title
     return reachOfTelling;
 }
 
+// Columns that give way together, each to its title before any goes below its own, then to its
+// first character and the mark, the widest first.
+struct Yielding
+{
+    std::vector<int> columns;
+    std::vector<int> widths;
+    std::vector<int> titled;
+    std::vector<int> marked;
+
+    void Add(int column, int width, int atTitle, int atMark)
+    {
+        columns.push_back(column);
+        widths.push_back(width);
+        titled.push_back(atTitle);
+        marked.push_back(atMark);
+    }
+    void KeepFirst(size_t count)
+    {
+        for (std::vector<int>* list : {&columns, &widths, &titled, &marked})
+            list->resize(std::min(count, list->size()));
+    }
+    // Narrows the columns by as much of `excess` as they can give; returns what is left of it.
+    int GiveWay(QHeaderView& header, int excess) const
+    {
+        if (excess <= 0 || columns.empty())
+            return excess;
+        const int wanted = Sum(widths) - excess;
+        std::vector<int> given = GiveWayWidestFirst(widths, titled, wanted);
+        if (Sum(given) > wanted)
+            given = GiveWayWidestFirst(given, marked, wanted);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (given[i] != widths[i])
+                header.resizeSection(columns[i], given[i]);
+        }
+        return std::max(0, Sum(given) - wanted);
+    }
+    static int Sum(const std::vector<int>& values) { return std::accumulate(values.begin(), values.end(), 0); }
+};
+
 }  // namespace
 
 const QStringList& TellingInvoiceFields()
@@ -240,6 +283,12 @@ const QStringList& DecidingInvoiceFields()
                                         QStringList{QStringLiteral("costType"), QStringLiteral("trueAmount"),
                                                     QStringLiteral("examineState"), QStringLiteral("reimbursementState")};
     return deciding;
+}
+
+const QStringList& NumberAndAmountFields()
+{
+    static const QStringList kept = {QStringLiteral("invoiceNumber"), QStringLiteral("totalAmount"), QStringLiteral("trueAmount")};
+    return kept;
 }
 
 void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn)
@@ -260,7 +309,7 @@ void PlanColumnWidths(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dict
 
 int TellingColumnsWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    return PlannedTellingWidth(list, columns, telling, Others::AtValues);
+    return PlannedTellingWidth(list, columns, telling, Others::AtValues, telling);
 }
 
 int TellingColumnsCommonWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
@@ -270,16 +319,28 @@ int TellingColumnsCommonWidth(const CListCtrlCl& list, const std::vector<TitleFi
 
 int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    return PlannedTellingWidth(list, columns, telling, Others::AtTitles);
+    return PlannedTellingWidth(list, columns, telling, Others::AtTitles, telling);
 }
 
 int TellingColumnsLeastWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling)
 {
-    return PlannedTellingWidth(list, columns, telling, Others::AtMarks);
+    return PlannedTellingWidth(list, columns, telling, Others::AtMarks, telling);
+}
+
+int TellingColumnsNarrowedWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling,
+                                const QStringList& keptWhole)
+{
+    return PlannedTellingWidth(list, columns, telling, Others::AtMarks, keptWhole);
 }
 
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling)
+{
+    KeepTellingColumnsInSight(list, dictionary, firstColumn, telling, telling);
+}
+
+void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
+                               const QStringList& telling, const QStringList& keptWhole)
 {
     QHeaderView& header = *list.horizontalHeader();
     // The bar up and down keeps its room whether it shows or not: a bill of more rows than the
@@ -292,61 +353,40 @@ void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldIn
     // The columns as the header shows them, the user's drags included, up to the last telling one.
     const QFontMetrics cells(list.viewport()->font());
     const QFontMetrics titles(list.GetHeaderCtrl()->TitleFont());
-    std::vector<int> yielding;
-    std::vector<int> widths;
-    std::vector<int> titled;
-    std::vector<int> marked;
-    size_t yieldingBeforeTelling = 0;
+    Yielding others;
+    size_t othersBeforeTelling = 0;
+    // The telling columns not kept whole narrow last, where the others at their marks still leave
+    // one out of sight.
+    Yielding tellingLast;
+    const auto atTitleAndMark = [&](int column) {
+        const QString title = list.GetColumnTitle(column);
+        const int arrow = list.GetHeaderCtrl()->SortArrowRoom(column);
+        // As SetColumnWidth(column, -2) fits the title: its width, ten pixels of air and the sort
+        // arrow's room where the column carries it; below it, its first character and the mark,
+        // where the row has no room for more.
+        return std::pair{cells.horizontalAdvance(title.left(256)) + 10 + arrow, MarkedColumnWidth(titles, title) + arrow};
+    };
     const int reachOfTelling = WalkColumnsToTheLastTelling(list, dictionary, firstColumn, telling, [&](int column, bool tells) {
         const int width = header.sectionSize(column);
         if (tells) {
-            yieldingBeforeTelling = yielding.size();
+            othersBeforeTelling = others.columns.size();
+            if (!keptWhole.contains(FieldOfColumnTitle(dictionary, list.GetColumnTitle(column)))) {
+                const auto [atTitle, atMark] = atTitleAndMark(column);
+                tellingLast.Add(column, width, std::min(width, atTitle), std::min({width, atTitle, atMark}));
+            }
         } else if (column < firstColumn && list.GetHeaderCtrl()->HasColumnImage(column)) {
             // The clip's column is fitted to a title of zeros no one sees: it gives way with the
             // titles, down to a square of a row's height for its picture.
             const int square = std::min(width, list.GetRowHeight());
-            yielding.push_back(column);
-            widths.push_back(width);
-            titled.push_back(square);
-            marked.push_back(square);
+            others.Add(column, width, square, square);
         } else if (column >= firstColumn) {
-            const QString title = list.GetColumnTitle(column);
-            const int arrow = list.GetHeaderCtrl()->SortArrowRoom(column);
-            // As SetColumnWidth(column, -2) fits the title: its width, ten pixels of air and the
-            // sort arrow's room where the column carries it.
-            const int atTitle = cells.horizontalAdvance(title.left(256)) + 10 + arrow;
-            // Below its title: its first character and the mark, where the row has no room for
-            // more.
-            const int atMark = MarkedColumnWidth(titles, title) + arrow;
-            yielding.push_back(column);
-            widths.push_back(width);
-            titled.push_back(std::min(width, atTitle));
-            marked.push_back(std::min({width, atTitle, atMark}));
+            const auto [atTitle, atMark] = atTitleAndMark(column);
+            others.Add(column, width, std::min(width, atTitle), std::min({width, atTitle, atMark}));
         }
         return width;
     });
-    yielding.resize(yieldingBeforeTelling);
-    widths.resize(yieldingBeforeTelling);
-    titled.resize(yieldingBeforeTelling);
-    marked.resize(yieldingBeforeTelling);
-    const int excess = reachOfTelling - sight;
-    if (excess <= 0 || yielding.empty())
-        return;
-    int before = 0;
-    for (const int width : widths)
-        before += width;
-    const int wanted = before - excess;
-    // Every column gives way to its title before any goes below its own.
-    std::vector<int> given = GiveWayWidestFirst(widths, titled, wanted);
-    int atTitles = 0;
-    for (const int width : given)
-        atTitles += width;
-    if (atTitles > wanted)
-        given = GiveWayWidestFirst(given, marked, wanted);
-    for (size_t i = 0; i < yielding.size(); ++i) {
-        if (given[i] != widths[i])
-            header.resizeSection(yielding[i], given[i]);
-    }
+    others.KeepFirst(othersBeforeTelling);
+    tellingLast.GiveWay(header, others.GiveWay(header, reachOfTelling - sight));
 }
 
 }  // namespace uikit

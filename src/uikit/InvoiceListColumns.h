@@ -40,6 +40,8 @@ void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const
 const QStringList& TellingInvoiceFields();
 // Those and the fields a reviewer decides a bill by: 费用类型, 实报金额, 审核状态 and 报销状态.
 const QStringList& DecidingInvoiceFields();
+// Of those, the ones a list beside a form keeps whole longest: 发票号码, 金额 and 实报金额.
+const QStringList& NumberAndAmountFields();
 
 // Every shown column from firstColumn on as wide as its title and a usual value of its field need
 // (the longest usual one where the field's values tell invoices apart: an air ticket's number, the
@@ -62,6 +64,10 @@ int TellingColumnsWidthAtTitles(const CListCtrlCl& list, const std::vector<Title
 // The same with the columns between the telling ones at one character of their titles and the
 // mark: the least a list shows its telling columns whole in (KeepTellingColumnsInSight).
 int TellingColumnsLeastWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling);
+// The same with the telling columns but those of `keptWhole` at their marks too: the least a list
+// shows the columns of `keptWhole` whole in (KeepTellingColumnsInSight with `keptWhole`).
+int TellingColumnsNarrowedWidth(const CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, const QStringList& telling,
+                                const QStringList& keptWhole);
 
 // Where the columns fitted to their texts carry a telling column (a `telling` field by the
 // dictionary's titles) past what the list shows across, the other columns before it in the
@@ -74,5 +80,10 @@ int TellingColumnsLeastWidth(const CListCtrlCl& list, const std::vector<TitleFie
 // so a bill of many rows and one of few share their columns.
 void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
                                const QStringList& telling);
+// The same, and where the other columns at their marks still leave a telling column out of sight,
+// the telling columns but those of `keptWhole` give way too, the widest first, to their titles and
+// then to their marks: the columns of `keptWhole` stay whole in sight longest.
+void KeepTellingColumnsInSight(CListCtrlCl& list, const std::vector<TitleFieldInfo>& dictionary, int firstColumn,
+                               const QStringList& telling, const QStringList& keptWhole);
 
 }  // namespace uikit

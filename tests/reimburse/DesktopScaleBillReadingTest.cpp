@@ -11,6 +11,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
+#include "invoiceface/FaceFontResolver.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
@@ -213,6 +214,37 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             ExpectDetailFitted();
         if (!travel)
             testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
+    }
+}
+
+// Where the form stands beside the list (a full-HD screen at 100 %, a large screen at 150 %) it
+// writes every text at least as large as the list; at every screen the digits of its total's
+// boxes read at least as tall as the list's (a laptop at 150 % drew them 7 px high beside the
+// list's 10).
+TEST_F(DesktopScaleBillReading, TheFormWritesAsLargeAsTheListBesideItAndItsDigitBoxesNoSmallerAnywhere)
+{
+    openPage();
+    chooseBill(1);
+    SCOPED_TRACE(Where() + ", general bill");
+    testsupport::SavePageShot(*area, QStringLiteral("bill-form-digit-boxes"));
+    const std::vector<FaceOp> texts = FormTexts(false);
+    const QFont listFont = area->InvoiceList()->m_listInvoice->viewport()->font();
+    const auto digitsHeight = [](const QFont& font) { return QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height(); };
+    const auto label = std::find_if(texts.begin(), texts.end(), [](const FaceOp& op) { return op.text == QStringLiteral("金额小写"); });
+    ASSERT_NE(label, texts.end());
+    const QRect units = label->rect.toQRect();
+    FaceFontResolver fonts;
+    int boxes = 0;
+    for (const FaceOp& op : texts) {
+        // One digit a box right of 金额小写.
+        if (op.text.size() != 1 || !op.text.at(0).isDigit() || op.rect.left < units.right() || op.rect.top < units.top())
+            continue;
+        ++boxes;
+        EXPECT_GE(digitsHeight(fonts.resolve(op.font)), digitsHeight(listFont)) << "the box's " << op.text.toStdString();
+    }
+    EXPECT_GE(boxes, 1) << "no total in its digit boxes";
+    if (area->screen()->availableGeometry().width() >= 1920 && area->m_pSplitterBill->orientation() == Qt::Horizontal) {
+        EXPECT_GE(testsupport::SmallestTextPixels(texts), ListPixels()) << "the form writes smaller than the list beside it";
     }
 }
 

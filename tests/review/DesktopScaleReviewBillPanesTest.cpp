@@ -715,7 +715,9 @@ TEST_F(DesktopScaleReviewBillPanes, TwoBillsOfOnePageOpenInOneLayoutWithTheirTel
 // past the list's edge or was cut, while the check results beside the list kept a wide empty
 // panel. The titles 发票类型, 金额 and 发票号码, and those a reviewer decides the bill by (费用类型,
 // 实报金额, 审核状态, 报销状态), and every text under them are drawn whole inside what the list
-// shows; a title the list narrowed is drawn cut with "…", never clipped unmarked.
+// shows (beside the forms, which take the width that writes them as large as the list first, only
+// 金额, 实报金额 and 发票号码); a title the list narrowed is drawn cut with "…", never clipped
+// unmarked.
 TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWholeAndNarrowedTitlesEndInAMark)
 {
     const ShippedColumnDictionary dictionary;
@@ -759,6 +761,10 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
     const QStringList telling{QStringLiteral("发票类型"), QStringLiteral("费用类型"), QStringLiteral("金额"),
                               QStringLiteral("实报金额"), QStringLiteral("审核状态"), QStringLiteral("报销状态"),
                               QStringLiteral("发票号码")};
+    // Beside the forms, which write as large as the list, the deciding columns but 发票号码 and
+    // the amounts give way too, ending in the mark where they are cut.
+    const bool besideForms = review->m_pSplitterMiddle->orientation() == Qt::Horizontal;
+    const QStringList whole = besideForms ? QStringList{QStringLiteral("金额"), QStringLiteral("实报金额"), QStringLiteral("发票号码")} : telling;
     const QChar mark(0x2026);
     // The columns in the header's order as far as the last telling one.
     std::vector<int> leading;
@@ -819,7 +825,7 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
                 << "a title cut to " << shown.toStdString() << " without its mark";
         }
         // A column the list's edge cuts shows its title cut there with the mark.
-        if (!telling.contains(title) || left + width > sight)
+        if (!whole.contains(title) || left + width > sight)
             continue;
         EXPECT_EQ(shown, title) << "a telling column's title cut";
         ++tellingSeen;
@@ -835,8 +841,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheInvoicesTypesAmountsAndNumbersAreDrawnWho
         }
     }
     if (reach <= sight) {
-        EXPECT_EQ(tellingSeen, telling.size()) << "the telling columns in sight";
-        EXPECT_GE(cellsSeen, 9) << "the types, amounts and numbers of the three rows";
+        EXPECT_EQ(tellingSeen, whole.size()) << "the telling columns in sight";
+        // Beside the forms the types may be cut with the mark.
+        EXPECT_GE(cellsSeen, besideForms ? 6 : 9) << "the types, amounts and numbers of the three rows";
     }
     // Every cell in sight is drawn whole inside its column, or cut with the mark where its column,
     // or what the list's edge leaves in sight of it, is narrower than its text.

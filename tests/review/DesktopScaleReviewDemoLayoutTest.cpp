@@ -25,8 +25,10 @@
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
+#include "invoiceface/FaceFontResolver.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,6 +62,27 @@ struct Layout
     QRect forms;
     int navigatorEdge = 0;
 };
+
+// Of the demo's bills for review, the general bill of most invoices, alone in its DemoMonth.
+template <typename Model>
+DemoMonth GeneralBillOfMostInvoices(Model& model)
+{
+    using namespace standin::model;
+    return model.read([](const ModelData& data) {
+        std::map<int, int> invoicesOf;
+        for (const Invoice* invoice : data.invoices.all())
+            if (invoice->invoiceType != invoicekind::kAttachment)
+                ++invoicesOf[invoice->bid];
+        DemoMonth most;
+        int mostInvoices = 0;
+        for (const Bill* bill : data.bills.all())
+            if (bill->state != kNotSubmitted && bill->type == kGeneralBill && invoicesOf[bill->bid] > mostInvoices) {
+                mostInvoices = invoicesOf[bill->bid];
+                most = {bill->orgId, bill->year, bill->month, {bill->bid}};
+            }
+        return most;
+    });
+}
 
 class DesktopScaleReviewDemoLayout : public DemoBillFixture
 {
@@ -162,6 +185,16 @@ protected:
         item(0, monthText)->setExpanded(true);
     }
 
+    // The review page on the general demo bill of most invoices, its invoices and forms shown.
+    void openGeneralBill()
+    {
+        const DemoMonth demo = GeneralBillOfMostInvoices(server.context().model);
+        ASSERT_EQ(demo.bids.size(), 1u) << "no general demo bill for review";
+        openPage(demo);
+        ASSERT_FALSE(HasFatalFailure());
+        openBill(demo.bids[0]);
+    }
+
     // Opens the bill and waits until its invoices and both forms show it.
     void openBill(int bid)
     {
@@ -213,6 +246,9 @@ protected:
         header.viewport()->render(&titlesInk);
         testsupport::TextRecorder rowsInk(list.viewport()->size());
         list.viewport()->render(&rowsInk);
+        // Held here: the texts' list lives as long as what Painted() gives.
+        const testsupport::PaintedTexts titlesPainted = titlesInk.Painted();
+        const testsupport::PaintedTexts rowsPainted = rowsInk.Painted();
         const int sight = list.viewport()->width();
         for (int column = 1; column < list.GetColumnCount(); ++column) {
             const QString title = list.GetColumnTitle(column);
@@ -223,7 +259,7 @@ protected:
             SCOPED_TRACE(title.toStdString() + " from " + std::to_string(left) + " to " + std::to_string(right) + " of " +
                          std::to_string(sight));
             EXPECT_LE(right, sight) << "out of sight";
-            for (const testsupport::DrawnText& text : titlesInk.Painted().Texts())
+            for (const testsupport::DrawnText& text : titlesPainted.Texts())
                 if (text.position.x() >= left && text.position.x() < right) {
                     EXPECT_EQ(text.text, title) << "its title cut";
                 }
@@ -232,7 +268,7 @@ protected:
                 if (cell.bottom() >= list.viewport()->height() || list.GetItemText(row, column).isEmpty())
                     continue;
                 int drawn = 0;
-                for (const testsupport::DrawnText& text : rowsInk.Painted().Texts())
+                for (const testsupport::DrawnText& text : rowsPainted.Texts())
                     if (text.position.x() >= left && text.position.x() < right && text.position.y() >= cell.top() &&
                         text.position.y() <= cell.bottom()) {
                         EXPECT_EQ(text.text, list.GetItemText(row, column)) << "row " << row << " cut";
@@ -246,6 +282,23 @@ protected:
     QString monthText;
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;
 };
+
+// The texts of a sheet that are figures: digits with their point, separators and sign.
+std::vector<FaceOp> FigureTexts(const std::vector<FaceOp>& texts)
+{
+    static const QRegularExpression figure(QStringLiteral("^[¥\\-]?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    std::vector<FaceOp> figures;
+    for (const FaceOp& op : texts)
+        if (figure.match(op.text).hasMatch())
+            figures.push_back(op);
+    return figures;
+}
+
+// The height of the digits' ink in the font.
+int DigitsHeight(const QFont& font)
+{
+    return QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+}
 
 const QStringList kDeciding = {QStringLiteral("发票类型"), QStringLiteral("费用类型"), QStringLiteral("金额"),
                                QStringLiteral("实报金额"), QStringLiteral("审核状态"), QStringLiteral("报销状态")};
@@ -322,6 +375,69 @@ TEST_F(DesktopScaleReviewDemoLayout, TheFormsStandWholeBesideTheInvoicesWhereThe
     // 150 % gives the navigator's names their room first).
     if (screen.width() >= 1000)
         expectDrawnWhole(kDeciding);
+}
+
+// Where the forms stand beside the invoices (a full-HD desktop at 100 %, a large screen at 150 %),
+// the form writes every text, the figures of both sheets with it, at least as large as the list,
+// and the list keeps 发票号码 and the amounts whole, its other columns giving way: at 1920 x 1080
+// the form wrote at 10 px beside the list's 13, its amounts at 5 to 6 px of ink.
+TEST_F(DesktopScaleReviewDemoLayout, BesideTheInvoicesTheFormsWriteAsLargeAsTheListWhichKeepsItsNumbersAndAmountsWhole)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    openGeneralBill();
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(where());
+    testsupport::SavePageShot(*review, QStringLiteral("review-form-beside-invoices"));
+    if (review->screen()->availableGeometry().width() < 1920)
+        return;
+    ASSERT_EQ(review->m_pSplitterMiddle->orientation(), Qt::Horizontal) << "the forms stacked under the invoices";
+    const int listPixels = review->InvoiceList()->List()->viewport()->font().pixelSize();
+    CPageBillinputReimMain& form = *review->MainTable()->Page();
+    RecordingFaceCanvas formInk;
+    form.DrawGeneralForm(formInk, form.SheetRect());
+    EXPECT_GE(testsupport::SmallestTextPixels(formInk.texts()), listPixels) << "the form writes smaller than the list";
+    CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+    RecordingFaceCanvas detailInk;
+    detail.DrawDetailTable(detailInk, detail.SheetRect());
+    const std::vector<FaceOp> detailFigures = FigureTexts(detailInk.texts());
+    ASSERT_FALSE(detailFigures.empty());
+    EXPECT_GE(testsupport::SmallestTextPixels(detailFigures), listPixels) << "the detail table's figures write smaller than the list";
+    // Both sheets whole in their panes: nothing to scroll sideways.
+    EXPECT_EQ(form.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
+    EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << "the detail table scrolls sideways";
+    expectDrawnWhole({QStringLiteral("发票号码"), QStringLiteral("金额"), QStringLiteral("实报金额")});
+}
+
+// The digits of the total's boxes (¥ and one digit a box under 佰 拾 万 仟 佰 拾 元 角 分) read at
+// least as tall as the list's at every screen, the form beside the invoices or under them (a
+// laptop at 150 % drew them 7 px high beside the list's 10).
+TEST_F(DesktopScaleReviewDemoLayout, TheTotalsDigitBoxesWriteTheirDigitsAtLeastAsTallAsTheLists)
+{
+    const ShippedColumnDictionary dictionary;
+    ASSERT_TRUE(dictionary.Read());
+    openGeneralBill();
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(where());
+    testsupport::SavePageShot(*review, QStringLiteral("review-form-digit-boxes"));
+    const int listDigits = DigitsHeight(review->InvoiceList()->List()->viewport()->font());
+    CPageBillinputReimMain& form = *review->MainTable()->Page();
+    RecordingFaceCanvas formInk;
+    form.DrawGeneralForm(formInk, form.SheetRect());
+    const FaceOp* label = formInk.findText(QStringLiteral("金额小写"));
+    ASSERT_NE(label, nullptr);
+    const QRect units = label->rect.toQRect();
+    FaceFontResolver fonts;
+    int boxes = 0;
+    for (const FaceOp& op : formInk.texts()) {
+        // One digit a box right of 金额小写; "¥" stands before the first.
+        if (op.text.size() != 1 || !op.text.at(0).isDigit() || op.rect.left < units.right() || op.rect.top < units.top())
+            continue;
+        ++boxes;
+        EXPECT_GE(DigitsHeight(fonts.resolve(op.font)), listDigits)
+            << "the box's " << op.text.toStdString() << " at " << testsupport::Describe(op.rect.toQRect());
+    }
+    EXPECT_GE(boxes, 3) << "no total in its digit boxes";
 }
 
 // No column is cut at the list's edge without its mark, under the bar up and down too: a bill of

@@ -119,3 +119,34 @@ TEST(TellingColumns, TheOthersGiveWayWidestFirstToTheirTitlesThenToOneCharacterA
         }
     }
 }
+
+// Beside a form that takes its width first, the telling columns but those kept whole give way
+// too, once the others stand at one character and the mark: 发票类型 narrows, 金额 and 发票号码
+// keep their widths and stay in sight; without columns kept whole 发票类型 keeps its own.
+TEST(TellingColumns, TheTellingColumnsNotKeptWholeGiveWayLastForThoseKeptWhole)
+{
+    const QStringList telling = uikit::TellingInvoiceFields();
+    const QStringList keptWhole = {QStringLiteral("totalAmount"), QStringLiteral("invoiceNumber")};
+    for (const int given : {400, 320}) {
+        auto list = MakeList(given);
+        SCOPED_TRACE("the list showing " + std::to_string(list->viewport()->width()));
+        uikit::KeepTellingColumnsInSight(*list, Dictionary(), 0, telling, keptWhole);
+        const QHeaderView& header = *list->horizontalHeader();
+        const QFontMetrics titles(list->GetHeaderCtrl()->TitleFont());
+        const auto markWidth = [&](const char* title) { return titles.horizontalAdvance(QString::fromUtf8(title).left(1) + QChar(0x2026)) + 3; };
+        int reach = 0;
+        for (int column = 0; column <= 5; ++column)
+            reach += header.sectionSize(column);
+        EXPECT_LE(reach, list->viewport()->width() - BarExtent(*list)) << "发票号码 out of sight";
+        EXPECT_EQ(header.sectionSize(4), 70) << "金额 gave way";
+        EXPECT_EQ(header.sectionSize(5), 110) << "发票号码 gave way";
+        for (const int other : {0, 2, 3})
+            EXPECT_EQ(header.sectionSize(other), markWidth(kColumns[static_cast<size_t>(other)].title)) << kColumns[static_cast<size_t>(other)].title;
+        EXPECT_LT(header.sectionSize(1), 150) << "发票类型 kept its width";
+        EXPECT_GE(header.sectionSize(1), markWidth("发票类型"));
+
+        auto plain = MakeList(given);
+        uikit::KeepTellingColumnsInSight(*plain, Dictionary(), 0, telling);
+        EXPECT_EQ(plain->horizontalHeader()->sectionSize(1), 150) << "发票类型 gave way where no column is kept whole";
+    }
+}

@@ -13,6 +13,7 @@
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "uikit/ReportListSizing.h"
 #include "support/GroupBoxFrame.h"
+#include "support/PageShot.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CheckResultPanel.h"
@@ -649,6 +650,53 @@ TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanT
     // Its top in view: the page shows the picture from its first line.
     EXPECT_LE(shown.top(), 0);
     EXPECT_GE(shown.bottom(), 0);
+    enlarged->close();
+}
+
+// The enlarged taxi receipt opened cut at its foot on a laptop at 100 %, a full-HD screen at 100 %
+// and a large screen at 150 % and 200 %, its total out of view and no bar to reach it: it opens
+// inside the screen, its last row in the window or a bar beside it that brings that row in.
+TEST_F(DesktopScaleDetailDialog, TheEnlargedTaxiReceiptShowsItsFootOrABarThatReachesIt)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    InvoiceInfo taxi;
+    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
+        if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
+            taxi = invoice;
+    ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
+    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+    face.SetInvoiceInfo(taxi);
+    dialog.Tabs()->setCurrentWidget(&face);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+    EnlargedPictureWindow* enlarged = nullptr;
+    testsupport::WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
+        return enlarged != nullptr && !enlarged->Page().GetImageRect().isEmpty();
+    });
+    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    // The bars follow the page's layout once the window is laid out.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    testsupport::SavePageShot(*enlarged, QStringLiteral("enlarged-taxi-receipt"));
+    CImageViewerPage& page = enlarged->Page();
+    const QRect screen = enlarged->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(enlarged->frameGeometry()));
+    const QRect client = page.ClientRect();
+    if (page.GetImageRect().bottom() > client.bottom()) {
+        QScrollBar& bar = enlarged->VerticalBar();
+        ASSERT_TRUE(bar.isVisible()) << "the receipt " << page.GetImageRect().height() << " px high runs past a window "
+                                     << client.height() << " px high with no bar beside it";
+        EXPECT_TRUE(screen.contains(QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size())));
+        bar.setValue(bar.maximum());
+        QCoreApplication::processEvents();
+    }
+    // The receipt's last row in the window, inside the screen.
+    const QRect shown = page.GetImageRect();
+    EXPECT_LE(shown.bottom(), client.bottom()) << "the receipt ends " << shown.bottom() - client.bottom() << " px below the window";
+    EXPECT_GE(shown.bottom(), client.top());
+    EXPECT_TRUE(screen.contains(page.mapToGlobal(QPoint(shown.left() + shown.width() / 2, shown.bottom()))));
     enlarged->close();
 }
 

@@ -192,6 +192,28 @@ protected:
                                             << ratio << ":" << listed;
             }
     }
+    // A click on a taxi receipt's face opens the enlarged window; drawn: the face as the dialog
+    // draws it, its paper fitted whole into the tab.
+    void openEnlargedTaxiFace(QSize& drawn, EnlargedPictureWindow*& enlarged)
+    {
+        InvoiceInfo taxi;
+        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
+            if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
+                taxi = invoice;
+        ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
+        CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+        face.SetInvoiceInfo(taxi);
+        dialog.Tabs()->setCurrentWidget(&face);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+        drawn = face.PaperPicture().size().scaled(face.size(), Qt::KeepAspectRatio);
+        QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+        testsupport::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
+            return enlarged != nullptr && !enlarged->Page().GetImageRect().isEmpty();
+        });
+        ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    }
     std::string billName = "三月差旅";
     CCDlgBillManageModify dialog;
 };
@@ -623,25 +645,10 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheDrawnFaceShowsItLargeEnoughToRead)
 TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanTheDialogDrewIt)
 {
     SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    InvoiceInfo taxi;
-    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
-        if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
-            taxi = invoice;
-    ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
-    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
-    face.SetInvoiceInfo(taxi);
-    dialog.Tabs()->setCurrentWidget(&face);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
-    // The face as the dialog draws it: its paper fitted whole into the tab.
-    const QSize drawn = face.PaperPicture().size().scaled(face.size(), Qt::KeepAspectRatio);
-    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+    QSize drawn;
     EnlargedPictureWindow* enlarged = nullptr;
-    testsupport::WaitUntil([&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
-        return enlarged != nullptr;
-    });
-    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    openEnlargedTaxiFace(drawn, enlarged);
+    ASSERT_FALSE(HasFatalFailure());
     const QRect shown = enlarged->Page().GetImageRect();
     const int room = enlarged->Page().ClientRect().width();
     EXPECT_GE(shown.width(), std::min(room, static_cast<int>(drawn.width() * 1.4)))
@@ -659,23 +666,10 @@ TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanT
 TEST_F(DesktopScaleDetailDialog, TheEnlargedTaxiReceiptShowsItsFootOrABarThatReachesIt)
 {
     SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    InvoiceInfo taxi;
-    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
-        if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
-            taxi = invoice;
-    ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
-    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
-    face.SetInvoiceInfo(taxi);
-    dialog.Tabs()->setCurrentWidget(&face);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
-    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+    QSize drawn;
     EnlargedPictureWindow* enlarged = nullptr;
-    testsupport::WaitUntil([&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
-        return enlarged != nullptr && !enlarged->Page().GetImageRect().isEmpty();
-    });
-    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    openEnlargedTaxiFace(drawn, enlarged);
+    ASSERT_FALSE(HasFatalFailure());
     // The bars follow the page's layout once the window is laid out.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -186,6 +186,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The richer bill of the demo month whose two bills hold the most invoices, opened.
+    void openRichestBill()
+    {
+        const DemoMonth demo = richestMonth();
+        ASSERT_EQ(demo.bids.size(), 2u) << "no demo month of two bills with invoices";
+        openPage(demo);
+        ASSERT_FALSE(HasFatalFailure());
+        openBill(demo.bids[0]);
+    }
+
     Layout layout() const
     {
         Layout shown;
@@ -300,11 +310,7 @@ TEST_F(DesktopScaleReviewDemoLayout, TheFormsStandWholeBesideTheInvoicesWhereThe
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = richestMonth();
-    ASSERT_EQ(demo.bids.size(), 2u);
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openRichestBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     const QSize screen = review->screen()->availableGeometry().size();
@@ -338,11 +344,7 @@ TEST_F(DesktopScaleReviewDemoLayout, AColumnCutAtTheListsEdgeEndsInAMark)
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = richestMonth();
-    ASSERT_EQ(demo.bids.size(), 2u);
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openRichestBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     CListCtrlCl& list = *review->InvoiceList()->List();
@@ -432,11 +434,7 @@ int LineWidth(const QPlainTextEdit& box)
 // stands whole on one line of the box, and so does the invoice's kind ("增值税电子普通发票").
 TEST_F(DesktopScaleReviewDemoLayout, MoreInfoKeepsEveryCaptionWholeOnItsLine)
 {
-    const DemoMonth demo = richestMonth();
-    ASSERT_EQ(demo.bids.size(), 2u);
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openRichestBill();
     ASSERT_FALSE(HasFatalFailure());
     CViewExpenseManageList& list = *review->InvoiceList();
     auto owned = std::make_unique<CDlgExpenseManageInvoiceReject>(&list);

@@ -300,7 +300,11 @@ void CImageViewerPage::ClampOffset()
 
 void CImageViewerPage::UpdateImageRect()
 {
-    m_imageRect = QRect(m_offset, DisplayedSize());
+    const QRect shown(m_offset, DisplayedSize());
+    if (shown == m_imageRect)
+        return;
+    m_imageRect = shown;
+    emit imageRectChanged();
 }
 
 void CImageViewerPage::SetOffset(QPoint offset)

@@ -33,6 +33,9 @@ public:
     QPoint GetOffset() const { return m_offset; }
     // Where the picture is shown, in page coordinates (inside the border, if any).
     QRect GetImageRect() const { return m_imageRect; }
+    // Moves the picture to offset as a drag does: a picture larger than the page still covers it,
+    // a smaller one stays inside.
+    void MoveTo(QPoint offset) { SetOffset(offset); }
     bool IsDragging() const { return m_dragging; }
     const CRawImage* GetImage() const { return m_image.get(); }
     // The page's drawing area: the whole page less its border.
@@ -98,6 +101,8 @@ public:
 signals:
     // The picture was clicked: pressed and released without a drag.
     void clicked();
+    // Where the picture is shown changed (a fit, a zoom, a drag, a turn, a new picture).
+    void imageRectChanged();
     // The words of a file that did not come were clicked: its owner fetches it again.
     void againAsked();
 

@@ -2,10 +2,13 @@
 
 #include "imaging/CPageBillManageShowImage.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,34 @@ void EnlargedPictureWindow::KeepFrameInRoom()
     }
 }
 
+void EnlargedPictureWindow::FollowPicture()
+{
+    const QRect shown = m_page->GetImageRect();
+    const QSize page = m_page->ClientRect().size();
+    // A picture fitted to the page grows as a bar goes, by the bar's room in its proportions: a bar
+    // goes only where the picture would still fit then.
+    const auto follow = [](QScrollBar& bar, int out, int seen, int position, int gainWithout) {
+        const QSignalBlocker quiet(bar);
+        if (out > 0)
+            bar.show();
+        else if (out < -gainWithout)
+            bar.hide();
+        bar.setRange(0, std::max(0, out));
+        bar.setPageStep(std::max(1, seen));
+        bar.setSingleStep(std::max(1, seen / 20));
+        bar.setValue(-position);
+    };
+    if (shown.isEmpty()) {
+        m_vertical->hide();
+        m_horizontal->hide();
+        return;
+    }
+    const int verticalGain = m_vertical->sizeHint().width() * shown.height() / shown.width() + 1;
+    const int horizontalGain = m_horizontal->sizeHint().height() * shown.width() / shown.height() + 1;
+    follow(*m_vertical, shown.height() - page.height(), page.height(), shown.top(), verticalGain);
+    follow(*m_horizontal, shown.width() - page.width(), page.width(), shown.left(), horizontalGain);
+}
+
 bool EnlargedPictureWindow::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
@@ -88,12 +119,28 @@ bool EnlargedPictureWindow::event(QEvent* event)
 }
 
 EnlargedPictureWindow::EnlargedPictureWindow(const QWidget& over)
-    : QDialog(over.window()), m_page(new CPageBillManageShowImage(this))
+    : QDialog(over.window()),
+      m_page(new CPageBillManageShowImage(this)),
+      m_vertical(new QScrollBar(Qt::Vertical, this)),
+      m_horizontal(new QScrollBar(Qt::Horizontal, this))
 {
     setWindowTitle(over.window()->windowTitle());
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    layout->setSpacing(0);
+    layout->addWidget(m_page, 0, 0);
+    layout->addWidget(m_vertical, 0, 1);
+    layout->addWidget(m_horizontal, 1, 0);
+    for (QScrollBar* bar : {m_vertical, m_horizontal}) {
+        bar->hide();
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    // The bars move the picture as a drag does: their value is how far its edge lies out of view.
+    connect(m_vertical, &QScrollBar::valueChanged, this,
+            [this](int value) { m_page->MoveTo({m_page->GetImageRect().left(), -value}); });
+    connect(m_horizontal, &QScrollBar::valueChanged, this,
+            [this](int value) { m_page->MoveTo({-value, m_page->GetImageRect().top()}); });
+    connect(m_page, &CImageViewerPage::imageRectChanged, this, &EnlargedPictureWindow::FollowPicture);
     // The keyboard stays with the window, whose Escape closes it.
     m_page->setFocusPolicy(Qt::NoFocus);
     m_page->SetEnlargesOnClick(false);

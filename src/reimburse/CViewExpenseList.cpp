@@ -185,6 +185,14 @@ void CViewExpenseList::ConnectControls()
     connect(m_btnRecheck, &QAbstractButton::clicked, this, &CViewExpenseList::RecheckInvoices);
     connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewExpenseList::DeleteInvoices);
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseList::OnSelectedItemChanged);
+    // An invoice the user chose (a click, a key in the list) shows its picture in the form's pane;
+    // one the page chose as the bill opened leaves the form at its head.
+    const auto pictureWanted = [this] {
+        if (m_formView && m_listInvoice->hasFocus())
+            m_formView->BringPictureIntoSight();
+    };
+    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, pictureWanted);
+    connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, pictureWanted);
     connect(m_checkSelectAll, &QCheckBox::clicked, this, &CViewExpenseList::OnSelectAll);
     connect(m_comboStateFilter, qOverload<int>(&QComboBox::activated), this, &CViewExpenseList::OnStateFilterChange);
 

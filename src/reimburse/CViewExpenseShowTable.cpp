@@ -253,6 +253,12 @@ void CViewExpenseShowTable::RevealFeedback()
         m_pane->verticalScrollBar()->setValue(m_pane->verticalScrollBar()->maximum());
 }
 
+void CViewExpenseShowTable::BringPictureIntoSight()
+{
+    if (m_sheetsWhole && m_pane && m_bShowImage)
+        m_pane->verticalScrollBar()->setValue(m_pane->verticalScrollBar()->maximum());
+}
+
 void CViewExpenseShowTable::ShowFromTop()
 {
     // Another bill is read from its head: where the last one was scrolled to says nothing of it.
@@ -424,6 +430,17 @@ void CViewExpenseShowTable::LayoutControlsOnce()
                                     : bottom - ReviewAreaHeight();
         areaTop = std::max(areaTop, std::min(wholeForm, areaTopMost));
     }
+    // The picture beside the review area keeps a third of the view's height whatever the sheet
+    // asks, as far as the tabs keep their strip and three lines: at its least the review area left
+    // it the invoice's title band alone.
+    if (const int pictureTop = std::max(bottom - PictureLeastHeight(), tabTop + LeastTabHeight()); areaTop > pictureTop) {
+        areaTop = pictureTop;
+        // A sheet it cuts by less than a line would show a bar with next to nothing to scroll: the
+        // picture takes that line too.
+        const int line = QFontMetrics(uikit::ScaledListFont(s)).height();
+        if (wholeForm > areaTop && wholeForm - areaTop < line)
+            areaTop = std::max(tabTop + LeastTabHeight(), wholeForm - line);
+    }
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
@@ -588,6 +605,12 @@ int CViewExpenseShowTable::ReviewAreaHeight() const
     const int feedbackBox = 3 * m_editFeedback->fontMetrics().lineSpacing() + 2 * m_editFeedback->frameWidth() +
                             2 * static_cast<int>(m_editFeedback->document()->documentMargin());
     return m_labelReviewer->height() + 30 + static_cast<int>(18 * s) + feedbackBox + 5;
+}
+
+int CViewExpenseShowTable::PictureLeastHeight() const
+{
+    // The picture stands 5 pixels under the area's top and 1 over the view's margin.
+    return std::max(ReviewAreaHeight(), (height() + 2) / 3 + 6);
 }
 
 int CViewExpenseShowTable::ReviewAreaLeastWidth() const

@@ -69,6 +69,10 @@ public:
     void FitToPane(QScrollArea& pane);
     // Whether the view shows its sheets whole in a pane that scrolls them.
     bool ShowsSheetsWhole() const { return m_sheetsWhole; }
+    // An invoice was chosen in the bill's list: where the pane scrolls the sheets whole, their
+    // picture lies under them, and the pane scrolls to it (the review area and the picture whole
+    // under the strip that stays over them).
+    void BringPictureIntoSight();
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
     // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI
@@ -112,6 +116,9 @@ protected:
 private:
     // The height of the review area with a feedback box of three lines.
     int ReviewAreaHeight() const;
+    // The least height of the review area with the picture beside it, where the view fills its
+    // pane: the picture a third of the view, and the review area at least its own.
+    int PictureLeastHeight() const;
     // The tab control's height for its strip and three lines of a page.
     int LeastTabHeight() const;
     // The width the review area needs: its captions whole and a reviewer's box with room for a name.

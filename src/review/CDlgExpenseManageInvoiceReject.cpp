@@ -452,10 +452,30 @@ void CDlgExpenseManageInvoiceReject::FitColumnFonts()
     // text smaller rather than cut the count or split a caption or a date across two lines.
     const QSize count = m_layout.controls.at(CountLabel).size();
     m_countLabel->setFont(FontFittingWords(CountFont(), {m_countLabel->text()}, count.width(), count.height()));
+    // Every caption of the text whole on a line of its own, its value under it where both do not
+    // fit; the invoice's kind, which reads as its caption, whole on its line too (its "发票" stood
+    // alone under the rest).
+    QStringList words = QStringList{QStringLiteral("开票日期:"), QStringLiteral("0000-00-00")} + DetailCaptions(m_detailText);
+    if (!m_invoice.invoiceTypeText.isEmpty())
+        words << m_invoice.invoiceTypeText;
+    m_detailEdit->setFont(FontFittingWords(DetailFont(), words, DetailLineWidth()));
+    ShowDetailText();
+}
+
+int CDlgExpenseManageInvoiceReject::DetailLineWidth() const
+{
     const int scrollBar = m_detailEdit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_detailEdit->verticalScrollBar());
     const int margin = int(std::ceil(m_detailEdit->document()->documentMargin()));
-    const int line = m_layout.controls.at(DetailArea).width() - 2 * m_detailEdit->frameWidth() - scrollBar - 2 * margin;
-    m_detailEdit->setFont(FontFittingWords(DetailFont(), {QStringLiteral("开票日期:"), QStringLiteral("0000-00-00")}, line));
+    return m_layout.controls.at(DetailArea).width() - 2 * m_detailEdit->frameWidth() - scrollBar - 2 * margin;
+}
+
+void CDlgExpenseManageInvoiceReject::ShowDetailText()
+{
+    const QString shown = CaptionsWholeText(m_detailText, QFontMetrics(m_detailEdit->font()), DetailLineWidth())
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Laid out again at the same width, the box keeps where it was scrolled to.
+    if (shown != m_detailEdit->toPlainText())
+        m_detailEdit->setPlainText(shown);
 }
 
 void CDlgExpenseManageInvoiceReject::CentreOnScreen()

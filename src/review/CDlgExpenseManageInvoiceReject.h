@@ -169,6 +169,10 @@ private:
     void FitColumnFonts();
     // The detail text and 更多信息 in the detail area, in the short (0) or the whole (1) form.
     void PlaceDetailText(int expanded);
+    // The width the detail box writes its lines in, its bar's room aside.
+    int DetailLineWidth() const;
+    // The detail text in its box, broken where a caption would be split (CaptionsWholeText).
+    void ShowDetailText();
     void CentreOnScreen();
     // Fetches the image of the group entry.
     void FetchImage(int index, bool stepped);
@@ -197,6 +201,7 @@ private:
     std::map<int, QWidget*> m_controls;
     QLabel* m_countLabel = nullptr;
     QPlainTextEdit* m_detailEdit = nullptr;
+    QString m_detailText;  // as ReviewDetailText gives it, before the box's breaks
     QPushButton* m_moreButton = nullptr;
     QGroupBox* m_checkGroup = nullptr;
     QLabel* m_failureReason = nullptr;

@@ -289,9 +289,9 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedRotateRight()
 
 void CDlgExpenseManageInvoiceReject::FillDetailText(int expanded)
 {
-    const QString text = ReviewDetailText(m_invoice, expanded != 0, theConfig.m_vecInvType);
-    m_detailEdit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_detailText = ReviewDetailText(m_invoice, expanded != 0, theConfig.m_vecInvType);
     PlaceDetailText(expanded);
+    FitColumnFonts();
 }
 
 void CDlgExpenseManageInvoiceReject::PlaceDetailText(int expanded)

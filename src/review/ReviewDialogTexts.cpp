@@ -2,6 +2,9 @@
 
 #include "foundation/ProfileIni.h"
 
+#include <QFontMetrics>
+#include <QRegularExpression>
+
 #include <utility>
 
 namespace {
@@ -48,7 +51,38 @@ bool IsShownAbove(const QString& displayName)
     return false;
 }
 
+// The length of the line's caption with its colon ("发票号码:" of "发票号码: 58620855"); 0 for a
+// line that starts with none: a caption is a short name without digits (a time's "12:30" is none).
+int CaptionLength(const QString& line)
+{
+    constexpr int kLongestCaption = 16;
+    static const QRegularExpression caption(QStringLiteral("^[^:：\\d]{1,%1}[:：]").arg(kLongestCaption));
+    const QRegularExpressionMatch match = caption.match(line);
+    return match.hasMatch() ? static_cast<int>(match.capturedLength()) : 0;
+}
+
 }  // namespace
+
+QStringList DetailCaptions(const QString& text)
+{
+    QStringList captions;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+        if (const int length = CaptionLength(line); length > 0 && !captions.contains(line.left(length)))
+            captions << line.left(length);
+    return captions;
+}
+
+QString CaptionsWholeText(const QString& text, const QFontMetrics& metrics, int lineWidth)
+{
+    QStringList lines = text.split(kBreak);
+    for (QString& line : lines) {
+        const int caption = CaptionLength(line);
+        if (caption == 0 || caption == line.size() || metrics.horizontalAdvance(line) <= lineWidth)
+            continue;
+        line = line.left(caption) + kBreak + line.mid(caption).trimmed();
+    }
+    return lines.join(kBreak);
+}
 
 QString ReviewListRowsText(const QString& value, bool flights)
 {

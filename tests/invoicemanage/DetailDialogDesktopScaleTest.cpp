@@ -13,6 +13,7 @@
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "uikit/ReportListSizing.h"
 #include "support/GroupBoxFrame.h"
+#include "support/PageShot.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CheckResultPanel.h"
@@ -190,6 +191,28 @@ protected:
                 EXPECT_TRUE(listed.empty()) << trouble << ", at " << host.width() << "x" << host.height() << " x"
                                             << ratio << ":" << listed;
             }
+    }
+    // A click on a taxi receipt's face opens the enlarged window; drawn: the face as the dialog
+    // draws it, its paper fitted whole into the tab.
+    void openEnlargedTaxiFace(QSize& drawn, EnlargedPictureWindow*& enlarged)
+    {
+        InvoiceInfo taxi;
+        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
+            if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
+                taxi = invoice;
+        ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
+        CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+        face.SetInvoiceInfo(taxi);
+        dialog.Tabs()->setCurrentWidget(&face);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+        drawn = face.PaperPicture().size().scaled(face.size(), Qt::KeepAspectRatio);
+        QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+        testsupport::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
+            return enlarged != nullptr && !enlarged->Page().GetImageRect().isEmpty();
+        });
+        ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
     }
     std::string billName = "三月差旅";
     CCDlgBillManageModify dialog;
@@ -622,25 +645,10 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheDrawnFaceShowsItLargeEnoughToRead)
 TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanTheDialogDrewIt)
 {
     SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    InvoiceInfo taxi;
-    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind())
-        if (invoice.invoiceTypeCode == invoicekind::kTaxiReceipt)
-            taxi = invoice;
-    ASSERT_EQ(taxi.invoiceTypeCode, invoicekind::kTaxiReceipt);
-    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
-    face.SetInvoiceInfo(taxi);
-    dialog.Tabs()->setCurrentWidget(&face);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
-    // The face as the dialog draws it: its paper fitted whole into the tab.
-    const QSize drawn = face.PaperPicture().size().scaled(face.size(), Qt::KeepAspectRatio);
-    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+    QSize drawn;
     EnlargedPictureWindow* enlarged = nullptr;
-    testsupport::WaitUntil([&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
-        return enlarged != nullptr;
-    });
-    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    openEnlargedTaxiFace(drawn, enlarged);
+    ASSERT_FALSE(HasFatalFailure());
     const QRect shown = enlarged->Page().GetImageRect();
     const int room = enlarged->Page().ClientRect().width();
     EXPECT_GE(shown.width(), std::min(room, static_cast<int>(drawn.width() * 1.4)))
@@ -649,6 +657,40 @@ TEST_F(DesktopScaleDetailDialog, AClickOnATaxiReceiptsLongFaceShowsItLargerThanT
     // Its top in view: the page shows the picture from its first line.
     EXPECT_LE(shown.top(), 0);
     EXPECT_GE(shown.bottom(), 0);
+    enlarged->close();
+}
+
+// The enlarged taxi receipt opened cut at its foot on a laptop at 100 %, a full-HD screen at 100 %
+// and a large screen at 150 % and 200 %, its total out of view and no bar to reach it: it opens
+// inside the screen, its last row in the window or a bar beside it that brings that row in.
+TEST_F(DesktopScaleDetailDialog, TheEnlargedTaxiReceiptShowsItsFootOrABarThatReachesIt)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    QSize drawn;
+    EnlargedPictureWindow* enlarged = nullptr;
+    openEnlargedTaxiFace(drawn, enlarged);
+    ASSERT_FALSE(HasFatalFailure());
+    // The bars follow the page's layout once the window is laid out.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    testsupport::SavePageShot(*enlarged, QStringLiteral("enlarged-taxi-receipt"));
+    CImageViewerPage& page = enlarged->Page();
+    const QRect screen = enlarged->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(enlarged->frameGeometry()));
+    const QRect client = page.ClientRect();
+    if (page.GetImageRect().bottom() > client.bottom()) {
+        QScrollBar& bar = enlarged->VerticalBar();
+        ASSERT_TRUE(bar.isVisible()) << "the receipt " << page.GetImageRect().height() << " px high runs past a window "
+                                     << client.height() << " px high with no bar beside it";
+        EXPECT_TRUE(screen.contains(QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size())));
+        bar.setValue(bar.maximum());
+        QCoreApplication::processEvents();
+    }
+    // The receipt's last row in the window, inside the screen.
+    const QRect shown = page.GetImageRect();
+    EXPECT_LE(shown.bottom(), client.bottom()) << "the receipt ends " << shown.bottom() - client.bottom() << " px below the window";
+    EXPECT_GE(shown.bottom(), client.top());
+    EXPECT_TRUE(screen.contains(page.mapToGlobal(QPoint(shown.left() + shown.width() / 2, shown.bottom()))));
     enlarged->close();
 }
 

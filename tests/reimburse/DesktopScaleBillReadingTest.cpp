@@ -136,6 +136,21 @@ protected:
         EXPECT_NEAR(now.value(0), leasts[0] + static_cast<double>(beyond[0]) * room / (beyond[0] + beyond[1]), 3)
             << "the list beyond its least " << leasts[0] << ", the form's " << leasts[1];
     }
+    // Where the sheet scrolls in its page, the review area under it keeps its feedback box of three
+    // lines, or the third of the view the picture beside it keeps, no more (and a line more, where
+    // the sheet would scroll less than a line).
+    static void ExpectReviewAreaAtItsLeast(const CViewExpenseShowTable& view, const std::string& why)
+    {
+        const QPlainTextEdit& feedback = *view.FeedbackEdit();
+        const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                               2 * static_cast<int>(feedback.document()->documentMargin());
+        // The area runs from 5 pixels over the picture to the view's margin.
+        const int area = view.height() - view.ImageRect().top();
+        const int pictureThird = (view.height() + 2) / 3 + 6;
+        EXPECT_TRUE(feedback.height() <= threeLines + 6 || area <= pictureThird + ListLine() + 1)
+            << why << " over a feedback box " << feedback.height() << " px high, the review area " << area
+            << " px high in a view " << view.height() << " px high";
+    }
     // Whether the page has the room for the form fitted to its column beside a navigator that
     // shows its bills' kinds and numbers whole: a screen of 1000 program pixels across has it; a
     // laptop at 150 % gives the names their room and scrolls the form sideways.
@@ -185,17 +200,13 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
         ExpectFormReadable(travel);
         // The form whole first: it opens with its totals in view, or else the review area under it
-        // keeps no more than its three lines of feedback (on a desktop screen at 100 % the totals
-        // stood below the sheet's six tenths of the pane over a feedback box of twenty lines).
+        // keeps no more than its three lines of feedback, or the third of the view the picture
+        // beside it keeps (on a desktop screen at 100 % the totals stood below the sheet's six
+        // tenths of the pane over a feedback box of twenty lines).
         CViewExpenseShowTable& view = *area->FormView();
         if (!view.ShowsSheetsWhole() && !testsupport::ShownWhole(sheet, totals.rect, *area)) {
-            const QPlainTextEdit& feedback = *view.FeedbackEdit();
-            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
-                                   2 * static_cast<int>(feedback.document()->documentMargin());
-            EXPECT_LE(feedback.height(), threeLines + 6)
-                << "as it opens, the totals at " << testsupport::Describe(totals.rect) << " beyond the sheet's "
-                << testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect()) << " over a feedback box "
-                << feedback.height() << " px high";
+            ExpectReviewAreaAtItsLeast(view, "as it opens, the totals at " + testsupport::Describe(totals.rect) + " beyond the sheet's " +
+                                                 testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect()));
         }
         // The one bar up and down brings the totals in; across they show without a sideways scroll.
         testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
@@ -392,19 +403,13 @@ TEST_F(DesktopScaleBillReading, NoBarStandsBesideAFormThatFitsOrNearlyFitsItsPan
         for (const int bill : {0, 1}) {
             chooseBill(bill);
             CViewExpenseShowTable& view = *area->FormView();
-            const QPlainTextEdit& feedback = *view.FeedbackEdit();
-            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
-                                   2 * static_cast<int>(feedback.document()->documentMargin());
             for (const int tab : {0, 1}) {
                 view.Tabs()->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
                 SCOPED_TRACE(Where() + how + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab));
                 auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
-                if (page.verticalScrollBar()->isVisible()) {
-                    EXPECT_LE(feedback.height(), threeLines + 6)
-                        << "the sheet scrolls " << page.verticalScrollBar()->maximum() << " px over a feedback box "
-                        << feedback.height() << " px high";
-                }
+                if (page.verticalScrollBar()->isVisible())
+                    ExpectReviewAreaAtItsLeast(view, "the sheet scrolls " + std::to_string(page.verticalScrollBar()->maximum()) + " px");
                 for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(&page),
                                                       testsupport::ScrollingAncestor(&view, Qt::Vertical)}) {
                     if (!scrolled || !scrolled->verticalScrollBar()->isVisible())

@@ -10,6 +10,7 @@
 #include "ReviewColumns.h"
 
 #include "reimburse/CPageBillinputReimDetail.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageDetailTable.h"
@@ -20,6 +21,7 @@
 #include "shell/CViewToolBar.h"
 #include "standin/model/Invoices.h"
 #include "support/DialogOnScreen.h"
+#include "support/PageShot.h"
 #include "support/SheetOnScreen.h"
 #include "support/TextRecorder.h"
 #include "support/TreeNamesOnScreen.h"
@@ -28,7 +30,11 @@
 #include "invoiceface/FaceFontResolver.h"
 
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +42,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -211,6 +218,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The richer bill of the demo month whose two bills hold the most invoices, opened.
+    void openRichestBill()
+    {
+        const DemoMonth demo = richestMonth();
+        ASSERT_EQ(demo.bids.size(), 2u) << "no demo month of two bills with invoices";
+        openPage(demo);
+        ASSERT_FALSE(HasFatalFailure());
+        openBill(demo.bids[0]);
+    }
+
     Layout layout() const
     {
         Layout shown;
@@ -345,11 +362,7 @@ TEST_F(DesktopScaleReviewDemoLayout, TheFormsStandWholeBesideTheInvoicesWhereThe
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = richestMonth();
-    ASSERT_EQ(demo.bids.size(), 2u);
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openRichestBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     const QSize screen = review->screen()->availableGeometry().size();
@@ -446,11 +459,7 @@ TEST_F(DesktopScaleReviewDemoLayout, AColumnCutAtTheListsEdgeEndsInAMark)
 {
     const ShippedColumnDictionary dictionary;
     ASSERT_TRUE(dictionary.Read());
-    const DemoMonth demo = richestMonth();
-    ASSERT_EQ(demo.bids.size(), 2u);
-    openPage(demo);
-    ASSERT_FALSE(HasFatalFailure());
-    openBill(demo.bids[0]);
+    openRichestBill();
     ASSERT_FALSE(HasFatalFailure());
     SCOPED_TRACE(where());
     CListCtrlCl& list = *review->InvoiceList()->List();
@@ -523,6 +532,84 @@ TEST_F(DesktopScaleReviewDemoLayout, WithABillOpenTheDemoCompaniesAndBillsReadAp
         EXPECT_EQ(testsupport::ExpectNamesApart(*nav.m_treeBill, 1, testsupport::MonthStartOfBill), static_cast<int>(demo.bids.size()));
         EXPECT_GE(testsupport::ExpectNamesApart(*nav.m_treeCompany, 0), 4);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The width the box writes its lines in.
+int LineWidth(const QPlainTextEdit& box)
+{
+    return box.viewport()->width() - 2 * static_cast<int>(std::ceil(box.document()->documentMargin()));
+}
+
+// 更多信息 in 浏览审核 wrapped its lines anywhere: "发票" and "号" stood alone on lines, cut off
+// their words. On every invoice of a demo bill, each caption of the whole text ("销方纳税人识别号:")
+// stands whole on one line of the box, and so does the invoice's kind ("增值税电子普通发票").
+TEST_F(DesktopScaleReviewDemoLayout, MoreInfoKeepsEveryCaptionWholeOnItsLine)
+{
+    openRichestBill();
+    ASSERT_FALSE(HasFatalFailure());
+    CViewExpenseManageList& list = *review->InvoiceList();
+    auto owned = std::make_unique<CDlgExpenseManageInvoiceReject>(&list);
+    CDlgExpenseManageInvoiceReject& dialog = *owned;
+    list.SetReviewDialog(std::move(owned));
+    list.OnStartBrowseReview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    auto& box = *static_cast<QPlainTextEdit*>(dialog.Widget(CDlgExpenseManageInvoiceReject::DetailEdit));
+    const QRegularExpression caption(QStringLiteral("^[^:：\\d]{1,16}[:：]"));
+    const int invoices = list.List()->GetItemCount();
+    int captions = 0;
+    for (int shown = 0; shown < invoices; ++shown) {
+        if (dialog.Expanded() == 0)
+            dialog.OnMoreInfo();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE("invoice " + std::to_string(dialog.CurrentInvoice().invId) + " in a box " + std::to_string(box.width()) +
+                     " wide");
+        if (shown == 0)
+            testsupport::SavePageShot(dialog, QStringLiteral("review-dialog-more-info"));
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            const QRegularExpressionMatch match = caption.match(block.text());
+            // The box lays out the blocks it shows; the rest as they are asked for.
+            box.document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            if (!match.hasMatch() || !layout || layout->lineCount() == 0)
+                continue;
+            // A word wider than the box's line at the smallest text the box writes breaks where it
+            // must (a screen of 800 pixels, a laptop at 200 %).
+            const QFontMetrics metrics(box.font());
+            const auto fits = [&](const QString& word) { return metrics.horizontalAdvance(word) <= LineWidth(box); };
+            if (!fits(match.captured(0)))
+                continue;
+            ++captions;
+            const QTextLine first = layout->lineForTextPosition(0);
+            const QTextLine last = layout->lineForTextPosition(static_cast<int>(match.capturedLength()) - 1);
+            EXPECT_EQ(first.lineNumber(), last.lineNumber())
+                << block.text().toStdString() << ": its caption split, its first line "
+                << block.text().mid(first.textStart(), first.textLength()).toStdString();
+            // The invoice's kind after its caption, on the caption's line or the next, whole.
+            const QString kind = dialog.CurrentInvoice().invoiceTypeText;
+            if (match.captured(0).startsWith(QStringLiteral("发票类型")) && !kind.isEmpty() && fits(kind)) {
+                QTextBlock holder = block;
+                int at = static_cast<int>(block.text().indexOf(kind));
+                if (at < 0 && block.next().isValid()) {
+                    holder = block.next();
+                    box.document()->documentLayout()->blockBoundingRect(holder);
+                    at = static_cast<int>(holder.text().indexOf(kind));
+                }
+                ASSERT_GE(at, 0) << "no " << kind.toStdString() << " after its caption";
+                EXPECT_EQ(holder.layout()->lineForTextPosition(at).lineNumber(),
+                          holder.layout()->lineForTextPosition(at + static_cast<int>(kind.size()) - 1).lineNumber())
+                    << kind.toStdString() << " split across lines";
+            }
+        }
+        dialog.OnBnClickedNextInvoice();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(captions, 0) << "no captions shown";
+    dialog.hide();
 }
 
 }  // namespace

@@ -622,7 +622,9 @@ TEST_F(InvoiceReviewDialogTest, TheReasonCaptionsShowWholeAndTheDetailTextSwitch
         EXPECT_LE(textWidth, caption->contentsRect().width());
         EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().height());
     }
-    EXPECT_EQ(text(Dialog::DetailEdit), QStringLiteral("开票日期: 2024-05-01\n\n实报金额: \n\n票面金额: \n\n事由: 事由1"));
+    // A line too wide for the box breaks after its caption (the box of the suite's small screen).
+    const auto detailText = [&] { return text(Dialog::DetailEdit).replace(QStringLiteral(":\n"), QStringLiteral(": ")); };
+    EXPECT_EQ(detailText(), QStringLiteral("开票日期: 2024-05-01\n\n实报金额: \n\n票面金额: \n\n事由: 事由1"));
     // A text its box holds whole shows no scroll bar beside it.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
     auto* detail = qobject_cast<QPlainTextEdit*>(dialog->Widget(Dialog::DetailEdit));
@@ -632,12 +634,12 @@ TEST_F(InvoiceReviewDialogTest, TheReasonCaptionsShowWholeAndTheDetailTextSwitch
     const int shortHeight = dialog->Widget(Dialog::DetailEdit)->height();
 
     dialog->OnMoreInfo();
-    EXPECT_TRUE(text(Dialog::DetailEdit).startsWith(QStringLiteral("发票类型: 增值税普通发票\n\n开票日期: 2024-05-01")));
+    EXPECT_TRUE(detailText().startsWith(QStringLiteral("发票类型: 增值税普通发票\n\n开票日期: 2024-05-01")));
     EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("收  起"));
     EXPECT_GT(dialog->Widget(Dialog::DetailEdit)->height(), shortHeight);
     // The form stays for the next invoice.
     dialog->OnBnClickedNextInvoice();
-    EXPECT_TRUE(text(Dialog::DetailEdit).startsWith(QStringLiteral("发票类型: ")));
+    EXPECT_TRUE(detailText().startsWith(QStringLiteral("发票类型: ")));
     dialog->OnMoreInfo();
     EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
     EXPECT_EQ(dialog->Widget(Dialog::DetailEdit)->height(), shortHeight);

@@ -4,6 +4,9 @@
 #include "review/ReviewDialogTexts.h"
 #include "support/InvoiceFields.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,4 +107,32 @@ TEST(ReviewDialogTexts, AWarningBecomesThreeLinesWhenItHasItsMarks)
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ThreeLineWarning(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+}
+
+// A line wider than the box breaks after its caption; one that fits, a line without a caption
+// (a time's "09:05" is none) and a caption alone stay as they are.
+TEST(ReviewDialogTexts, ALineTooWideForTheBoxBreaksAfterItsCaption)
+{
+    const QFont font(QStringLiteral("宋体"), 11);
+    const QFontMetrics metrics(font);
+    const QString fits = QStringLiteral("事由: 出差");
+    const QString wide = QStringLiteral("销方纳税人识别号: 91500100MAQBGRMG18");
+    const int box = metrics.horizontalAdvance(QStringLiteral("销方纳税人识别号: 9150"));
+    ASSERT_LE(metrics.horizontalAdvance(fits), box);
+    struct Case {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {fits, fits},
+        {wide, QStringLiteral("销方纳税人识别号:\r\n91500100MAQBGRMG18")},
+        {QStringLiteral("09:05 出发 重庆江北国际机场 T3 航站楼"), QStringLiteral("09:05 出发 重庆江北国际机场 T3 航站楼")},
+        {QStringLiteral("销方纳税人识别号:"), QStringLiteral("销方纳税人识别号:")},
+        {fits + QStringLiteral("\r\n\r\n") + wide,
+         fits + QStringLiteral("\r\n\r\n销方纳税人识别号:\r\n91500100MAQBGRMG18")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaptionsWholeText(c.text, metrics, box).toStdString(), c.shown.toStdString());
+    EXPECT_EQ(DetailCaptions(fits + QStringLiteral("\r\n") + wide + QStringLiteral("\r\n09:05")),
+              (QStringList{QStringLiteral("事由:"), QStringLiteral("销方纳税人识别号:")}));
 }

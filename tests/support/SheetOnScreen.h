@@ -6,6 +6,7 @@
 #include "invoiceface/FaceFontResolver.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/ReimbSheetPage.h"
+#include "support/PageShot.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -111,22 +112,6 @@ inline bool ShownWhole(const ReimbSheetPage& sheet, const QRect& rect, const QWi
     const QRect shown = sheet.viewport()->visibleRegion().boundingRect();
     const QRect onPage(sheet.viewport()->mapTo(&page, rect.topLeft()), rect.size());
     return shown.contains(rect) && page.rect().contains(onPage);
-}
-
-// Keeps the page as drawn, in the screen's pixels, beside the end-to-end screenshots:
-// "<name>-<screen width>x<height>-<percent>.png", for a person to look at.
-inline void SavePageShot(QWidget& page, const QString& name)
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
-    QDir().mkpath(folder);
-    const QScreen& screen = *page.screen();
-    const qreal ratio = screen.devicePixelRatio();
-    const QString file = QStringLiteral("%1/%2-%3x%4-%5.png")
-                             .arg(folder, name)
-                             .arg(static_cast<int>(screen.geometry().width() * ratio))
-                             .arg(static_cast<int>(screen.geometry().height() * ratio))
-                             .arg(qRound(ratio * 100));
-    page.grab().save(file);
 }
 
 inline std::string Describe(const QRect& r)

@@ -25,7 +25,9 @@
 //    as a fresh process, timed whole; fifteen rounds a side, taking turns, medians.
 // Beside each, the same road drawn in the round's own process (PdfPageDrawing, no helper) is
 // printed as a PART line: the share of the time the helper itself takes.
-// Goals: drawn pages at most 1.2x the tool's time, scanned pages at most 1.5x. A picture by a
+// Goals: drawn pages at most 1.2x the tool's time, scanned pages at most 1.5x (ours reads each
+// coded block of a scan's JPEG before it keeps it, pdfimages copies the bytes unread: a person
+// waiting for the pages may pay half the tool's time again for that check, not more). A picture by a
 // freshly started helper at most 0.1 s over the tool's: what a person notices is the wait between
 // asking for a picture and seeing it, and a tenth of a second is where that wait stops feeling
 // immediate. As a ratio the two say little: the helper's start is most of ours (it loads about

@@ -18,9 +18,21 @@
 //  - the export's road: five invoices' documents drawn by the job's one helper
 //    (PdfPageChild::PdfPageToImage, as ExportFileFetcher::FetchPicture draws them); the same
 //    reference.
+//  - one scanned picture drawn by a page helper started for it: the helper's start, the picture
+//    and the helper's end, timed in this bench's process as the running program does where no
+//    helper is ready (the viewer's first picture before its spare has started, a fetch without a
+//    spare, an export's or a capture's first document), against `pdfimages -j` on the same file
+//    as a fresh process, timed whole; fifteen rounds a side, taking turns, medians.
 // Beside each, the same road drawn in the round's own process (PdfPageDrawing, no helper) is
 // printed as a PART line: the share of the time the helper itself takes.
-// Goals: drawn pages at most 1.2x the tool's time, scanned pages at most 1.5x.
+// Goals: drawn pages at most 1.2x the tool's time, scanned pages at most 1.5x (ours reads each
+// coded block of a scan's JPEG before it keeps it, pdfimages copies the bytes unread: a person
+// waiting for the pages may pay half the tool's time again for that check, not more). A picture by a
+// freshly started helper at most 0.1 s over the tool's: what a person notices is the wait between
+// asking for a picture and seeing it, and a tenth of a second is where that wait stops feeling
+// immediate. As a ratio the two say little: the helper's start is most of ours (it loads about
+// twice the tool's libraries, Qt's image coding and what it brings, and seals itself), and the
+// tool's whole run is a few tens of milliseconds.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
@@ -160,6 +172,31 @@ void ExportScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Ro
 void InProcessScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::InProcess, true)); }
 void PdfimagesScanned(benchmark::State& state) { bench::RunProcesses(state, Tool(true)); }
 
+// One scanned picture by a helper started for it, the helper killed and reaped with the picture
+// drawn, as PdfPageChild goes with the picture it served. CPU: this process and the helper.
+void FreshHelperOneScanned(benchmark::State& state)
+{
+    const double cpuStart = bench::TreeCpuSeconds();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bool drawn = false;
+        {
+            PdfPageChild helper;
+            int count = 0;
+            drawn = helper.PdfPageToImage(g_inputs->scanned.front(), g_inputs->folder.path() + "/fresh.jpg", count, 1) == 1 && count == 1;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!drawn)
+            state.SkipWithError("the picture was not drawn");
+    }
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - cpuStart);
+}
+void PdfimagesOneScanned(benchmark::State& state)
+{
+    bench::RunProcesses(state, {"pdfimages", "-j", g_inputs->scanned.front().toStdString(),
+                                (g_inputs->folder.path() + "/tool-one").toStdString()});
+}
+
 }  // namespace
 
 #define PAGE_HELPER_BENCH(name) \
@@ -174,6 +211,8 @@ PAGE_HELPER_BENCH(FreshHelperScanned);
 PAGE_HELPER_BENCH(ExportScanned);
 PAGE_HELPER_BENCH(InProcessScanned);
 PAGE_HELPER_BENCH(PdfimagesScanned);
+PAGE_HELPER_BENCH(FreshHelperOneScanned)->Repetitions(15);
+PAGE_HELPER_BENCH(PdfimagesOneScanned)->Repetitions(15);
 
 int main(int argc, char** argv)
 {
@@ -237,6 +276,14 @@ int main(int argc, char** argv)
     bench::PrintGoal("export road: 5 scanned pages, one page helper, vs pdfimages -j each", reporter.wall("ExportScanned"),
                      reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("ExportScanned", "PdfimagesScanned"));
+    char oneHow[256];
+    std::snprintf(oneHow, sizeof oneHow,
+                  "ours in the running process, the helper started for the picture and reaped with it; the tool as a fresh "
+                  "process; medians of 15 rounds a side, taking turns; ratio %.2f, CPU time ratio %.2f",
+                  reporter.wall("PdfimagesOneScanned") > 0 ? reporter.wall("FreshHelperOneScanned") / reporter.wall("PdfimagesOneScanned") : 0.0,
+                  reporter.cpuRatio("FreshHelperOneScanned", "PdfimagesOneScanned"));
+    bench::PrintExcessGoal("one scanned picture by a page helper started for it vs pdfimages -j", reporter.wall("FreshHelperOneScanned"),
+                           reporter.wall("PdfimagesOneScanned"), "ms", 100.0, oneHow);
     bench::PrintPartLine("page helpers started for each picture, 5 drawn pages (that road less the same drawing in process)",
                          reporter.wall("FreshHelperDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("FreshHelperDrawn"));
     bench::PrintPartLine("page helper of the export road, 5 drawn pages (ours less the same drawing in process)",

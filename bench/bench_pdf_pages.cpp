@@ -35,7 +35,10 @@
 // libraries loaded, no page); the same pages drawn in this process without a helper (what the
 // helper, the drawing's bound, adds); and the scanned pages' JPEGs checked whole
 // (CJpegLoader::CheckInMemory, every coded block read), which pdfimages does not do.
-// Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
+// Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'. A
+// scan's JPEG is kept as it is on both sides, but ours first reads each coded block of it, so that
+// no damaged picture is shown or exported as a page (pdfimages copies the bytes unread); a person
+// waiting for a batch of scanned pages may pay half the tool's time again for that, not more.
 // The print road's page check may add at most 8 % to the road. The check is one pass of Poppler's
 // content interpreter over each page, drawing nothing (about 45 ms for the 20-page bill in this
 // process, all but 1 % of it inside the interpreter, where pdftotext's pass over the same file

@@ -8,6 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// A page whose font is not embedded is drawn with a system font Poppler finds through
+// fontconfig, which reads its configuration at that first search and keeps it, and the patterns it
+// resolves, for the life of the process: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;

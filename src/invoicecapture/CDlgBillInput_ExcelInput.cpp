@@ -18,7 +18,6 @@
 #include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 
@@ -298,7 +297,7 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row, int curren
         return QStringLiteral("[发票号码] 格式不正确！");
     if (!invoicetext::IsBillingDate(row.billingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
-    if (!QDate::fromString(row.billingDate, QStringLiteral("yyyy-MM-dd")).isValid())
+    if (!invoicetext::IsExistingBillingDay(row.billingDate))
         return QStringLiteral("[开票日期] %1不是存在的日期！").arg(row.billingDate);
     const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode, currentYear);
     if (NeedsCheckCode(invoiceType) && !invoicetext::IsDigits(row.checkCode, 6, 6))

@@ -1,5 +1,6 @@
 #include "invoicecapture/InvoiceTextPatterns.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <string_view>
@@ -32,6 +33,19 @@ bool IsBillingDate(QStringView text)
 {
     return text.size() == 10 && IsDigits(text.first(4), 4, 4) && text[4] == u'-' && IsDigits(text.sliced(5, 2), 2, 2) && text[7] == u'-'
         && IsDigits(text.sliced(8), 2, 2);
+}
+
+bool IsExistingBillingDay(QStringView text)
+{
+    if (!IsBillingDate(text))
+        return false;
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (const QChar c : text.sliced(from, length))
+            value = value * 10 + (c.unicode() - u'0');
+        return value;
+    };
+    return QDate(number(0, 4), number(5, 2), number(8, 2)).isValid();
 }
 
 bool IsAmount(QStringView text)

@@ -15,6 +15,10 @@ bool IsInvoiceCode(QStringView text);
 bool IsInvoiceNumber(QStringView text);
 // Digits as yyyy-MM-dd; the date itself is not checked.
 bool IsBillingDate(QStringView text);
+// Whether a text of IsBillingDate's shape names a day that exists (no 2024-02-30), read from its
+// digits: QDate::fromString parses its format anew for each text, which cost a workbook's check a
+// tenth of its time.
+bool IsExistingBillingDay(QStringView text);
 // A number as an amount is typed: a sign or none, digits (or digits in groups of three set apart
 // by commas, the first of one to three), and a point with digits after it or none. One line break
 // may end it, as it may end a text the expression "^…$" matches.

@@ -2,6 +2,7 @@
 // with before: ASCII digits only, the whole text, nothing around it.
 #include "invoicecapture/InvoiceTextPatterns.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,19 @@ TEST(InvoiceTextShapes, EachShapeTakesWhatItsExpressionTakes)
         for (const QString& text : texts)
             EXPECT_EQ(shape(text), ExpressionMatchesWhole(expression, text)) << expression << " on \"" << text.toStdString() << '"';
     }
+}
+
+// A billing date's day against QDate's reading of its format, which EXCEL录入 checked a text of
+// the date's shape with: leap days, month ends, month and day 00, year 0000, other shapes.
+TEST(InvoiceTextShapes, AnExistingDayIsTakenAsQDateTookIt)
+{
+    const QStringList texts{u"2024-02-29"_qs, u"2023-02-29"_qs, u"1900-02-29"_qs, u"2000-02-29"_qs, u"2024-04-30"_qs, u"2024-04-31"_qs,
+                            u"2024-12-31"_qs, u"2024-13-01"_qs, u"2024-00-10"_qs, u"2024-01-00"_qs, u"0000-01-01"_qs, u"0001-01-01"_qs,
+                            u"9999-12-31"_qs, u"2024-1-05"_qs,  u"2024/01/05"_qs, u"20240105"_qs,   u""_qs,           u"２０２４-01-05"_qs};
+    for (const QString& text : texts)
+        EXPECT_EQ(invoicetext::IsExistingBillingDay(text),
+                  invoicetext::IsBillingDate(text) && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid())
+            << '"' << text.toStdString() << '"';
 }
 
 // A typed amount against the expression EXCEL录入 read it with, as it stood (its "$" also takes a

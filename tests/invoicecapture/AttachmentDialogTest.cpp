@@ -493,7 +493,7 @@ TEST_F(AttachmentDialog, AFileThatHoldsItsOpeningHoldsNeitherTheCancelNorTheClos
         const auto uploads = server.requestsFor("/invoicepur/uploadAnnex");
         ASSERT_EQ(uploads.size(), 1u);
         EXPECT_EQ(uploads[0].text("origFileName").value_or(""), "scan.jpg");
-        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("x.pdf（无法打开）,y.jpg（无法打开）附件上传失败！")))
+        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("x.pdf（不是普通文件）,y.jpg（不是普通文件）附件上传失败！")))
             << boxes.texts().join(u'\n').toStdString();
     }
     for (const bool close : {false, true}) {

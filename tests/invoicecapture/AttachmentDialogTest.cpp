@@ -615,6 +615,25 @@ TEST_F(AttachmentDialog, AnAddedOfdShowsThePictureTheServiceKeepsOfIt)
     }
 }
 
+// A preview on its way (an A3 plan's page takes tens of seconds) turns the page's busy sign, as
+// the bill page's preview does, instead of a white panel; it goes once the picture came.
+TEST_F(AttachmentDialog, APreviewOnItsWayShowsTheBusySign)
+{
+    const std::vector<int> ids = attachments(2);
+    auto dialog = open(boundInvoice({}));
+    // The row not previewed yet; its picture held back by the service.
+    const int row = rowOf(*dialog, ids[0]) == 0 ? rowOf(*dialog, ids[1]) : rowOf(*dialog, ids[0]);
+    const int width = 100 + (dialog->Annexes()[size_t(row)].invId == ids[0] ? 0 : 1);
+    EXPECT_FALSE(dialog->ImagePage()->IsShowingBusy());
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough().after(std::chrono::milliseconds(2500)));
+    dialog->List()->SetSelectedItem(row);
+    ASSERT_TRUE(dialog->PreviewPending());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return dialog->ImagePage()->IsShowingBusy(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    EXPECT_FALSE(dialog->ImagePage()->IsShowingBusy());
+    EXPECT_EQ(previewWidth(*dialog), width);
+}
+
 TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
 {
     const int pdf = addAttachment("annex/p.pdf", 10);

@@ -5,6 +5,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/InvoiceImageMaker.h"
@@ -68,10 +69,11 @@ ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscra
 
 QString PdfPageRefusalText(CPdfPageRenderer::Outcome why, const QString& otherwise)
 {
+    // In the words the capture, 关联附件 and the viewer's checks use.
     switch (why) {
-    case CPdfPageRenderer::Outcome::TooComplex: return QStringLiteral("页面过于复杂");
-    case CPdfPageRenderer::Outcome::TooLarge: return QStringLiteral("图片过大");
-    case CPdfPageRenderer::Outcome::Failed: return QStringLiteral("页面无法绘制");
+    case CPdfPageRenderer::Outcome::TooComplex:
+    case CPdfPageRenderer::Outcome::TooLarge:
+    case CPdfPageRenderer::Outcome::Failed: return DocumentFileCheck::RefusalText(DocumentFileCheck::DrawingVerdict(why), true);
     default: return otherwise;
     }
 }

@@ -4,8 +4,10 @@
 #include "export/ExportWorkFile.h"
 
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "uikit/FailureReporter.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace {
@@ -39,13 +41,16 @@ bool PicturePrinter::BeginPage()
     return true;
 }
 
-bool PicturePrinter::LoadPrintImage(const ExportWorkFile& file, const QString& caption)
+bool PicturePrinter::LoadPrintImage(const ExportWorkFile& file, const QString& caption, const QString& failure)
 {
     m_pPrintImage = std::make_unique<CRawImage>();
     if (!file.IsEmpty() && m_pPrintImage->Load(file.Path()) == 0 && !m_pPrintImage->IsEmpty())
         return true;
     m_pPrintImage.reset();
-    m_failures.Add(caption, kNoPicture);
+    QString reason = failure;
+    if (reason.isEmpty() && !file.IsEmpty())
+        reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file.Path()));
+    m_failures.Add(caption, reason.isEmpty() ? kNoPicture : reason);
     return false;
 }
 
@@ -78,10 +83,15 @@ void PicturePrinter::PrintFetched(const QString& fetchName, const QString& capti
 {
     if (m_failed)
         return;
-    const ExportWorkFile picture = m_fetcher.FetchPicture(fetchName);
-    if (m_fetcher.Stopped() || !BeginPage())
+    QString failure;
+    const ExportWorkFile picture = m_fetcher.FetchPicture(fetchName, &failure);
+    if (m_fetcher.Stopped())
         return;
-    if (LoadPrintImage(picture, caption)) {
+    // A picture that cannot be drawn gets no page: it is listed by its file's name and why.
+    const QString named = QStringLiteral("%1“%2”").arg(caption, QFileInfo(fetchName).fileName());
+    if (!LoadPrintImage(picture, named, failure))
+        return;
+    if (BeginPage()) {
         DrawImageToPrinter(wholeArea ? PrintComposer::VoucherBox(m_page)
                                      : PrintComposer::AttachmentBox(
                                            m_page, QSize(m_pPrintImage->GetWidth(), m_pPrintImage->GetHeight()),

@@ -4,7 +4,8 @@
 // stretched over the printable area, an attachment at its physical size, a rendered document
 // page over the whole area. Each picture is fetched into a work file of its own and held only
 // while its page is drawn, so no earlier picture can stand in for a missing one: a voucher or
-// attachment that cannot be had keeps its page, left blank, and is listed with the failures.
+// attachment that cannot be had or drawn gets no page and is listed with the failures by its
+// file's name and why, in the words the capture and 关联附件 use.
 //
 // Runs on the print job's worker thread and paints on the printer from there (Qt allows it for
 // printers). The job starts with the first page, so a run that prints nothing sends nothing.
@@ -34,7 +35,7 @@ public:
     };
 
     PicturePrinter(QPrinter& printer, const ExportFileFetcher& fetcher, FailureReporter& failures);
-    // Ends the job, which sends its pages to the printer.
+    // Ends the job's pages (RunPrintJob sends them on only when the job completed).
     ~PicturePrinter();
     PicturePrinter(const PicturePrinter&) = delete;
     PicturePrinter& operator=(const PicturePrinter&) = delete;
@@ -57,9 +58,9 @@ public:
 private:
     // Starts the job with its first page, or a further page.
     bool BeginPage();
-    // Reads the picture file into m_pPrintImage; false, and listed under the caption, when
-    // there is no readable picture.
-    bool LoadPrintImage(const ExportWorkFile& file, const QString& caption);
+    // Reads the picture file into m_pPrintImage; false, and listed under the caption with
+    // failure (else why the file does not read), when there is no readable picture.
+    bool LoadPrintImage(const ExportWorkFile& file, const QString& caption, const QString& failure = {});
     // Draws m_pPrintImage into the box, turned to the box's orientation; nothing without one.
     void DrawImageToPrinter(const QRect& box);
     // The picture of the service path in a page of its own, in the box the rule gives.

@@ -46,8 +46,8 @@ constexpr double kMaxBillPageDpi = 300.0;
 // the first "#" ("a.pdf#b.pdf" is a.pdf).
 QString BillPdfServerName(const QString& answeredPath);
 
-// Completed when every page was printed, Stopped when the stop came between two pages (the
-// pages so far are printed), Failed when the printer refused the job. A refused rendering
+// Completed when every page was printed, Stopped when the stop came between two pages
+// (RunPrintJob then sends none of the pages so far), Failed when the printer refused the job. A refused rendering
 // request shows the service's failure text; pages that could not be had are listed in failures.
 // A bill's PDF with a damaged picture on any page, or a page asking for more drawing than its
 // file can hold, prints none of its pages and is listed by its file name.

@@ -24,8 +24,8 @@ struct InvoicePrintChoice
 };
 
 // Vouchers print only when the settings set returns them (returnVoucher 1). Completed when
-// every invoice was printed, Stopped when the stop came between two pages (the pages so far
-// are printed), Failed when the printer refused the job.
+// every invoice was printed, Stopped when the stop came between two pages (RunPrintJob then
+// sends none of the pages so far), Failed when the printer refused the job.
 JobOutcome PrintInvoicePages(const std::vector<InvoiceInfo>& invoices, const InvoicePrintChoice& choice,
                              int returnVoucher, QPrinter& printer, CParvaneSysAgentDoc& document, std::stop_token stop,
                              CDlgProgress& progress, FailureReporter& failures);

@@ -1,5 +1,7 @@
 #include "export/RunPrintJob.h"
 
+#include "export/PrintSpool.h"
+
 #include "platform/MessageBox.h"
 #include "platform/PrinterPicker.h"
 #include "uikit/FailureReporter.h"
@@ -22,9 +24,22 @@ JobOutcome RunPrintJob(const QString& documentName, ProgressJobRunner& runner, c
         break;
     }
     FailureReporter failures;
+    // Pages drawn before a stop are dropped with the held job, never sent.
+    bool pagesDropped = false;
+    PrintSpool spool(printer);
     const JobOutcome outcome = runner.Run([&](std::stop_token stop, CDlgProgress& progress) {
-        return work(printer, stop, progress, failures);
+        const JobOutcome printed = work(printer, stop, progress, failures);
+        QString reason;
+        if (printed == JobOutcome::Completed && !spool.Send(&reason)) {
+            failures.Add(QStringLiteral("打印机"), reason);
+            return JobOutcome::Failed;
+        }
+        pagesDropped = printed == JobOutcome::Stopped && spool.HoldsPages();
+        return printed;
     });
     failures.Show(QStringLiteral("%1 项未能打印:"));
+    if (pagesDropped)
+        platform::ShowMessage(QStringLiteral("打印已停止，已处理的页面没有送到打印机。"),
+                              platform::MsgOk | platform::MsgIconInformation);
     return outcome;
 }

@@ -2,7 +2,8 @@
 // A print job as the print commands run it, on the GUI thread: the user chooses the printer
 // (none installed: "请安装PDF相应软件驱动!"), the work prints on the runner's worker thread
 // while the progress dialog runs, and the items that could not be printed are listed in one
-// box afterwards ("%1 项未能打印:").
+// box afterwards ("%1 项未能打印:"). The job reaches the printer only when the work completed
+// (PrintSpool): a stopped job sends nothing and says so when pages had been drawn.
 
 #include "uikit/ProgressJobRunner.h"
 

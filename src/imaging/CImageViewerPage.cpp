@@ -31,6 +31,8 @@ constexpr double kLargestDisplayedSide = 1 << 28;
 // How long the wheel rests before the smooth reduction replaces the quick frames.
 constexpr int kWheelRestMs = 150;
 constexpr int kBusyTurnMs = 100;
+// A picture on its way longer than this shows the busy sign; one at hand comes without it.
+constexpr int kBusySoonMs = 500;
 // The pyramid's levels are halved down to about this side.
 constexpr int kSmallestLevelSide = 256;
 // The picture saying that a picture cannot be shown: the download-failed picture's size, and
@@ -70,6 +72,9 @@ CImageViewerPage::CImageViewerPage(QWidget* parent, int outerRingShade, int bord
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(kWheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_busySoon.setSingleShot(true);
+    m_busySoon.setInterval(kBusySoonMs);
+    connect(&m_busySoon, &QTimer::timeout, this, [this] { ShowBusy(true); });
     m_busyTurn.setInterval(kBusyTurnMs);
     connect(&m_busyTurn, &QTimer::timeout, this, [this] {
         m_busyAngle = (m_busyAngle + 30) % 360;
@@ -155,7 +160,9 @@ void CImageViewerPage::ShowTooComplex(const QString& name, bool document)
 
 QString CImageViewerPage::TooLargeText(const QString& name, bool document)
 {
-    return QStringLiteral("%1“%2”的页面图片过大，无法显示。").arg(KindOf(name, document), name);
+    if (document || IsDocumentName(name))
+        return QStringLiteral("文件“%1”的页面过大，无法显示。").arg(name);
+    return QStringLiteral("图片“%1”过大，无法显示。").arg(name);
 }
 
 void CImageViewerPage::ShowTooLarge(const QString& name, bool document)
@@ -216,8 +223,15 @@ bool CImageViewerPage::ShowFetchFailure(const ImageFetcher::Result& result, cons
     return true;
 }
 
+void CImageViewerPage::ShowBusySoon()
+{
+    if (!m_busyTurn.isActive())
+        m_busySoon.start();
+}
+
 void CImageViewerPage::ShowBusy(bool busy)
 {
+    m_busySoon.stop();
     if (busy == m_busyTurn.isActive())
         return;
     busy ? m_busyTurn.start() : m_busyTurn.stop();

@@ -97,6 +97,8 @@ public:
     // While busy, the page shows a turning sign over its middle: its picture is on its way.
     void ShowBusy(bool busy);
     bool IsShowingBusy() const { return m_busyTurn.isActive(); }
+    // Shows the busy sign after half a second unless ShowBusy(false) came first.
+    void ShowBusySoon();
 
 signals:
     // The picture was clicked: pressed and released without a drag.
@@ -198,4 +200,5 @@ private:
     QTimer m_wheelRest;
     QTimer m_busyTurn;  // active while the busy sign shows: turns it
     int m_busyAngle = 0;
+    QTimer m_busySoon;  // active from ShowBusySoon until the busy sign shows
 };

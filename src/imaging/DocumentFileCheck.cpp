@@ -33,7 +33,7 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
     // Read by the page helper, within its CPU time and memory: past the one the file is refused as
     // too complex, past the other as too large, whatever it is; a helper that crashed or was
     // killed leaves it not drawn.
-    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    const bool pdf = JudgedByPages(path);
     if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return Verdict::Opens;
     const auto helperVerdict = [&helper](Verdict otherwise) {
@@ -55,18 +55,28 @@ DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPage
         return Verdict::Opens;
     if (helper.LastRefusedDocument())
         return Verdict::TooManyPages;
+    return DrawingVerdict(why);
+}
+
+DocumentFileCheck::Verdict DocumentFileCheck::DrawingVerdict(CPdfPageRenderer::Outcome why)
+{
     switch (why) {
+    case CPdfPageRenderer::Outcome::Rendered: return Verdict::Opens;
     case CPdfPageRenderer::Outcome::TooComplex: return Verdict::TooComplex;
     case CPdfPageRenderer::Outcome::TooLarge: return Verdict::TooLarge;
     case CPdfPageRenderer::Outcome::Failed: return Verdict::NotDrawn;
     case CPdfPageRenderer::Outcome::NoPage: return Verdict::NotOpened;
-    case CPdfPageRenderer::Outcome::Rendered:
     case CPdfPageRenderer::Outcome::Damaged: break;
     }
     return Verdict::Damaged;
 }
 
-QString DocumentFileCheck::RefusalText(Verdict verdict)
+bool DocumentFileCheck::JudgedByPages(const QString& path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QString DocumentFileCheck::RefusalText(Verdict verdict, bool page)
 {
     switch (verdict) {
     case Verdict::Opens: break;
@@ -74,7 +84,7 @@ QString DocumentFileCheck::RefusalText(Verdict verdict)
     case Verdict::Damaged: return QStringLiteral("已损坏");
     case Verdict::TooComplex: return QStringLiteral("页面过于复杂");
     case Verdict::NotAPicture: return QStringLiteral("不是图片");
-    case Verdict::TooLarge: return QStringLiteral("图片过大");
+    case Verdict::TooLarge: return page ? QStringLiteral("页面过大") : QStringLiteral("图片过大");
     case Verdict::NotDrawn: return QStringLiteral("无法绘制");
     case Verdict::TooManyPages: return QStringLiteral("页数过多");
     case Verdict::NoMemory: return QStringLiteral("内存不足");

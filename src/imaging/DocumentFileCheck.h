@@ -3,6 +3,8 @@
 // it is uploaded as it is: the service cannot read what no reader opens. Also why a picture file
 // the user chose could not be read, in the same words.
 
+#include "imaging/CPdfPageRenderer.h"
+
 #include <QString>
 
 #include <functional>
@@ -46,8 +48,14 @@ public:
     // The same, read by a page helper the caller keeps for all the files it checks, so that a
     // batch pays for one helper's start instead of one per file.
     static Verdict Judge(const QString& path, PdfPageChild& helper, std::stop_token stop = {}, const PageProgress& progress = {});
-    // The reason a user is told for a refusal; empty for Opens.
-    static QString RefusalText(Verdict verdict);
+    // The verdict on a PDF page the page helper did not draw for this reason (Opens for a page
+    // drawn).
+    static Verdict DrawingVerdict(CPdfPageRenderer::Outcome why);
+    // The reason a user is told for a refusal; empty for Opens. page tells a verdict on a PDF's
+    // page, whose TooLarge is the page's size ("页面过大"), not a picture's ("图片过大").
+    static QString RefusalText(Verdict verdict, bool page = false);
+    // Whether a file of that name is judged by its pages (a PDF).
+    static bool JudgedByPages(const QString& path);
 
     // Why a picture file (JPEG, PNG, BMP, GIF, TIFF) is not read, judged by its contents whatever
     // its name: NotOpened when it cannot be opened at all, NotAPicture, TooLarge, Damaged where

@@ -209,6 +209,7 @@ void CDlgEditAnnex::LoadAnnexList()
     if (m_vecAnnex.empty()) {
         m_previewFetcher->Cancel();
         m_previewPending = false;
+        m_pageImage->ShowBusy(false);
         m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
     } else {
         m_listAnnex->SetSelectedItem(-1);
@@ -317,6 +318,8 @@ void CDlgEditAnnex::OnLvnItemchangedList(int row)
     m_pageImage->ClearPicture();
     m_previewPending = true;
     m_previewFetcher->Request(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    // A document's page may take a while to be drawn: the page turns its busy sign meanwhile.
+    m_pageImage->ShowBusySoon();
 }
 
 void CDlgEditAnnex::OnAnnexDownloaded(const ImageFetcher::Result& result)
@@ -324,6 +327,7 @@ void CDlgEditAnnex::OnAnnexDownloaded(const ImageFetcher::Result& result)
     // A document that arrived but whose page cannot be drawn was downloaded all the same.
     m_nDownloadResult = result.ok || result.undecodable ? 0 : -1;
     m_strImagePath = result.path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
+    m_pageImage->ShowBusy(false);
     // A file that arrived but cannot be shown is named as the user added it.
     QString addedAs = m_curAnnex.annexTexts[AnnexText::origFileName];
     if (addedAs.isEmpty())

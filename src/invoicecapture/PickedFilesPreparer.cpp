@@ -28,7 +28,7 @@ PickedFilesPreparer::Copied PickedFilesPreparer::CopyHearingStop(const QString& 
     // would hold the opening, or a read, until someone writes to it.
     const platform::ReadOnlyFile source(file);
     if (!source.IsOpen())
-        return Copied::NotOpened;
+        return source.NotOrdinary() ? Copied::NotOrdinary : Copied::NotOpened;
     OutputFile target(copy, OutputFile::AtTarget::KeepExisting);
     if (!target.open())
         return Copied::Failed;
@@ -94,8 +94,9 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
             CA4Scaler::Failure failure = CA4Scaler::Failure::NotRead;
             if (copied != Copied::Whole || !CA4Scaler::ScaleImageToA4(bytes, copy, folder, &failure)) {
                 copy.clear();
-                reason = copied == Copied::NotOpened ? DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened)
-                                                     : DocumentFileCheck::NotScaledText(bytes, failure == CA4Scaler::Failure::NotRead);
+                reason = copied == Copied::NotOrdinary ? platform::NotOrdinaryFileReason()
+                         : copied == Copied::NotOpened ? DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened)
+                                                       : DocumentFileCheck::NotScaledText(bytes, failure == CA4Scaler::Failure::NotRead);
             }
             QFile::remove(bytes);
         } else {
@@ -113,7 +114,9 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
             if (copied != Copied::Whole) {
                 QFile::remove(copy);
                 copy.clear();
-                if (copied == Copied::NotOpened)
+                if (copied == Copied::NotOrdinary)
+                    reason = platform::NotOrdinaryFileReason();
+                else if (copied == Copied::NotOpened)
                     reason = DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::NotOpened);
             } else {
                 const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(copy, documentCheck, stop, told.Pages(done, name));
@@ -126,7 +129,7 @@ void PickedFilesPreparer::Prepare(const QStringList& files, const QString& folde
                 if (stop.stop_requested())
                     break;
                 if (verdict != DocumentFileCheck::Verdict::Opens)
-                    reason = DocumentFileCheck::RefusalText(verdict);
+                    reason = DocumentFileCheck::RefusalText(verdict, DocumentFileCheck::JudgedByPages(copy));
             }
         }
         onFile(file, name, copy, reason);

@@ -41,9 +41,9 @@ public:
                         const std::stop_token& stop, const OnFile& onFile, bool keepUndrawn = false);
 
 private:
-    enum class Copied { Whole, NotOpened, Failed, Stopped };
+    enum class Copied { Whole, NotOpened, NotOrdinary, Failed, Stopped };
     // Copies file to copy (a free name in the work folder) in pieces, hearing the stop between
-    // them. Only a regular file is copied, opened without waiting; a copy not made whole is not
-    // left at its name.
+    // them. Only a regular file is copied, opened without waiting (NotOrdinary for anything
+    // else); a copy not made whole is not left at its name.
     static Copied CopyHearingStop(const QString& file, const QString& copy, const std::stop_token& stop);
 };

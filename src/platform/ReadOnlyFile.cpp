@@ -25,6 +25,7 @@ ReadOnlyFile::ReadOnlyFile(const QString& path)
     struct stat what {};
     if (::fstat(fd, &what) != 0 || !S_ISREG(what.st_mode)) {
         m_error = QStringLiteral("not a regular file");
+        m_notOrdinary = true;
         ::close(fd);
         return;
     }
@@ -35,6 +36,11 @@ ReadOnlyFile::ReadOnlyFile(const QString& path)
         return;
     }
     m_fd = fd;
+}
+
+QString NotOrdinaryFileReason()
+{
+    return QStringLiteral("不是普通文件");
 }
 
 ReadOnlyFile::~ReadOnlyFile()

@@ -16,6 +16,8 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // Whether it did not open because the path names something other than an ordinary file.
+    bool NotOrdinary() const { return m_notOrdinary; }
     // The descriptor (close-on-exec, at offset 0 when opened); -1 when the file did not open.
     int Descriptor() const { return m_fd; }
     // Why it did not open (the system's words); empty when it did.
@@ -23,7 +25,12 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_notOrdinary = false;
     QString m_error;
 };
+
+// What a user is told of a path that names a pipe, a device, a folder or another thing that is
+// no ordinary file: such a thing is never taken as a file.
+QString NotOrdinaryFileReason();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/SpreadsheetReadFailure.h"
 
+#include "platform/ReadOnlyFile.h"
+
 #include <QDir>
 
 namespace platform {
@@ -12,6 +14,12 @@ QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& p
         return QString();
     case SpreadsheetReadFailure::Unopenable:
         return QStringLiteral("文件%1不存在或无法打开，请确认文件在原处且有读取权限。").arg(file);
+    case SpreadsheetReadFailure::NotOrdinaryFile:
+        return QStringLiteral("文件%1%2（而是管道、设备或文件夹等），无法读取，请选择保存在磁盘上的工作簿。")
+            .arg(file, NotOrdinaryFileReason());
+    case SpreadsheetReadFailure::CellTooLarge:
+        return QStringLiteral("文件%1中有一段内容过长，超过了一个单元格最多能容纳的32767个字符，本程序不能读取，"
+                              "请检查该文件，缩短过长的单元格后再导入。").arg(file);
     case SpreadsheetReadFailure::NotAWorkbook:
         return QStringLiteral("文件%1不是表格工作簿，请选择用表格软件保存的工作簿。").arg(file);
     case SpreadsheetReadFailure::TooLarge:

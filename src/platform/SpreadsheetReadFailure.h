@@ -9,10 +9,12 @@ namespace platform {
 
 enum class SpreadsheetReadFailure {
     None,
-    Unopenable,      // missing, not a regular file, or not readable by this user
+    Unopenable,      // missing, or not readable by this user
+    NotOrdinaryFile, // a pipe, a device, a folder or another thing that is no ordinary file
     NotAWorkbook,    // the bytes are no workbook at all (text, a picture, an empty file)
     Damaged,         // a workbook of the right kind whose parts are cut or malformed
     TooLarge,        // more cells or text than the program reads, or than a file of its size may hold
+    CellTooLarge,    // one text longer than any cell holds
     UnsupportedKind, // a workbook, but one this program does not read (encrypted, an old or other format,
                      // a format other than its name says)
     OpenDocument,    // an OpenDocument spreadsheet (.ods), whatever its name says

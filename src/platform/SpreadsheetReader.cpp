@@ -12,12 +12,16 @@ namespace {
 // What the file's first bytes say it is, before a reader of one format looks into it: a user
 // told that his file is "damaged" when it is a workbook of the other format, or no workbook at
 // all, is sent the wrong way.
-enum class Container { Unopenable, Zip, OpenDocument, Compound, Other };
+enum class Container { Unopenable, NotOrdinary, Zip, OpenDocument, Compound, Other };
 
 Container ContainerOf(const QString& path)
 {
     QFile file(path);
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(file);
+    // A pipe or device is never opened: its opening or reading could wait for ever.
+    if (info.exists() && !info.isFile())
+        return Container::NotOrdinary;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return Container::Unopenable;
     const QByteArray head = file.read(128);
     // An OpenDocument package (.ods) starts with its uncompressed "mimetype" member.
@@ -34,6 +38,7 @@ SpreadsheetReadFailure FailureByContainer(Container container)
 {
     switch (container) {
     case Container::Unopenable: return SpreadsheetReadFailure::Unopenable;
+    case Container::NotOrdinary: return SpreadsheetReadFailure::NotOrdinaryFile;
     case Container::Other: return SpreadsheetReadFailure::NotAWorkbook;
     case Container::OpenDocument: return SpreadsheetReadFailure::OpenDocument;
     case Container::Zip:
@@ -53,7 +58,8 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format, std:
     m_failure = FailureByContainer(container);
     SpreadsheetSheet staged;
     if (m_failure != SpreadsheetReadFailure::None) {
-        m_error = m_failure == SpreadsheetReadFailure::Unopenable     ? QStringLiteral("cannot open the file")
+        m_error = m_failure == SpreadsheetReadFailure::Unopenable        ? QStringLiteral("cannot open the file")
+                  : m_failure == SpreadsheetReadFailure::NotOrdinaryFile ? QStringLiteral("not a regular file")
                   : m_failure == SpreadsheetReadFailure::OpenDocument ? QStringLiteral("an OpenDocument spreadsheet")
                                                                       : QStringLiteral("not a workbook");
     } else {

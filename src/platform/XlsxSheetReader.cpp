@@ -253,7 +253,9 @@ bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& shee
     // stopped the read: it is no damage of the file.
     const bool tooLarge = m_overCellCap || zip.overBudget() || m_text.overspent()
                           || zip.statedInflatedBytes() > m_limits.maxUncompressedBytes;
-    m_failure = tooLarge ? SpreadsheetReadFailure::TooLarge : SpreadsheetReadFailure::Damaged;
+    m_failure = zip.tokenTooLong() ? SpreadsheetReadFailure::CellTooLarge
+                : tooLarge         ? SpreadsheetReadFailure::TooLarge
+                                   : SpreadsheetReadFailure::Damaged;
     return false;
 }
 

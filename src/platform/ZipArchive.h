@@ -55,6 +55,8 @@ public:
     // Whether a read stopped because the members inflated past the budget, or a token of one
     // spanned more than kTokenBytes.
     bool overBudget() const { return m_budget < 0 || m_tokenTooLong; }
+    // Whether a read stopped at a token longer than kTokenBytes.
+    bool tokenTooLong() const { return m_tokenTooLong; }
     // The sizes the archive states for its members once inflated, added up.
     qint64 statedInflatedBytes() const;
 

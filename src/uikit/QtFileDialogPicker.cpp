@@ -1,6 +1,7 @@
 #include "uikit/QtFileDialogPicker.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ReadOnlyFile.h"
 #include "uikit/FileDialogLook.h"
 #include "uikit/GuiThreadCall.h"
 
@@ -92,13 +93,13 @@ QStringList QtFileDialogPicker::WithTypedFiles(const QFileDialog& dialog, QStrin
     // The name box of Qt's own dialog; a desktop's dialog has none and answers whole.
     const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!nameBox)
-        return chosen;
+        return OrdinaryFilesOnly(chosen, {});
     const QDir folder = dialog.directory();
     QStringList files;
     QStringList missing;
     for (const QString& name : uikit::TypedFileNames(nameBox->text())) {
         const QFileInfo typed(QFileInfo(name).isAbsolute() ? name : folder.filePath(name));
-        if (typed.isFile())
+        if (typed.exists())
             files << typed.absoluteFilePath();
         else
             missing << name;
@@ -107,11 +108,28 @@ QStringList QtFileDialogPicker::WithTypedFiles(const QFileDialog& dialog, QStrin
         if (!files.contains(QFileInfo(file).absoluteFilePath()))
             files << file;
     }
-    if (!missing.isEmpty()) {
-        platform::ShowMessage(QStringLiteral("以下文件不存在，未被选中：\n%1").arg(missing.join(QLatin1Char('\n'))),
-                              platform::MsgOk | platform::MsgIconWarning);
+    return OrdinaryFilesOnly(files, missing);
+}
+
+QStringList QtFileDialogPicker::OrdinaryFilesOnly(const QStringList& files, const QStringList& missing)
+{
+    QStringList ordinary;
+    QStringList other;
+    for (const QString& file : files) {
+        if (QFileInfo(file).isFile())
+            ordinary << file;
+        else
+            other << QFileInfo(file).fileName();
     }
-    return files;
+    QStringList said;
+    if (!missing.isEmpty())
+        said << QStringLiteral("以下文件不存在，未被选中：\n%1").arg(missing.join(QLatin1Char('\n')));
+    if (!other.isEmpty())
+        said << QStringLiteral("以下名称%1（而是管道、设备或文件夹等），未被选中：\n%2")
+                    .arg(platform::NotOrdinaryFileReason(), other.join(QLatin1Char('\n')));
+    if (!said.isEmpty())
+        platform::ShowMessage(said.join(QStringLiteral("\n\n")), platform::MsgOk | platform::MsgIconWarning);
+    return ordinary;
 }
 
 QString QtFileDialogPicker::lastFolder() const
@@ -132,8 +150,8 @@ QStringList QtFileDialogPicker::openFiles(const platform::OpenFileRequest& reque
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         files = Run(dialog);
-        if (request.multiple && !files.isEmpty())
-            files = WithTypedFiles(dialog, files);
+        if (!files.isEmpty())
+            files = request.multiple ? WithTypedFiles(dialog, files) : OrdinaryFilesOnly(files, {});
     });
     return files;
 }

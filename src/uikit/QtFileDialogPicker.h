@@ -21,9 +21,13 @@ public:
 private:
     QStringList Run(QFileDialog& dialog);
     // The files of an accepted dialog of several files: Qt answers with the rows its list shows
-    // chosen, which can miss names typed into the name box; every typed name that is a file is
-    // added, and the user is told of those that are none.
+    // chosen, which can miss names typed into the name box; every typed name that exists is
+    // added, and the user is told of those that do not (then as OrdinaryFilesOnly).
     QStringList WithTypedFiles(const QFileDialog& dialog, QStringList chosen);
+    // The files that are ordinary files. Qt's dialog takes anything that exists, a pipe or a
+    // device too, whose opening could wait for ever: those are left out, and one box tells the
+    // user of them and of the names missing.
+    static QStringList OrdinaryFilesOnly(const QStringList& files, const QStringList& missing);
 
     QString m_lastFolder;  // GUI thread only
 };

@@ -38,6 +38,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <sys/stat.h>
+
 namespace {
 
 using admintest::RowOf;
@@ -765,6 +767,9 @@ TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
     ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sharedCells, "<si><t>" + QByteArray(1000000, 'x') + "</t></si>")
                     .write(textBomb));
     const QString workbook = fixture(QStringLiteral("good.xlsx"), {{"好公司", "91330100MA2NEW0009"}});
+    // A pipe named as a workbook: no ordinary file, which exists all the same.
+    const QString pipe = folder + QStringLiteral("pipe.xlsx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case
     {
         const char* what;
@@ -777,6 +782,7 @@ TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
          QStringLiteral("已损坏或不完整")},
         {"too much text for its size", textBomb, QStringLiteral("数据过多")},
         {"gone before it was read", folder + QStringLiteral("gone.xlsx"), QStringLiteral("不存在或无法打开")},
+        {"a pipe", pipe, QStringLiteral("不是普通文件")},
     };
     for (const Case& c : cases) {
         for (const bool companies : {true, false}) {

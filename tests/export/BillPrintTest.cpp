@@ -3,6 +3,8 @@
 
 #include "FileExportFixture.h"
 
+#include "export/ExportFileFetcher.h"
+#include "export/PicturePrinter.h"
 #include "export/PrintBillPages.h"
 #include "export/RunPrintJob.h"
 #include "support/BusyPageHelper.h"
@@ -14,15 +16,22 @@
 #include "support/PdfPrintout.h"
 #include "support/ScannedPagePdf.h"
 #include "support/ScopedResponders.h"
+#include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "uikit/CDlgProgress.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QProcess>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace fileexport;
 using testsupport::InkBox;
@@ -316,4 +325,98 @@ TEST_F(BillPrint, AStopWhileTheBillsPagesAreCountedEndsThePrintAtOnce)
     EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
     EXPECT_FALSE(QFile::exists(pdf)) << "nothing went to the printer";
     EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(u'\n').toStdString();
+}
+
+// Qt's print engines cannot take back pages once given: a job the user stops after some pages
+// reaches neither the printer nor the chosen file, and the user is told so. A file of that name
+// from before stays as it was; a job that completes replaces it.
+TEST_F(BillPrint, AStoppedPrintSendsNoPageAndSaysSo)
+{
+    const QByteArray earlier = QByteArrayLiteral("an earlier file of that name");
+    testsupport::Write(pdf, earlier);
+    const QString picture = QDir(scratch.path()).filePath(QStringLiteral("page.jpg"));
+    testsupport::Write(picture, QByteArray::fromStdString(testsupport::DpiPicture(80, 50, Qt::red)));
+    CRawImage page;
+    ASSERT_EQ(page.Load(picture), 0);
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    auto threePagesThen = [&](JobOutcome ending) {
+        return RunPrintJob(QStringLiteral("报销单表"), runner,
+                           [&](QPrinter& target, std::stop_token stop, CDlgProgress&, FailureReporter& failures) {
+                               const ExportFileFetcher fetcher(document, stop);
+                               PicturePrinter pages(target, fetcher, failures);
+                               for (int i = 0; i < 3; ++i)
+                                   pages.PrintWholeArea(page);
+                               return ending;
+                           });
+    };
+    EXPECT_EQ(threePagesThen(JobOutcome::Stopped), JobOutcome::Stopped);
+    EXPECT_EQ(testsupport::ReadAll(pdf), earlier) << "pages of a stopped job reached the file";
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("打印已停止，已处理的页面没有送到打印机。"));
+
+    EXPECT_EQ(threePagesThen(JobOutcome::Completed), JobOutcome::Completed);
+    EXPECT_EQ(testsupport::RenderedPages(pdf).size(), 3u);
+    EXPECT_EQ(boxes.count(), 1);
+
+    // The same through the CUPS printer that writes PDF files, where one is installed: the stopped
+    // job never reaches it, the whole one after it does.
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+    if (!lpstat.waitForFinished(testsupport::kPatientMs) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+        GTEST_SKIP() << "no CUPS printer \"PDF\" here";
+    const QDir printed(QString::fromLocal8Bit(::getpwuid(::getuid())->pw_dir) + QStringLiteral("/PDF"));
+    const QString tag = QString::number(QCoreApplication::applicationPid()) + QString::number(QDateTime::currentMSecsSinceEpoch());
+    auto jobsNamed = [&](const QString& name) { return printed.entryList({name + QStringLiteral("*")}, QDir::Files); };
+    class CupsPdfPicker final : public platform::PrinterPicker
+    {
+    public:
+        explicit CupsPdfPicker(QString name) : m_name(std::move(name)) {}
+        platform::PrinterChoice Pick(QPrinter& printer) override
+        {
+            printer.setPrinterName(QStringLiteral("PDF"));
+            printer.setDocName(m_name);
+            return platform::PrinterChoice::Chosen;
+        }
+        QString m_name;
+    };
+    auto toCups = [&](const QString& name, JobOutcome ending) {
+        const auto previous = platform::SetPrinterPicker(std::make_shared<CupsPdfPicker>(name));
+        const JobOutcome outcome = threePagesThen(ending);
+        platform::SetPrinterPicker(previous);
+        return outcome;
+    };
+    EXPECT_EQ(toCups(QStringLiteral("stopped") + tag, JobOutcome::Stopped), JobOutcome::Stopped);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(toCups(QStringLiteral("whole") + tag, JobOutcome::Completed), JobOutcome::Completed);
+    EXPECT_EQ(boxes.count(), 2) << boxes.texts().back().toStdString();
+    // The scheduler takes jobs in their order: once the later one is written, the earlier one
+    // would have been.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !jobsNamed(QStringLiteral("whole") + tag).isEmpty(); }))
+        << "the whole job never reached " << printed.path().toStdString();
+    EXPECT_TRUE(jobsNamed(QStringLiteral("stopped") + tag).isEmpty()) << "a stopped job reached the printer";
+    for (const QString& name : jobsNamed(QStringLiteral("whole") + tag))
+        QFile::remove(printed.filePath(name));
+}
+
+// An attachment whose picture cannot be drawn gets no page, blank or otherwise, and is listed by
+// its file's name with the reason the capture and 关联附件 give; the rows around it print.
+TEST_F(BillPrint, AnAttachmentThatCannotBeDrawnGetsNoPageAndIsNamedWithWhy)
+{
+    Store("annex/tiles.pdf", testsupport::TinyTilesPdf("0.1"));
+    Store("annex/a1.jpg", QByteArray::fromStdString(testsupport::DpiPicture(600, 300, Qt::blue, 300)));
+    BillPrintJob job;
+    job.bid = 9;
+    job.rows = {Row(BillRowKind::Attachment, 101, QStringLiteral("annex/tiles.pdf")),
+                Row(BillRowKind::Attachment, 101, QStringLiteral("annex/gone.jpg")),
+                Row(BillRowKind::Attachment, 101, QStringLiteral("annex/a1.jpg"))};
+    const std::vector<QImage> pages = Print(job);
+    ASSERT_EQ(pages.size(), 1u) << "only the attachment drawn has a page";
+    EXPECT_TRUE(Near(InkBox(pages[0]), QRect(94, 160, 60, 30)));
+    ASSERT_EQ(boxes.count(), 1);
+    const QString said = boxes.texts().back();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("2 项未能打印:"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("“tiles.pdf”: ") + DocumentFileCheck::RefusalText(DocumentFileCheck::Verdict::TooComplex)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("“gone.jpg”: 下载失败"))) << said.toStdString();
 }

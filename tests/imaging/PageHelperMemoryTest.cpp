@@ -1,4 +1,4 @@
-// A page the page helper's memory is too short for is refused as too large (图片过大), on the
+// A page the page helper's memory is too short for is refused as too large (页面过大), on the
 // check and on every road that draws it, whether Poppler gave up on the page's rows or its
 // allocator ended the helper: it read 无法绘制, as if the helper had crashed.
 
@@ -75,7 +75,8 @@ TEST(PageHelperMemory, AHelperEndedByPopplersAllocatorRefusesItsPageAsTooLarge)
     const QString folder = testsupport::FreshFolder(QStringLiteral("helper-abort"));
     const QString pdf = folder + QStringLiteral("/page.pdf");
     ASSERT_TRUE(testsupport::WriteWhole(pdf, LinedPagePdf(QSizeF(595, 842))));
-    EXPECT_EQ(DocumentFileCheck::RefusalText(DocumentFileCheck::Judge(pdf)), QStringLiteral("图片过大"));
+    EXPECT_EQ(DocumentFileCheck::RefusalText(DocumentFileCheck::Judge(pdf), DocumentFileCheck::JudgedByPages(pdf)),
+              QStringLiteral("页面过大"));
     PdfPageChild helper;
     CRawImage picture;
     int count = 0;

@@ -493,7 +493,7 @@ TEST_F(AttachmentDialog, AFileThatHoldsItsOpeningHoldsNeitherTheCancelNorTheClos
         const auto uploads = server.requestsFor("/invoicepur/uploadAnnex");
         ASSERT_EQ(uploads.size(), 1u);
         EXPECT_EQ(uploads[0].text("origFileName").value_or(""), "scan.jpg");
-        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("x.pdf（无法打开）,y.jpg（无法打开）附件上传失败！")))
+        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("x.pdf（不是普通文件）,y.jpg（不是普通文件）附件上传失败！")))
             << boxes.texts().join(u'\n').toStdString();
     }
     for (const bool close : {false, true}) {
@@ -613,6 +613,25 @@ TEST_F(AttachmentDialog, AnAddedOfdShowsThePictureTheServiceKeepsOfIt)
                              .convertToFormat(QImage::Format_BGR888));
         EXPECT_GT(previewWidth(*dialog), 600);  // the service's picture of the page
     }
+}
+
+// A preview on its way (an A3 plan's page takes tens of seconds) turns the page's busy sign, as
+// the bill page's preview does, instead of a white panel; it goes once the picture came.
+TEST_F(AttachmentDialog, APreviewOnItsWayShowsTheBusySign)
+{
+    const std::vector<int> ids = attachments(2);
+    auto dialog = open(boundInvoice({}));
+    // The row not previewed yet; its picture held back by the service.
+    const int row = rowOf(*dialog, ids[0]) == 0 ? rowOf(*dialog, ids[1]) : rowOf(*dialog, ids[0]);
+    const int width = 100 + (dialog->Annexes()[size_t(row)].invId == ids[0] ? 0 : 1);
+    EXPECT_FALSE(dialog->ImagePage()->IsShowingBusy());
+    server.setAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough().after(std::chrono::milliseconds(2500)));
+    dialog->List()->SetSelectedItem(row);
+    ASSERT_TRUE(dialog->PreviewPending());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return dialog->ImagePage()->IsShowingBusy(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    EXPECT_FALSE(dialog->ImagePage()->IsShowingBusy());
+    EXPECT_EQ(previewWidth(*dialog), width);
 }
 
 TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)

@@ -643,7 +643,7 @@ QStringList WorkFolderFiles()
 }
 
 // Picked paths that hold whoever opens them until someone writes there: a pipe named as a
-// document, as a picture. Each is refused at once as not opened, the rest of the pick is sent. The
+// document, as a picture. Each is refused at once as no ordinary file, the rest of the pick is sent. The
 // pipe held the worker in its opening for good, and 取消 with it.
 TEST_F(ImageRoad, APipeNamedAsAFileIsRefusedAtOnceAndTheRestSent)
 {
@@ -660,7 +660,7 @@ TEST_F(ImageRoad, APipeNamedAsAFileIsRefusedAtOnceAndTheRestSent)
     EXPECT_FALSE(release.Finish()) << "the worker was held in a pipe's opening";
     EXPECT_EQ(uploadedFiles(kPurchaseUpload).size(), 1u);
     EXPECT_EQ(uploadedFiles(kPurchaseUpload).count("a.jpg"), 1u);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("x.pdf（无法打开）,y.jpg（无法打开）,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("x.pdf（不是普通文件）,y.jpg（不是普通文件）,发票上传失败！")});
 }
 
 // A picked file on a network share that stopped answering holds its opening in the kernel, where

@@ -150,7 +150,7 @@ TEST_F(PrintInvoices, FacesVoucherAndAttachmentsInTheirOrderAndWhatFailedIsRepor
     Print(true, true, true);
 
     const std::vector<QImage> pages = testsupport::RenderedPages(pdf);
-    ASSERT_EQ(pages.size(), 5u);
+    ASSERT_EQ(pages.size(), 4u);
     // The manual invoice: its face across the page, nothing downloaded for it.
     const QRect face = InkBox(pages[0]);
     EXPECT_FALSE(face.isEmpty());
@@ -160,17 +160,15 @@ TEST_F(PrintInvoices, FacesVoucherAndAttachmentsInTheirOrderAndWhatFailedIsRepor
     // 600 × 300 at 300 dpi: 1200 × 600 printer pixels in the middle; turned to the page? No:
     // an attachment keeps its own proportions.
     EXPECT_TRUE(Near(InkBox(pages[2]), QRect(94, 160, 60, 30)));
-    // The attachment the service lacks keeps its page, blank.
-    EXPECT_TRUE(InkBox(pages[3]).isEmpty());
-    // The PDF scan that failed: its face instead.
-    EXPECT_TRUE(QRect(40, 32, 168, 286).contains(InkBox(pages[4])));
-    EXPECT_FALSE(InkBox(pages[4]).isEmpty());
+    // The attachment the service lacks gets no page. The PDF scan that failed: its face instead.
+    EXPECT_TRUE(QRect(40, 32, 168, 286).contains(InkBox(pages[3])));
+    EXPECT_FALSE(InkBox(pages[3]).isEmpty());
 
     const std::vector<std::string> expected{"voucher/v.jpg", "annex/a1.jpg", "annex/missing.jpg", "scan/missing.pdf"};
     EXPECT_EQ(downloaded(), expected);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("1 项未能打印:")));
-    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("附件2")));
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("附件2“missing.jpg”: 下载失败"))) << boxes.texts().front().toStdString();
 }
 
 TEST_F(PrintInvoices, NoVoucherPageWhenTheSettingsReturnNone)

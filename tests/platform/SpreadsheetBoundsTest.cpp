@@ -3,6 +3,7 @@
 // an .xls crosses from the reader process once; the reader process ends with the program.
 
 #include "platform/HelperMemoryBudget.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/XlsChildRead.h"
 #include "platform/SpreadsheetWriter.h"
@@ -514,7 +515,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 // An .xlsx of about 1 MB whose sheet inflates to 1 GiB is refused as too large after a few
 // megabytes of it, whatever its bytes: one text that never ends held the whole of what was inflated
 // in the reader (662-678 MB of the program's memory, 取消 heard after 11 s, for it waited for the
-// token's end). Blanks run on in a text as between tags.
+// token's end). Blanks run on in a text as between tags. The user is told that one stretch is
+// longer than a cell holds: splitting the file, the advice for too many cells, would not help.
 TEST(SpreadsheetReader, AnXlsxBombIsRefusedWithinAFewMegabytesOfMemory)
 {
     for (const char* run : {"a", " "}) {
@@ -528,7 +530,10 @@ TEST(SpreadsheetReader, AnXlsxBombIsRefusedWithinAFewMegabytesOfMemory)
         SpreadsheetReader reader;
         EXPECT_FALSE(reader.load(bomb));
         std::printf("refused after %lld ms, peak memory %lld MB more\n", took.elapsed(), (PeakMemoryBytes() - before) >> 20);
-        EXPECT_EQ(reader.failure(), SpreadsheetReadFailure::TooLarge) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.failure(), SpreadsheetReadFailure::CellTooLarge) << reader.errorString().toStdString();
         EXPECT_LT(PeakMemoryBytes() - before, qint64(64) << 20);
+        const QString said = platform::SpreadsheetReadFailureText(reader.failure(), bomb);
+        EXPECT_TRUE(said.contains(QStringLiteral("单元格"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("分成几个文件"))) << said.toStdString();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ExcelSerialDate.h"
 #include "platform/ShortestNumberText.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "platform/XlsChildRead.h"
@@ -202,6 +203,15 @@ TEST(SpreadsheetReader, DatesReadAsTheSameSerialFromBothFormats)
     EXPECT_FALSE(platform::ExcelSerialFromText(u"2020-01-01x").has_value());
 }
 
+namespace {
+// A pipe at path (read, it would wait for a writer for ever).
+QString Fifo(const QString& path)
+{
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    return path;
+}
+}  // namespace
+
 TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
 {
     const QByteArray fine = InlineCell("A1", "x");
@@ -221,7 +231,9 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         {"text as .xlsx", WriteBytes("not a workbook", "t1", "a.xlsx"), SpreadsheetFormat::Xlsx, Failure::NotAWorkbook},
         {"text as .xls", WriteBytes("not a workbook", "t2", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
         {"empty .xls", WriteBytes({}, "t3", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
-        {"folder named .xlsx", testsupport::FreshFolder(QStringLiteral("dir.xlsx")), SpreadsheetFormat::Xlsx, Failure::Unopenable},
+        {"folder named .xlsx", testsupport::FreshFolder(QStringLiteral("dir.xlsx")), SpreadsheetFormat::Xlsx, Failure::NotOrdinaryFile},
+        {"pipe named .xlsx", Fifo(folder + "/pipe.xlsx"), SpreadsheetFormat::Xlsx, Failure::NotOrdinaryFile},
+        {"pipe named .xls", Fifo(folder + "/pipe.xls"), SpreadsheetFormat::Xls, Failure::NotOrdinaryFile},
         {"compound file read as .xlsx", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t6", "a.xlsx"), SpreadsheetFormat::Xlsx,
          Failure::UnsupportedKind},
         {"compound file of nothing as .xls", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t7", "a.xls"), SpreadsheetFormat::Xls},
@@ -249,6 +261,9 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         EXPECT_EQ(reader.failure(), c.kind) << c.what;
         EXPECT_TRUE(reader.sheet().isEmpty()) << c.what;
     }
+    const QString pipeSaid = platform::SpreadsheetReadFailureText(Failure::NotOrdinaryFile, folder + "/pipe.xlsx");
+    EXPECT_TRUE(pipeSaid.contains(QStringLiteral("不是普通文件"))) << pipeSaid.toStdString();
+    EXPECT_FALSE(pipeSaid.contains(QStringLiteral("不存在"))) << pipeSaid.toStdString();
 }
 
 TEST(SpreadsheetReader, CapsStopOversizedContent)

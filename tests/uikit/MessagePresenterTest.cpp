@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Restores whatever presenter and picker were installed before.
@@ -206,6 +208,55 @@ TEST_F(InstalledPresenters, NamesTypedTogetherIntoTheFileBoxAreEveryOneChosen)
         EXPECT_EQ(names, c.chosen);
         for (const QString& file : chosen) EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
     }
+}
+
+// A pipe typed or chosen in the picker is no file to take: its opening could wait for ever.
+// It is left out with one box that says what it is, never that it does not exist.
+TEST_F(InstalledPresenters, APipeNamedInThePickerIsNotTakenAndSaidToBeNoOrdinaryFile)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picker-pipes"));
+    QFile(folder + QStringLiteral("/pic4.jpg")).open(QIODevice::WriteOnly);
+    for (const char* pipe : {"x.pdf", "x.jpg"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(pipe)).constData(), 0600), 0);
+    QString said;
+    int boxes = 0;
+    modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(name && files && buttons);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return files->rowCount(files->index(folder)) >= 1; }));
+        // Typed key by key into the focused box, as a user does.
+        dialog->activateWindow();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isActiveWindow(); }));
+        name->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return name->hasFocus(); }));
+        QTest::keyClicks(name, QStringLiteral(R"("pic4.jpg" "x.pdf" "x.jpg")"));
+        if (QCompleter* completer = name->completer(); completer && completer->popup())
+            completer->popup()->hide();
+        std::function<void(QMessageBox*)> answer = [&](QMessageBox* box) {
+            ++boxes;
+            said += box->text();
+            box->accept();
+        };
+        modaldriver::WhenShown<QMessageBox>(answer);
+        // Enter in the name box: Qt's 打开 stays disabled for names its list does not show (a pipe),
+        // Enter takes them all the same.
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog refused the typed names";
+            dialog->reject();
+        }
+    });
+    const QStringList chosen =
+        platform::CurrentFilePicker().openFiles({QStringLiteral("打开"), folder, QStringLiteral("发票 (*.jpg *.pdf)"), true});
+    QStringList names;
+    for (const QString& file : chosen) names << QFileInfo(file).fileName();
+    EXPECT_EQ(names, QStringList{QStringLiteral("pic4.jpg")});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("不是普通文件"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("x.pdf")) && said.contains(QStringLiteral("x.jpg"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("不存在"))) << said.toStdString();
 }
 
 TEST(TypedFileNames, SplitsQuotedNamesAndTakesAPlainTextWhole)

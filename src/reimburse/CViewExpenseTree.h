@@ -256,6 +256,8 @@ public:
     std::vector<ReimbBillInfo> m_vecReimbBills;
     QTreeWidgetItem* m_hCurMonth = nullptr;
     std::map<QString, int> m_mapLoadingMonth;  // month text -> 1 while its bills load
+    // (company, month text) -> the bids its last read of every bill listed, in the tree's order.
+    std::map<std::pair<int, QString>, std::vector<int>> m_mapShownBillOrder;
     int m_nLineHeight = 0;
     std::map<QString, int> m_mapMonthState;
     QString m_strCompanyFilter;

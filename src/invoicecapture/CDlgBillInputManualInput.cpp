@@ -429,6 +429,8 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
         ShowCheckFailure(failure);
         return false;
     }
+    if (!AcceptsDateForBill(row.billingDate))
+        return false;
     // Money is kept to whole cents where it is typed, so the face, the bill and the service agree.
     for (QString* amount : {&row.totalAmount, &row.spareText}) {
         if (!amount->isEmpty())
@@ -536,6 +538,18 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
     return result;
 }
 
+bool CDlgBillInputManualInput::AcceptsDateForBill(const QString& billingDate) const
+{
+    const QString billDate = m_pOwner ? m_pOwner->Host().BillDate() : QString();
+    const QDate invoiceDay = QDate::fromString(billingDate, QStringLiteral("yyyy-MM-dd"));
+    const QDate billDay = QDate::fromString(billDate, QStringLiteral("yyyy-MM-dd"));
+    if (!invoiceDay.isValid() || !billDay.isValid() || invoiceDay <= billDay)
+        return true;
+    const QString question = QStringLiteral("发票的开票日期%1晚于报销单的报销日期%2，仍要录入这张发票吗？")
+                                 .arg(billingDate, billDate);
+    return platform::ShowMessage(question, platform::MsgYesNo | platform::MsgIconQuestion) == platform::AnswerYes;
+}
+
 bool CDlgBillInputManualInput::RunDirectRequest(const std::function<int(QString&)>& request)
 {
     return CallShowingFailure(*this, request);
@@ -548,6 +562,8 @@ bool CDlgBillInputManualInput::SubmitBlockchainInvoice(const InvTypeInfo& type)
         ShowCheckFailure(typed.message);
         return false;
     }
+    if (!AcceptsDateForBill(typed.billingDate))
+        return false;
     // The purchase page has no bill: its blockchain invoices go with bill id 0.
     const int bid = m_pOwner ? m_pOwner->Host().BillId().value_or(0) : 0;
     const bool sent = RunDirectRequest([typed, bid](QString& msg) {
@@ -570,6 +586,8 @@ bool CDlgBillInputManualInput::SubmitUnverifiedInvoice(const InvTypeInfo& type)
         ShowCheckFailure(typed.message);
         return false;
     }
+    if (!AcceptsDateForBill(typed.billingDate))
+        return false;
     const int uid = theCurrentUser.uid;
     const int code = type.InvoiceTypeIndex;
     if (m_nMode == 1) {

@@ -74,6 +74,9 @@ private:
     bool SubmitBlockchainInvoice(const InvTypeInfo& type);
     bool SubmitUnverifiedInvoice(const InvTypeInfo& type);
     TypedJson BuildTypedJson(const InvTypeInfo& type, bool blockchain) const;
+    // Whether an invoice of that date goes into the bill: one dated after the bill's date is asked
+    // about first (yes goes on). Always true where there is no bill or no valid date to compare.
+    bool AcceptsDateForBill(const QString& billingDate) const;
     // Runs the request without freezing the dialog; shows the service's reason when it refused.
     bool RunDirectRequest(const std::function<int(QString&)>& request);
     // The owner's list after a hand-over or a direct request of the purchase page.

@@ -4,6 +4,7 @@
 // interface, always on the GUI thread.
 
 #include <QFlags>
+#include <QString>
 #include <optional>
 
 class CDlgProgress;
@@ -39,6 +40,8 @@ public:
     virtual CaptureFamily Family() const = 0;
     // The bill being made; none on the purchase page.
     virtual std::optional<int> BillId() const = 0;
+    // The bill's date as its form shows it (yyyy-MM-dd); empty on the purchase page.
+    virtual QString BillDate() const { return {}; }
     // The window that owns the host's boxes and dialogs.
     virtual QWidget* HostWidget() = 0;
     // The document whose scanner and image services the scanner and image roads use; it outlives

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 
 #include <algorithm>
+#include <map>
 
 std::vector<QString> SplitBillMonths(const QString& timeLinked)
 {
@@ -30,4 +31,24 @@ void ReverseStateRuns(std::vector<ReimbBillInfo>& bills)
         std::reverse(runStart, runEnd);
         runStart = runEnd;
     }
+}
+
+void KeepShownOrder(std::vector<ReimbBillInfo>& bills, const std::vector<int>& shownBids)
+{
+    std::map<int, size_t> shownAt;
+    for (size_t i = 0; i < shownBids.size(); ++i)
+        shownAt.emplace(shownBids[i], i);
+    std::vector<size_t> places;
+    std::vector<ReimbBillInfo> shown;
+    for (size_t i = 0; i < bills.size(); ++i) {
+        if (shownAt.count(bills[i].bid)) {
+            places.push_back(i);
+            shown.push_back(bills[i]);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [&shownAt](const ReimbBillInfo& left, const ReimbBillInfo& right) {
+        return shownAt.at(left.bid) < shownAt.at(right.bid);
+    });
+    for (size_t k = 0; k < places.size(); ++k)
+        bills[places[k]] = std::move(shown[k]);
 }

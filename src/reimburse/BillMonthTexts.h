@@ -19,3 +19,8 @@ bool SplitBillMonth(const QString& monthText, QString& year, QString& month);
 // Reverses, in place, every maximal run of consecutive bills with the same state; the runs keep
 // their places (states 1,1,1,2,3,3 of bills a..f give c,b,a,d,f,e).
 void ReverseStateRuns(std::vector<ReimbBillInfo>& bills);
+
+// Puts the bills listed before (shownBids, in the order they were listed) back in that order,
+// in the places these bills take now; a bill not listed before keeps its place. So a month read
+// again keeps its bills where they were when only their states changed.
+void KeepShownOrder(std::vector<ReimbBillInfo>& bills, const std::vector<int>& shownBids);

@@ -5,6 +5,7 @@
 #include "export/RunPrintJob.h"
 #include "reimburse/CDlgReimbursePrint.h"
 #include "reimburse/PrintChoiceRecords.h"
+#include "shell/CMainFrame.h"
 #include "uikit/CDlgProgress.h"
 
 bool RunBillPrintCommand(QWidget* parent, CParvaneSysAgentDoc& document, int bid, std::vector<InvoiceInfo> all,
@@ -26,6 +27,10 @@ bool RunBillPrintCommand(QWidget* parent, CParvaneSysAgentDoc& document, int bid
             job.rows.push_back({record, kind});
         }
     }
+    // The print is the page's latest job: words an earlier one left on the status line (an
+    // export's end text) no longer tell what was done last.
+    if (auto* frame = qobject_cast<CMainFrame*>(parent->window()))
+        frame->ClearPageStatusText();
     CDlgProgress progress(parent);
     ProgressJobRunner runner(progress);
     RunPrintJob(QStringLiteral("报销单表"), runner,

@@ -8,6 +8,7 @@
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
+#include "webservice/ChangeOutcome.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -452,7 +453,9 @@ void CDlgReimburseBaseInfo::SaveNewBill(int uid, const QString& userName, const 
                                                business, year, month, created.bid, created.message);
     });
     m_nBillId = created.bid;
-    if (created.code != 0)
+    m_strSavedName = billName;
+    m_bOutcomeUnknown = webservice::ChangeOutcomeOf(created.code) == webservice::ChangeOutcome::Unknown;
+    if (created.code != 0 && !m_bOutcomeUnknown)
         return Refuse(AnswerFailureText(created.code, created.message));
     m_bSaved = true;
     accept();

@@ -73,6 +73,11 @@ public:
     QString m_strReimbName;
     QString m_strSubject;
     QString m_strBusiness;
+    // A new bill's request went out and no whole answer came: whether the service created the
+    // bill m_strSavedName is not known. The dialog closes as accepted, so no second click sends
+    // it again; its caller finds out.
+    bool m_bOutcomeUnknown = false;
+    QString m_strSavedName;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -180,6 +180,7 @@ public:
     // CaptureHost
     CaptureFamily Family() const override { return CaptureFamily::BillInvoiceList; }
     std::optional<int> BillId() const override { return m_bill.bid; }
+    QString BillDate() const override { return m_bill.createTime.left(10); }
     QWidget* HostWidget() override { return this; }
     CParvaneSysAgentDoc* Document() override { return m_document; }
     void SetTimer(int timerId, int intervalMs) override;

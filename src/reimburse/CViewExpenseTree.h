@@ -256,6 +256,8 @@ public:
     std::vector<ReimbBillInfo> m_vecReimbBills;
     QTreeWidgetItem* m_hCurMonth = nullptr;
     std::map<QString, int> m_mapLoadingMonth;  // month text -> 1 while its bills load
+    // (company, month text) -> the bids its last read of every bill listed, in the tree's order.
+    std::map<std::pair<int, QString>, std::vector<int>> m_mapShownBillOrder;
     int m_nLineHeight = 0;
     std::map<QString, int> m_mapMonthState;
     QString m_strCompanyFilter;
@@ -445,6 +447,12 @@ private:
 
     void CreateControls();
     void CreateBillMenu();
+    // A new bill: its company and its month (billTime, "2024-6") chosen and read, the bill bid
+    // chosen under it (none: -1).
+    void ShowNewBill(int bid, int orgId, const QString& billTime);
+    // A new bill whose creation was never answered whole: says its outcome is unknown, then shows
+    // its month as the service holds it, with the bill chosen where the service created it.
+    void FollowUnknownNewBill(const QString& billName, int orgId, const QString& billTime);
 
     // Every bill of a month of the selected company with the bill-name search in a state (0 every
     // state), as the service gives them; returns the answer's code (0: read).

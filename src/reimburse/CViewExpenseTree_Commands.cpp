@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "foundation/CCommonTool.h"
 #include "invoiceface/DeletedInvoicesText.h"
+#include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "shell/ChangeOutcomeFollowUp.h"
 #include "webservice/CWebServiceClient.h"
@@ -21,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -34,6 +37,8 @@ struct BaseInfoResult
     int billId = -1;
     int orgId = -1;
     QString billTime;
+    bool outcomeUnknown = false;  // a new bill that may or may not have been created
+    QString billName;
 };
 
 // Runs the dialog modally and lets it go; nothing when it was not accepted or went with its
@@ -43,7 +48,8 @@ std::optional<BaseInfoResult> RunBaseInfoDialog(QPointer<CDlgReimburseBaseInfo> 
     const int result = dialog->exec();
     if (!dialog)
         return std::nullopt;
-    const BaseInfoResult read{dialog->m_nBillId, dialog->m_nOrgId, dialog->m_strBillTime};
+    const BaseInfoResult read{dialog->m_nBillId, dialog->m_nOrgId, dialog->m_strBillTime, dialog->m_bOutcomeUnknown,
+                              dialog->m_strSavedName};
     dialog->deleteLater();
     if (result != QDialog::Accepted)
         return std::nullopt;
@@ -91,16 +97,53 @@ void CViewExpenseTree::OnBnClickedNewBill()
     const std::optional<BaseInfoResult> created = RunBaseInfoDialog(dialog);
     if (!created)
         return;
+    if (created->outcomeUnknown) {
+        FollowUnknownNewBill(created->billName, created->orgId, created->billTime);
+        return;
+    }
+    ShowNewBill(created->billId, created->orgId, created->billTime);
+}
 
-    m_nSelectBillId = created->billId;
+void CViewExpenseTree::ShowNewBill(int bid, int orgId, const QString& billTime)
+{
+    m_nSelectBillId = bid;
     // The dialog's company is chosen in the tree; none when the tree does not list it.
     QTreeWidgetItem* chosen = nullptr;
     for (int i = 0; i < m_treeCompany->topLevelItemCount() && !chosen; ++i) {
-        if (m_treeCompany->topLevelItem(i)->data(0, kItemDataRole).toInt() == created->orgId)
+        if (m_treeCompany->topLevelItem(i)->data(0, kItemDataRole).toInt() == orgId)
             chosen = m_treeCompany->topLevelItem(i);
     }
     m_treeCompany->setCurrentItem(chosen);
-    ReloadMonths(m_comboState->currentIndex(), created->billTime);
+    ReloadMonths(m_comboState->currentIndex(), billTime);
+}
+
+void CViewExpenseTree::FollowUnknownNewBill(const QString& billName, int orgId, const QString& billTime)
+{
+    // Whether the bill exists is learnt from the bills of its company and month: read at once
+    // and, while the service stays silent, after growing pauses; the first answer shows the month,
+    // with the bill chosen where the service holds it.
+    QString year, month;
+    if (!SplitBillMonth(billTime, year, month))
+        return;
+    const QString review = ReviewField();
+    auto found = std::make_shared<std::atomic_int>(-1);
+    ChangeOutcomeFollowUp::Probe probe = [orgId, year, month, review, billName, found] {
+        std::vector<ReimbBillInfo> bills;
+        QString message;
+        const int code = theWebClient.GetBill(orgId, year, month, 0, review, QString(), bills, message);
+        for (const ReimbBillInfo& bill : bills) {
+            if (bill.billName == billName && bill.orgId == orgId)
+                found->store(bill.bid);
+        }
+        return code;
+    };
+    QPointer<CViewExpenseTree> self(this);
+    ChangeOutcomeFollowUp::Show show = [self, orgId, billTime, found] {
+        if (self)
+            self->ShowNewBill(found->load(), orgId, billTime);
+    };
+    m_changeFollowUp->Tell(kNoTimelyAnswerCode, QString(), QStringLiteral("报销单“%1”").arg(billName),
+                           QStringLiteral("创建"), std::move(probe), std::move(show));
 }
 
 void CViewExpenseTree::OnBnClickedModifyBill()

@@ -467,6 +467,16 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
     MergeBills(bills);
     std::vector<ReimbBillInfo> inTreeOrder = bills;
     ReverseStateRuns(inTreeOrder);
+    // A month read again lists the bills it listed before where they were: a bill that only
+    // changed its state (withdrawn, submitted again) would otherwise change places with its
+    // neighbours of the same state at every read.
+    std::vector<int>& shownOrder = m_mapShownBillOrder[{ticket.orgId, ticket.monthText}];
+    KeepShownOrder(inTreeOrder, shownOrder);
+    if (ticket.state == 0 && ticket.billName.isEmpty()) {
+        shownOrder.clear();
+        for (const ReimbBillInfo& bill : inTreeOrder)
+            shownOrder.push_back(bill.bid);
+    }
     // The bill is chosen only while the user stays on its month: a choice made meanwhile holds.
     const bool monthChosen = IsMonthChosen(month);
     m_treeBill->setUpdatesEnabled(false);

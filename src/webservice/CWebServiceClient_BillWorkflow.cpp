@@ -12,7 +12,7 @@ int CWebServiceClient::CreateBill(int uid, QString userName, QString billName, i
                                   int reimbursementType, QString department, QString subject, QString business,
                                   int year, int month, int& newBid, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/agent/bill/createdBill",
+    const EndpointAnswer answer(PostChange("/agent/bill/createdBill",
                                          FormBody({{"uid", CodedValue(uid)},
                                                    {"userName", CodedValue(userName)},
                                                    {"billName", CodedValue(billName)},

@@ -19,6 +19,7 @@ public:
 
     CaptureFamily Family() const override { return family; }
     std::optional<int> BillId() const override { return bill; }
+    QString BillDate() const override { return billDate; }
     QWidget* HostWidget() override { return &view; }
     CParvaneSysAgentDoc* Document() override { return document; }
     void SetTimer(int timerId, int intervalMs) override
@@ -35,6 +36,7 @@ public:
 
     CaptureFamily family;
     std::optional<int> bill;
+    QString billDate;
     int pollInterval = 5000;
     CParvaneSysAgentDoc* document = nullptr;
     std::function<void(int timerId, int intervalMs)> onTimer;  // runs after the setting is recorded

@@ -405,6 +405,36 @@ TEST_F(ManualInput, AThirdDecimalTypedIntoMoneyIsRefusedWithAWord)
     QToolTip::hideText();
 }
 
+// An invoice dated after its bill's date is asked about before it goes: No sends nothing and
+// keeps what was typed, Yes sends it; one dated on the bill's day goes without a question.
+TEST_F(ManualInput, AnInvoiceDatedAfterItsBillIsAskedAboutFirst)
+{
+    theConfig.m_vecInvType.push_back(Type(20, "火车票", {Field("billingDate", "乘车日期"), Field("from", "出发站"),
+                                                         Field("to", "到达站"), Field("amountTax", "票价", 1)}));
+    const std::string path = "/agent/bill/invoice/otherInvoiceReimb";
+    const auto ticket = open(CaptureFamily::BillInvoiceList, 5);
+    host->billDate = QStringLiteral("2026-12-10");
+    type(*ticket, {"2026-12-11", "深圳北", "广州南", "74.6"});
+    messages.queueAnswer(platform::AnswerNo);
+    ticket->OnBnClickedConfirm();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("2026-12-11")));
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("晚于报销单的报销日期2026-12-10")));
+    EXPECT_EQ(messages.requests()[0].flags & platform::MsgButtonMask, platform::MsgYesNo);
+    EXPECT_TRUE(server.requestsFor(path).empty());
+    EXPECT_EQ(texts(*ticket), (QStringList{"2026-12-11", "深圳北", "广州南", "74.6"}));
+
+    messages.queueAnswer(platform::AnswerYes);
+    ticket->OnBnClickedConfirm();
+    EXPECT_EQ(messages.count(), 2);
+    ASSERT_EQ(server.requestsFor(path).size(), 1u);
+
+    type(*ticket, {"2026-12-10", "深圳北", "广州南", "74.6"});
+    ticket->OnBnClickedConfirm();
+    EXPECT_EQ(messages.count(), 2);
+    EXPECT_EQ(server.requestsFor(path).size(), 2u);
+}
+
 // The date's calendar is open when the user clicks 退 出: that one click closes the calendar and
 // the dialog, also where the window system takes a click beside an open calendar for the
 // calendar alone (the dialog stayed open until a second click).

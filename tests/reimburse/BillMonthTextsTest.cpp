@@ -68,4 +68,36 @@ TEST(BillMonthTexts, RunsOfOneStateAreReversedInTheirPlaces)
     }
 }
 
+// The bills listed before go back into the order they were listed in, in the places they take
+// in the new order; a bill new to the list keeps its place.
+TEST(BillMonthTexts, BillsListedBeforeKeepTheirOrder)
+{
+    struct Case
+    {
+        std::vector<int> now;    // bids in the new order
+        std::vector<int> shown;  // bids as listed before
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {{32, 31}, {31, 32}, {31, 32}},
+        {{33, 32, 31}, {31, 32}, {33, 31, 32}},
+        {{32, 33, 31}, {31, 40, 32}, {31, 33, 32}},  // 40 has left the month
+        {{31, 32}, {}, {31, 32}},
+        {{}, {31}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ReimbBillInfo> bills;
+        for (const int bid : c.now) {
+            ReimbBillInfo bill;
+            bill.bid = bid;
+            bills.push_back(bill);
+        }
+        KeepShownOrder(bills, c.shown);
+        std::vector<int> order;
+        for (const ReimbBillInfo& bill : bills)
+            order.push_back(bill.bid);
+        EXPECT_EQ(order, c.kept);
+    }
+}
+
 }  // namespace

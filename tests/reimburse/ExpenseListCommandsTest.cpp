@@ -178,11 +178,12 @@ protected:
         }
         theConfig.m_vecInvType = {plain};
     }
-    // 手动: one invoice typed and confirmed, then the dialog left.
+    // 手动: one invoice typed and confirmed, then the dialog left. It is dated before the bill
+    // (2024-03-05), so nothing is asked of its date.
     void enterOneInvoiceManually()
     {
         modaldriver::WhenShown<CDlgBillInputManualInput>([](CDlgBillInputManualInput* dialog) {
-            const QStringList typed{"044001900111", "12345678", "2024-03-15", "12345678901234567890"};
+            const QStringList typed{"044001900111", "12345678", "2024-03-01", "12345678901234567890"};
             for (int i = 0; i < typed.size(); ++i)
                 qobject_cast<QLineEdit*>(dialog->inputs().at(static_cast<size_t>(i)))->setText(typed[i]);
             dialog->OnBnClickedConfirm();

@@ -124,6 +124,49 @@ TEST_F(NavigatorBillCommandsTest, ANewBillSelectsTheDialogsCompanyAndMonthAndIsS
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("新单"));
 }
 
+// A new bill whose creation was never answered whole: the dialog closes (a second 确定 would
+// create a second bill), the words say the creation is unknown, and the page reads the bill's
+// month by itself once the service answers, with the bill chosen there as the service holds it.
+TEST_F(NavigatorBillCommandsTest, ANewBillWhoseAnswerNeverCameIsToldAsUnknownAndThenShownAsTheServiceHoldsIt)
+{
+    using namespace std::chrono_literals;
+    setBills("2024-6", kJuneBills);
+    open();
+    theCurrentUser.uid = 1005;
+    nav()->ChangeFollowUp().SetPauses(100, 400);
+    const webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+    webservice::SetTransferLimits(testsupport::WithShortPosts(limits));
+    server.setAnswer("/agent/bill/createdBill",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"bid":90}})").after(10s));
+    // What the service holds once it created the bill.
+    setMonths("2024-3#2024-6", R"({"2024-3":{"val":1},"2024-6":{"val":1}})");
+    setBills("2024-3", "[" + BillJson(89, "旧单", 1, 11) + "," + BillJson(90, "新单", 1, 11) + "]");
+    const int before = boxes.count();
+    bool closed = false;
+    whenDialogRuns([&closed](CDlgReimburseBaseInfo* dialog) {
+        dialog->CompanyBox()->setCurrentIndex(dialog->CompanyBox()->findText(QStringLiteral("A公司")));
+        dialog->OnCbnSelchangeCompany();
+        dialog->MonthBox()->setCurrentIndex(2);
+        dialog->BillNameEdit()->setText(QStringLiteral("新单"));
+        dialog->OnBnClickedOk();
+        closed = !dialog->isVisible();
+    });
+    nav()->OnBnClickedNewBill();
+    webservice::SetTransferLimits(limits);
+    EXPECT_TRUE(closed) << "the dialog stayed open for a second 确定";
+    ASSERT_EQ(boxes.count(), before + 1) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts().back(), UnknownChangeText(QStringLiteral("报销单“新单”"), QStringLiteral("创建")));
+    EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return MonthLoadsSettled(nav()) && area->Layout() == CDlgExpenseWorkArea::kBillLayout &&
+               nav()->m_treeBill->currentItem() && nav()->m_treeBill->currentItem()->text(0) == QStringLiteral("新单");
+    }));
+    EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("A公司"));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->parent(), month("2024-3"));
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "90");
+    EXPECT_EQ(server.requestsFor("/agent/bill/createdBill").size(), 1u);
+}
+
 TEST_F(NavigatorBillCommandsTest, AChangedBillIsReadFirstKeepsTheCompanyAndIsShownAgain)
 {
     setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillOfMonth(32, "b", "2024-6") + "]");

@@ -3,6 +3,7 @@
 #include "ExpenseListFixture.h"
 #include "ExpenseWorkAreaFixture.h"
 #include "MainFrameForArea.h"
+#include "PrintChoiceAnswer.h"
 
 #include "export/NavigatorInvoiceExport.h"
 #include "export/ScriptedExportQuestions.h"
@@ -11,13 +12,19 @@
 #include "platform/SpreadsheetReader.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "uikit/CListCtrlCl.h"
+#include "standin/MinimalPdf.h"
+#include "support/PdfPrintout.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 using namespace reimbtest;
 
@@ -132,6 +139,55 @@ TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChose
     Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
     waitForMonthLoads();
     EXPECT_EQ(frame.statusText(), QString()) << "another company";
+}
+
+// A print made after an export is the page's latest job: the export's end text goes from the
+// status line, though the exported bill stays shown. A print chosen and then cancelled leaves it.
+TEST_F(ExpenseWorkAreaTest, APrintAfterAnExportTakesTheExportsWordsOffTheStatusLine)
+{
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "]");
+    server.context().files.put("billpdf/31.pdf", standin::MultiPagePdf({"bill table"}), false);
+    server.setAnswer("/agent/bill/creatpdf",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"pdfpath":"billpdf/31.pdf"}})"));
+    QTemporaryDir scratch;
+    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"));
+    testsupport::ScopedPdfPrinter printer{pdf};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
+    area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), frame.document(), &frame);
+    area->resize(1600, 900);
+    area->show();
+    ASSERT_TRUE(area->OnCreate());
+    waitForMonthLoads();
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->FormView()->MainPage()->GetBill().bid == 31; }));
+    auto scripted = std::make_unique<ScriptedExportQuestions>();
+    scripted->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel,
+                                                   testsupport::FreshFolder(QStringLiteral("export-then-print")) + QStringLiteral("/bill"),
+                                                   ExportSaveAnswer::PdfUnset, ScriptedExportQuestions::Template("20"));
+    nav()->InvoiceExport().SetQuestions(std::move(scripted));
+    nav()->OnExportInvoices();
+    ASSERT_TRUE(frame.statusText().startsWith(QStringLiteral("共导出"))) << frame.statusText().toStdString();
+    const QString endText = frame.statusText();
+
+    int listed = 0;
+    AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) { choice.reject(); });
+    area->FormView()->PrintBill();
+    ASSERT_EQ(listed, 1);
+    EXPECT_EQ(frame.statusText(), endText) << "nothing was printed";
+
+    AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) {
+        choice.BillTableBox()->setChecked(true);
+        choice.DetailTableBox()->setChecked(false);
+        choice.OkButton()->click();
+    });
+    area->FormView()->PrintBill();
+    ASSERT_EQ(testsupport::RenderedPages(pdf).size(), 1u) << "the bill table was not printed";
+    EXPECT_EQ(frame.statusText(), QString()) << frame.statusText().toStdString();
+    EXPECT_EQ(area->FormView()->MainPage()->GetBill().bid, 31);
 }
 
 // The end text speaks of the list it was exported from: a new state filter or a name searched for

@@ -367,6 +367,29 @@ TEST_F(NavigatorFailedReadsTest, AMonthTurnsRedOnceABillUnderItIsSeenRejected)
     EXPECT_FALSE(red());
 }
 
+// A month's bills keep their places when one of them is withdrawn and submitted again: the
+// runs of one state the order reverses grew and shrank with the states, so the two bills
+// changed places at the reads that followed. A bill new to the month comes where the order
+// puts it, the others around it keeping theirs.
+TEST_F(NavigatorFailedReadsTest, AMonthsBillsKeepTheirPlacesWhenOneIsWithdrawnAndSubmittedAgain)
+{
+    setBills("2024-6", "[" + BillJson(31, "a", 2) + "," + BillJson(32, "b", 3) + "]");
+    open();
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    ASSERT_EQ(ChildTexts(month("2024-6")), (QStringList{"a", "b"}));
+    for (const int state : {1, 2, 2}) {
+        setBills("2024-6", "[" + BillJson(31, "a", 2) + "," + BillJson(32, "b", state) + "]");
+        readMonth(QStringLiteral("2024-6"));
+        waitForMonthLoads();
+        EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"a", "b"})) << "b in state " << state;
+    }
+    setBills("2024-6", "[" + BillJson(31, "a", 2) + "," + BillJson(32, "b", 2) + "," + BillJson(33, "c", 2) + "]");
+    readMonth(QStringLiteral("2024-6"));
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"c", "a", "b"}));
+}
+
 // Deleting the one bill of a month takes the month's node away and chooses the month after it;
 // deleting one of several keeps the month with the others, also where the month's read fails.
 TEST_F(NavigatorFailedReadsTest, AMonthWhoseLastBillIsDeletedGoesAndOneWithOthersStays)

@@ -27,11 +27,13 @@
 #include "shell/StartupDataLoad.h"
 #include "standin/model/Sessions.h"
 #include "support/InvoiceListPagePeer.h"
+#include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/ModalDriver.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -242,8 +244,8 @@ protected:
         int ticket = 0, quota = 0, vat = 0;
     };
     // Types them into the shown bill with 手动, the ticket dated `day`, and waits until the
-    // invoice list lists them.
-    HandTyped typeInByHand(const QString& day)
+    // invoice list lists them. An invoice dated after the bill's day is asked about, and taken.
+    HandTyped typeInByHand(const QString& day, const QString& billDay)
     {
         CViewExpenseList* view = area->InvoiceList();
         std::set<int> before;
@@ -253,13 +255,20 @@ protected:
                 const int at = dialog->typeCombo()->findText(kind);
                 EXPECT_GE(at, 0) << Text(kind);
                 dialog->typeCombo()->setCurrentIndex(at);
+                bool afterTheBill = false;  // a date box left on today may be too
                 for (size_t i = 0; i < dialog->inputs().size(); ++i) {
                     auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+                    auto* date = qobject_cast<CDateTimeCtrlEX*>(dialog->inputs()[i]);
                     const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
                     // Every field of these kinds is required; the ones that matter here are named.
                     if (edit) edit->setText(typed.count(label) ? typed.at(label) : QStringLiteral("1"));
+                    if (date && typed.count(label)) date->SetTime(QDate::fromString(typed.at(label), Qt::ISODate));
+                    if (date && date->GetTime().toString(Qt::ISODate) > billDay) afterTheBill = true;
                 }
+                const int boxesBefore = messages.count();
+                if (afterTheBill) messages.queueAnswer(platform::AnswerYes);
                 dialog->OnBnClickedConfirm();
+                EXPECT_EQ(messages.count(), boxesBefore + (afterTheBill ? 1 : 0)) << Text(messages.texts().join(QLatin1Char('|')));
             };
             enter(QStringLiteral("火车票"), {{"乘车日期", day}, {"开车时间", "08:15"}, {"出发站", "深圳北"},
                                             {"到达站", "广州南"}, {"票价", "74.60"}, {"乘车人", "赵磊"},
@@ -393,7 +402,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         const double totalBefore = FormFigures(*before->MainPage()).total.toDouble();
         const std::vector<TravelAllopatry> tripsBefore = before->MainPage()->GetBill().billInfo.allopatry;
         const QString day = tripsBefore.empty() ? QDate::currentDate().toString(Qt::ISODate) : tripsBefore.front().leaveDate;
-        const HandTyped typed = typeInByHand(day);
+        const HandTyped typed = typeInByHand(day, QString::fromStdString(bill.createTime.substr(0, 10)));
         ASSERT_TRUE(typed.ticket && typed.quota && typed.vat);
         // The travel bill's ticket, given the trip fee in the list's cell, is a trip of the form.
         if (type == standin::model::kTravelBill) {
@@ -500,7 +509,9 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
             << "the submitted bill's row in the query list and the form disagree";
         submitted.push_back({bill, formFigures, invoiceSum});
     }
-    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+    // No box but the questions of typed invoices dated after their bill.
+    const QStringList boxes = messages.texts().filter(QRegularExpression(QStringLiteral("^(?!.*晚于报销单的报销日期)")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 
     // The agency's super administrator, who reviews every client company, sees the submitted
     // bills with the figures their author saw.

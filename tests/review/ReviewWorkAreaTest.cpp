@@ -382,6 +382,8 @@ TEST_F(ReviewWorkAreaTest, WithdrawingAnApprovalReloadsTheMonthAndShowsTheBillIn
     ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Title() && review->Title()->StateImage() == 2; }));
     waitForReviewLoads();
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("c"));
+    // Now in the state of the others, c keeps its place among them, and so do they.
+    EXPECT_EQ(ChildTexts(rmonth("2024-5")), (QStringList{"b", "a", "c", "d"}));
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
     EXPECT_FALSE(review->CheckResult()->IsReadOnly());
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), 2u);

@@ -124,7 +124,11 @@ TEST_F(BillWorkflowEndpoints, AChangeWhoseAnswerNeverCameWholeIsUnknownAndOneTha
     ASSERT_GT(closedPort, 0);
     const QByteArray serviceUrl = qgetenv("TALVORIUM_SERVICE_URL");
     QString msg;
+    int newBid = 0;
     const std::pair<const char*, std::function<int()>> changes[] = {
+        {"/agent/bill/createdBill", [&] {
+             return theWebClient.CreateBill(42, "王芳", "三月", 13, "C公司", 2, "财务", "", "", 2026, 3, newBid, msg);
+         }},
         {"/agent/bill/submitBill", [&] { return theWebClient.SubmitBill(9, 1, "{}", "1.00", "壹元", "", "", "", "", "", msg); }},
         {"/agent/bill/rollbackReimb", [&] { return theWebClient.RollbackReimb(9, msg); }},
         {"/agent/bill/deleteBill", [&] { return theWebClient.DeleteBill(9, msg); }},

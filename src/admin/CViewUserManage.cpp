@@ -486,6 +486,8 @@ void CViewUserManage::LoadUserList(const QString& nameFilter)
         return;
     }
     ForgetReadFailure(QStringLiteral("员工列表"));
+    // The departments of the companies whose users are shown are read now, not at sign-in.
+    ConfiguredCompanies::ReadDepartmentsNamedBy(this, answer.users);
     m_userList->DeleteAllItems();
     m_users = std::move(answer.users);
     for (UserInfo& user : m_users) {
@@ -524,7 +526,7 @@ void CViewUserManage::OnAddUser()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (!accepted && !dialog.userWasAdded())
         return;
-    ConfiguredCompanies::RebuildDepartmentLists(this);
+    // The list read names the new user's department: its company's departments are read then.
     LoadUsers();
     LoadCompanies();
 }
@@ -567,10 +569,10 @@ void CViewUserManage::EditSelectedUser()
     record.email = saved.email;
     record.depId = saved.depId;
     record.quota = dialog.quota();
+    if (!ConfiguredCompanies::DepartmentNameOf(saved.depId))
+        ConfiguredCompanies::RefreshDepartmentsOf(this, record.orgId);
     if (const std::optional<QString> department = ConfiguredCompanies::DepartmentNameOf(saved.depId))
         record.department = *department;
-    else
-        ConfiguredCompanies::RebuildDepartmentLists(this);
     FillUserRow(row, record, ConfiguredCompanies::NameOf(record.orgId));
     FitListColumns(*m_userList, 0);
 

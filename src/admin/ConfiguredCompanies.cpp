@@ -1,11 +1,10 @@
 #include "admin/ConfiguredCompanies.h"
 
+#include "admin/PageServiceRead.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "shell/AccountDialogKit.h"
-#include "uikit/StoppableBusyRun.h"
 #include "webservice/CWebServiceClient.h"
-#include "webservice/CurlExchange.h"
 #include "webservice/ReferenceDataLoading.h"
 
 #include <unordered_map>
@@ -84,25 +83,16 @@ void ReadDepartmentsNamedBy(QWidget* busy, const std::vector<UserInfo>& users)
     if (companies.empty())
         return;
     using ListsRead = std::pair<DepartmentLists, std::vector<char>>;
-    const auto readAll = [companies] {
-        ListsRead result;
-        result.first = webservice::FetchDepartmentLists(companies, &result.second);
-        return result;
-    };
-    ListsRead read;
-    if (companies.size() <= webservice::kDepartmentRequestsAtOnce) {
-        read = AccountDialogKit::CallService<ListsRead>(busy, readAll);
-    } else {
-        const auto stoppable = [readAll](std::stop_token stop) {
-            const webservice::TransferStopScope lent(stop);
-            return readAll();
-        };
-        StoppableBusyOutcome<ListsRead> outcome = RunStoppableBusy<ListsRead>(
-            busy, QStringLiteral("正在读取部门:"), QStringLiteral("%1家公司").arg(companies.size()), stoppable);
-        if (!outcome.result)
-            return;
-        read = std::move(*outcome.result);
-    }
+    const std::optional<ListsRead> answer = ReadForPage<ListsRead>(
+        busy, companies.size() > webservice::kDepartmentRequestsAtOnce, QStringLiteral("正在读取部门:"),
+        QStringLiteral("%1家公司").arg(companies.size()), [companies] {
+            ListsRead result;
+            result.first = webservice::FetchDepartmentLists(companies, &result.second);
+            return result;
+        });
+    if (!answer)
+        return;
+    ListsRead read = std::move(*answer);
     // The configuration's lists may have changed while the requests ran: the lists read go to the
     // companies they were read for.
     std::unordered_map<int, std::size_t> readFor;

@@ -1,6 +1,7 @@
 // Signing in and opening the users page for an agency of many client companies, against the demo
-// stand-in: the departments asked are those the page shows, and a read of many of them stands
-// behind a box whose 取消 gives the page back while the service still holds its answers.
+// stand-in: the departments asked are those the page shows, and a read of many companies (their
+// users, their departments) stands behind a box whose 取消 gives the page back while the service
+// still holds its answers.
 
 #include "PageHelpers.h"
 #include "SignedInFixture.h"
@@ -60,18 +61,7 @@ protected:
     // Signs in as the program does: the sign-in, then the start-up load of the document.
     void signInAsTheProgram(const std::string& mobile)
     {
-        std::string password;
-        for (const auto& account : standin::model::DemoAccounts()) {
-            if (account.mobile == mobile)
-                password = account.password;
-        }
-        UserInfo user;
-        QString message;
-        ASSERT_EQ(theWebClient.Login(QString::fromStdString(mobile), QString::fromStdString(password),
-                                     QStringLiteral("5"), &user, &message),
-                  0)
-            << message.toStdString();
-        theCurrentUser = user;
+        logIn(mobile);
         server.clearRequests();
         StartupDataLoad().run();
     }
@@ -113,48 +103,60 @@ TEST_F(UsersPageDepartmentsTest, SigningInAsksOneDepartmentListAndThePageAsksTho
     EXPECT_EQ(departmentRequests(), 0u);
 }
 
-TEST_F(UsersPageDepartmentsTest, AHeldReadOfManyCompaniesDepartmentsStandsBehindABoxWhose取消GivesThePageBack)
+TEST_F(UsersPageDepartmentsTest, AHeldReadOfManyCompaniesStandsBehindABoxWhose取消GivesThePageBack)
 {
     constexpr int kShownCompanies = 40;
     growAgency(kShownCompanies);
     signInAsTheProgram(admintest::kAdmin);
 
-    // The service holds every department list until the test ends (shared with the service's
-    // threads, which may outlive this body).
-    struct Hold {
-        std::atomic<bool> released{false};
-        std::atomic<int> held{0};
+    struct Case {
+        const char* path;
+        QString boxText;
     };
-    const auto hold = std::make_shared<Hold>();
-    server.addHandler("/users/getDepartments", [hold](const standin::RecordedRequest&, standin::ServiceContext&) {
-        ++hold->held;
-        while (!hold->released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[]})");
-    });
-    struct ReleaseAtEnd {
-        Hold& hold;
-        ~ReleaseAtEnd() { hold.released = true; }
-    } releaseAtEnd{*hold};
+    // The departments first: a hold once released answers at once for the cases after it.
+    for (const Case& c : {Case{"/users/getDepartments", QStringLiteral("正在读取部门")},
+                          Case{"/users/getUsers", QStringLiteral("正在读取员工列表")}}) {
+        SCOPED_TRACE(c.path);
+        // The service holds that read until the case ends (shared with the service's threads,
+        // which may outlive it).
+        struct Hold {
+            std::atomic<bool> released{false};
+            std::atomic<int> held{0};
+        };
+        const auto hold = std::make_shared<Hold>();
+        server.addHandler(c.path, [hold](const standin::RecordedRequest&, standin::ServiceContext&) {
+            ++hold->held;
+            while (!hold->released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return standin::Reply::Coded(R"({"code":-1,"msg":"失败"})");
+        });
+        struct ReleaseAtEnd {
+            Hold& hold;
+            ~ReleaseAtEnd() { hold.released = true; }
+        } releaseAtEnd{*hold};
 
-    testsupport::BusyBoxCancel cancel([hold] { return hold->held > 0; });
-    const auto page = openPage();
-    ASSERT_TRUE(cancel.Pressed()) << "the held read stood behind no box with 取消";
-    EXPECT_TRUE(cancel.Busy());
-    EXPECT_TRUE(cancel.Texts().join(QString()).contains(QStringLiteral("正在读取部门")))
-        << cancel.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(hold->released.load()) << "the service answered before 取消";
+        testsupport::BusyBoxCancel cancel([hold] { return hold->held > 0; });
+        const auto page = openPage();
+        ASSERT_TRUE(cancel.Pressed()) << "the held read stood behind no box with 取消";
+        EXPECT_TRUE(cancel.Busy());
+        EXPECT_TRUE(cancel.Texts().join(QString()).contains(c.boxText)) << cancel.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(hold->released.load()) << "the service answered before 取消";
 
-    // 取消 gave the page back while the service still holds: the users are listed without the
-    // departments not read, and the page takes input.
-    EXPECT_TRUE(page->isEnabled());
-    const int row = RowOf(*page->userList(), kUserNameColumn, QStringLiteral("财务0"));
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(page->userList()->GetItemText(row, kDepartmentColumn), QString());
-    page->show();
-    page->userFilter()->setFocus();
-    QTest::keyClicks(page->userFilter(), QStringLiteral("cw1"));
-    EXPECT_EQ(page->userFilter()->text(), QStringLiteral("cw1"));
+        // 取消 gave the page back while the service still holds: it takes input.
+        EXPECT_TRUE(page->isEnabled());
+        page->show();
+        page->userFilter()->setFocus();
+        QTest::keyClicks(page->userFilter(), QStringLiteral("cw1"));
+        EXPECT_EQ(page->userFilter()->text(), QStringLiteral("cw1"));
+        const int row = RowOf(*page->userList(), kUserNameColumn, QStringLiteral("财务0"));
+        if (std::string(c.path) == "/users/getDepartments") {
+            // The users are listed without the departments not read.
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(page->userList()->GetItemText(row, kDepartmentColumn), QString());
+        } else {
+            EXPECT_LT(row, 0);
+        }
+    }
 }
 
 }  // namespace

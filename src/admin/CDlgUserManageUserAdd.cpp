@@ -434,7 +434,7 @@ bool CDlgUserManageUserAdd::AddUser(const UserInfo& user)
     if (!answer.added.errorInfo.empty()) {
         m_error->setText(answer.added.errorInfo.front());
         if (!ConfiguredCompanies::HasDepartmentNamed(user.department))
-            ConfiguredCompanies::RebuildDepartmentLists(this);
+            ConfiguredCompanies::RefreshDepartmentsOf(this, user.orgId);
         return false;
     }
     m_userAdded = true;
@@ -463,7 +463,7 @@ void CDlgUserManageUserAdd::UpdateUser(const UserInfo& user)
     m_savedUser = answer.saved;
     m_savedUser.department = user.department;
     if (!ConfiguredCompanies::HasDepartmentNamed(user.department))
-        ConfiguredCompanies::RebuildDepartmentLists(this);
+        ConfiguredCompanies::RefreshDepartmentsOf(this, user.orgId);
     ApplyCompanyRights();
     m_quota = user.quota;
     accept();

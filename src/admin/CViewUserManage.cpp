@@ -4,9 +4,11 @@
 #include "admin/CDlgUserManageUserAdd.h"
 #include "admin/CompanyListRequest.h"
 #include "admin/ConfiguredCompanies.h"
+#include "admin/PageServiceRead.h"
 #include "admin/UserManageRoles.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 #include "foundation/PageWalk.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
@@ -38,6 +40,9 @@ const QStringList kUserTitles = {QStringLiteral("公司名称"), QStringLiteral(
                                  QStringLiteral("姓名"),     QStringLiteral("手机号"), QStringLiteral("邮箱")};
 const QStringList kCompanyTitles = {QString(), QStringLiteral("公司名称"), QStringLiteral("纳税人识别号"),
                                     QStringLiteral("审核人"), QStringLiteral("备注")};
+
+// Above so many companies the user list is read behind a box with 取消.
+constexpr int kCompaniesReadWithoutABox = 1000;
 
 // A super administrator's list, every company of the agency, fits in far fewer pages.
 constexpr int kMostUserPages = 200;
@@ -474,8 +479,18 @@ void CViewUserManage::LoadUserList(const QString& nameFilter)
         m_users.clear();
         return;
     }
-    UsersAnswer answer =
-        CallService<UsersAnswer>(this, [orgIds, nameFilter] { return FetchAllUsers(orgIds, nameFilter); });
+    // The users of many companies come in many pages: that read can be stopped.
+    const int companyCount = int(theConfig.m_vecCompany.size());
+    QString why;
+    std::optional<UsersAnswer> read = ReadForPage<UsersAnswer>(
+        this, companyCount > kCompaniesReadWithoutABox, QStringLiteral("正在读取员工列表:"),
+        QStringLiteral("%1家公司").arg(companyCount), [orgIds, nameFilter] { return FetchAllUsers(orgIds, nameFilter); },
+        &why);
+    if (!read) {
+        TellReadFailure(QStringLiteral("员工列表"), why, m_userList->GetItemCount() > 0);
+        return;
+    }
+    UsersAnswer answer = std::move(*read);
     // A list that could not be read whole leaves the rows shown as they are.
     if (answer.refusedPageCount != 0) {
         platform::ShowMessage(PageWalk::RefusedCountText(answer.refusedPageCount), platform::MsgOk | platform::MsgIconError);
@@ -486,6 +501,8 @@ void CViewUserManage::LoadUserList(const QString& nameFilter)
         return;
     }
     ForgetReadFailure(QStringLiteral("员工列表"));
+    // The departments of the companies whose users are shown are read now, not at sign-in.
+    ConfiguredCompanies::ReadDepartmentsNamedBy(this, answer.users);
     m_userList->DeleteAllItems();
     m_users = std::move(answer.users);
     for (UserInfo& user : m_users) {
@@ -524,7 +541,7 @@ void CViewUserManage::OnAddUser()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (!accepted && !dialog.userWasAdded())
         return;
-    ConfiguredCompanies::RebuildDepartmentLists(this);
+    // The list read names the new user's department: its company's departments are read then.
     LoadUsers();
     LoadCompanies();
 }
@@ -567,10 +584,10 @@ void CViewUserManage::EditSelectedUser()
     record.email = saved.email;
     record.depId = saved.depId;
     record.quota = dialog.quota();
+    if (!ConfiguredCompanies::DepartmentNameOf(saved.depId))
+        ConfiguredCompanies::RefreshDepartmentsOf(this, record.orgId);
     if (const std::optional<QString> department = ConfiguredCompanies::DepartmentNameOf(saved.depId))
         record.department = *department;
-    else
-        ConfiguredCompanies::RebuildDepartmentLists(this);
     FillUserRow(row, record, ConfiguredCompanies::NameOf(record.orgId));
     FitListColumns(*m_userList, 0);
 

@@ -1,5 +1,6 @@
 #include "admin/ConfiguredCompanies.h"
 
+#include "admin/PageServiceRead.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "shell/AccountDialogKit.h"
@@ -7,6 +8,7 @@
 #include "webservice/ReferenceDataLoading.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ConfiguredCompanies {
 
@@ -61,15 +63,36 @@ QString IdList()
     return ids;
 }
 
-void RebuildDepartmentLists(QWidget* busy)
+void ReadDepartmentsNamedBy(QWidget* busy, const std::vector<UserInfo>& users)
 {
-    const std::vector<CompanyInfo> companies = theConfig.m_vecCompany;
+    std::unordered_set<int> knownDepartments;
+    for (const std::vector<DepartInfo>& list : theConfig.m_vecDepartment) {
+        for (const DepartInfo& department : list)
+            knownDepartments.insert(department.depId);
+    }
+    std::unordered_set<int> unread;
+    for (const UserInfo& user : users) {
+        if (user.depId != 0 && !knownDepartments.count(user.depId))
+            unread.insert(user.orgId);
+    }
+    std::vector<CompanyInfo> companies;
+    for (const CompanyInfo& company : theConfig.m_vecCompany) {
+        if (unread.count(company.orgId))
+            companies.push_back(company);
+    }
+    if (companies.empty())
+        return;
     using ListsRead = std::pair<DepartmentLists, std::vector<char>>;
-    ListsRead read = AccountDialogKit::CallService<ListsRead>(busy, [companies] {
-        ListsRead result;
-        result.first = webservice::FetchDepartmentLists(companies, &result.second);
-        return result;
-    });
+    const std::optional<ListsRead> answer = ReadForPage<ListsRead>(
+        busy, companies.size() > webservice::kDepartmentRequestsAtOnce, QStringLiteral("正在读取部门:"),
+        QStringLiteral("%1家公司").arg(companies.size()), [companies] {
+            ListsRead result;
+            result.first = webservice::FetchDepartmentLists(companies, &result.second);
+            return result;
+        });
+    if (!answer)
+        return;
+    ListsRead read = std::move(*answer);
     // The configuration's lists may have changed while the requests ran: the lists read go to the
     // companies they were read for.
     std::unordered_map<int, std::size_t> readFor;

@@ -1,11 +1,15 @@
 #pragma once
 // The configuration's company list and its department lists as the users page and its dialogs
-// use them: name lookups, and reloading them from the service after a change. Reloads run the
-// requests off the GUI thread with the given window disabled and store the answers on the GUI
-// thread.
+// use them: name lookups, and reloading them from the service after a change. A company's
+// department list is read when a user of it is shown or changed, never all at sign-in. Reloads
+// run the requests off the GUI thread with the given window disabled and store the answers on the
+// GUI thread.
+
+#include "foundation/UserInfo.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -20,9 +24,12 @@ bool HasDepartmentNamed(const QString& name);
 // The configuration's company ids, each followed by a comma ("3,8,"); empty without companies.
 QString IdList();
 
-// Rebuilds the department lists, one per company of the configuration's list, in its order; a
-// company whose list could not be read keeps the one it had.
-void RebuildDepartmentLists(QWidget* busy);
+// Reads the department lists of the companies of the configuration's list whose users name a
+// department none of the lists holds (one request per such company, side by side), so that the
+// users can be shown with their departments; a company whose list could not be read keeps the
+// one it had. Many companies are read with a progress box whose 取消 stops the reads; nothing of
+// them is kept then.
+void ReadDepartmentsNamedBy(QWidget* busy, const std::vector<UserInfo>& users);
 // Reads again the departments of the company with that orgId alone (one request); its list
 // stays as it was when the read fails. The answer's code.
 int RefreshDepartmentsOf(QWidget* busy, int orgId);

@@ -74,9 +74,18 @@ StartupDataLoad::StartupDataLoad()
     add(QStringLiteral("companies"), [] {
         theConfig.m_vecCompany = theWebClient.SelOrgSetups(theCurrentUser.orgId, theCurrentUser.uid);
     });
+    // Only the signed-in user's own company's departments: they name the user's department. The
+    // other companies' lists are read where a page shows their departments, so that signing in
+    // to an agency of tens of thousands of client companies asks for one list, not one each.
     add(QStringLiteral("departments"), [] {
-        for (std::vector<DepartInfo>& list : webservice::FetchDepartmentLists(theConfig.m_vecCompany))
-            theConfig.m_vecDepartment.push_back(std::move(list));
+        std::vector<std::vector<DepartInfo>> lists(theConfig.m_vecCompany.size());
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            if (theConfig.m_vecCompany[i].orgId == theCurrentUser.orgId) {
+                theWebClient.ReadDepartments(theCurrentUser.orgId, lists[i]);
+                break;
+            }
+        }
+        theConfig.m_vecDepartment = std::move(lists);
     });
     add(QStringLiteral("user company and department"), [] { FillUserCompanyAndDepartment(); });
 }

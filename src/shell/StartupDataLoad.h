@@ -2,7 +2,7 @@
 // The start-up data load of the document, as the sequence of steps it is: log switches, the
 // column list file merged with the service's column list, the two field dictionaries, tax
 // rates, the settings file with its scanner settings, export templates, the company's settings
-// set, the companies with their departments, and last the signed-in user's company and
+// set, the companies with the departments of the user's own company, and last the signed-in user's company and
 // department names. No step stops the load or shows a message; a failed request leaves its part
 // as the local files have it, or unfilled.
 

@@ -12,10 +12,8 @@ namespace standin {
 
 bool WorksOn(const model::ModelData& data, const model::User& user, int orgId)
 {
-    for (const model::Company* company : model::CompaniesOf(data, user)) {
-        if (company->orgId == orgId) return true;
-    }
-    return false;
+    const model::Company* company = data.companies.find(orgId);
+    return company && model::WorksOn(*company, user);
 }
 
 bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill)

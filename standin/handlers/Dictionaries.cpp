@@ -4,6 +4,8 @@
 #include "standin/ServiceGate.h"
 #include "standin/model/ServiceModel.h"
 
+#include <cstdlib>
+
 namespace standin {
 
 namespace {
@@ -71,10 +73,8 @@ Reply ScanInfo(const RecordedRequest& request, ServiceContext& context)
     return ForSignedIn(request, context, [&](const User& me) {
         const std::string orgId = FieldText(request, "orgId");
         return context.model.write([&](ModelData& data) {
-            bool works = false;
-            for (const model::Company* company : model::CompaniesOf(data, me))
-                works |= std::to_string(company->orgId) == orgId;
-            if (!works) return NotAllowed();
+            const model::Company* company = data.companies.find(std::atoi(orgId.c_str()));
+            if (!company || std::to_string(company->orgId) != orgId || !model::WorksOn(*company, me)) return NotAllowed();
             data.reference.scanners[orgId] = {FieldText(request, "scanModel"), FieldText(request, "scanSerial")};
             return Success();
         });

@@ -54,8 +54,8 @@ Reply GetUsers(const RecordedRequest& request, ServiceContext& context)
         // The companies asked for that the user works on, found once: an agency of tens of
         // thousands of companies and users answers within a request's bound.
         std::unordered_set<int> listed;
-        for (const Company* company : model::CompaniesOf(data, me)) {
-            if (asked.count(company->orgId)) listed.insert(company->orgId);
+        for (int orgId : asked) {
+            if (WorksOn(data, me, orgId)) listed.insert(orgId);
         }
         std::vector<const User*> matches;
         for (const User* user : data.users.all()) {

@@ -53,14 +53,18 @@ void ServiceModel::stopUndo()
 
 namespace standin::model {
 
+bool WorksOn(const Company& company, const User& user)
+{
+    const bool own = company.orgId == user.orgId;
+    const bool clientOfAgency = company.parentId != 0 && company.parentId == user.orgId;
+    return own || (user.userRole == kRoleSuperAdmin && clientOfAgency) || company.operators.count(user.uid) != 0;
+}
+
 std::vector<const Company*> CompaniesOf(const ModelData& data, const User& user)
 {
     std::vector<const Company*> list;
-    const bool seesAll = user.userRole == kRoleSuperAdmin;
     for (const Company* company : data.companies.all()) {
-        const bool own = company->orgId == user.orgId;
-        const bool clientOfAgency = company->parentId != 0 && company->parentId == user.orgId;
-        if (own || (seesAll && clientOfAgency) || company->operators.count(user.uid)) list.push_back(company);
+        if (WorksOn(*company, user)) list.push_back(company);
     }
     return list;
 }

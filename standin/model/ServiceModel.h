@@ -45,6 +45,9 @@ struct ModelData {
 // The companies a user works on: the user's own company; for a super administrator of an agency
 // every client company of the agency, for anyone else those naming the user as an operator.
 std::vector<const Company*> CompaniesOf(const ModelData& data, const User& user);
+// Whether the user works on that company, by the rule above: told from the company and the user
+// alone, so that a request about one company costs the same however many the user works on.
+bool WorksOn(const Company& company, const User& user);
 
 class ServiceModel {
 public:

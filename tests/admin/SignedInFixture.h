@@ -41,6 +41,16 @@ protected:
 
     void signIn(const std::string& mobile)
     {
+        logIn(mobile);
+        theConfig.m_vecCompany = theWebClient.SelOrgSetups(theCurrentUser.orgId, theCurrentUser.uid);
+        theConfig.m_vecDepartment = webservice::FetchDepartmentLists(theConfig.m_vecCompany);
+        StartupDataLoad::FillUserCompanyAndDepartment();
+        server.clearRequests();
+    }
+
+    // The sign-in alone: the web client holds the session and theCurrentUser the user.
+    void logIn(const std::string& mobile)
+    {
         std::string password;
         for (const auto& account : standin::model::DemoAccounts()) {
             if (account.mobile == mobile)
@@ -53,10 +63,6 @@ protected:
                   0)
             << message.toStdString();
         theCurrentUser = user;
-        theConfig.m_vecCompany = theWebClient.SelOrgSetups(user.orgId, user.uid);
-        theConfig.m_vecDepartment = webservice::FetchDepartmentLists(theConfig.m_vecCompany);
-        StartupDataLoad::FillUserCompanyAndDepartment();
-        server.clearRequests();
     }
 
     // The decoded values of a field over the recorded requests of a path, in order.

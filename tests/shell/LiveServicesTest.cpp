@@ -217,7 +217,7 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     server.setAnswer("/setups/selOrgSetups",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":3,"setId":30,"orgName":"演示代理记账有限公司"},)"
                                                    R"({"orgId":4,"setId":40,"orgName":"杭州青禾贸易有限公司"}]})"));
-    // The companies' department lists are asked side by side: each request gets its company's list.
+    // Only the user's own company's departments are asked: they name the user's department.
     server.addHandler("/users/getDepartments", [](const standin::RecordedRequest& request, standin::ServiceContext&) {
         if (request.text("orgId").value_or("") == "3")
             return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"orgId":3,"depId":11,"department":"财务部"},)"
@@ -239,20 +239,20 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     const std::vector<std::string> expected = {
         "//users/login",         "//common/gettitle",    "//common/getInvoiceField",  "//common/getAnnexField",
         "//common/getTaxRate",   "//setups/getTemplate", "//setups/selInvoiceSetups", "//setups/selOrgSetups"};
-    ASSERT_GE(paths.size(), expected.size() + 3);
+    ASSERT_GE(paths.size(), expected.size() + 2);
     EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + expected.size()), expected);
-    // The two department requests follow in either order: they are sent side by side.
-    EXPECT_EQ(std::vector<std::string>(paths.begin() + expected.size(), paths.begin() + expected.size() + 2),
-              std::vector<std::string>(2, "//users/getDepartments"));
+    EXPECT_EQ(paths[expected.size()], "//users/getDepartments");
     EXPECT_EQ(paths.back(), "//users/logout");
     std::multiset<std::string> askedCompanies;
     for (const auto& request : server.requestsFor("/users/getDepartments")) {
         askedCompanies.insert(request.text("orgId").value_or(""));
         EXPECT_EQ(request.accessToken().value_or(""), "agent#tok-1");
     }
-    EXPECT_EQ(askedCompanies, (std::multiset<std::string>{"3", "4"}));
+    EXPECT_EQ(askedCompanies, (std::multiset<std::string>{"3"}));
     ASSERT_EQ(theConfig.m_vecCompany.size(), 2u);
-    EXPECT_EQ(theConfig.m_vecDepartment.size(), 2u);
+    ASSERT_EQ(theConfig.m_vecDepartment.size(), 2u);
+    EXPECT_EQ(theConfig.m_vecDepartment[0].size(), 2u);
+    EXPECT_TRUE(theConfig.m_vecDepartment[1].empty());
     EXPECT_EQ(theCurrentUser.orgName, QStringLiteral("演示代理记账有限公司"));
     EXPECT_EQ(theCurrentUser.department, QStringLiteral("记账一部"));
     EXPECT_EQ(messages.count(), 0);

@@ -13,9 +13,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 using standin::ScriptedAnswer;
@@ -178,43 +175,32 @@ TEST_F(StartupLoadServiceTest, ADamagedColumnFileIsReplacedFromTheProgramFolder)
     EXPECT_TRUE(logText().contains(QStringLiteral("使用本地TitleField.xml里的数据\r\n")));
 }
 
-TEST_F(StartupLoadServiceTest, DepartmentsAreAskedSideBySideAndStoredInCompanyOrder)
+TEST_F(StartupLoadServiceTest, OnlyTheUsersOwnCompanysDepartmentsAreAskedHoweverManyCompaniesThereAre)
 {
-    constexpr int kCompanies = 20;
+    constexpr int kCompanies = 2000;
     std::string companies = R"({"code":0,"msg":"成功","data":[)";
     for (int org = 1; org <= kCompanies; ++org)
         companies += std::string(org > 1 ? "," : "") + R"({"orgId":)" + std::to_string(org) + R"(,"orgName":"公司)" + std::to_string(org) + "\"}";
     server.setAnswer("/setups/selOrgSetups", ScriptedAnswer::Json(companies + "]}"));
-    std::atomic<int> running{0};
-    std::atomic<int> mostAtOnce{0};
-    // Earlier companies answer later, so the answers arrive out of order.
     server.addHandler("/users/getDepartments", [&](const standin::RecordedRequest& request, standin::ServiceContext&) {
         const int org = std::atoi(request.text("orgId").value_or("0").c_str());
-        const int now = ++running;
-        for (int seen = mostAtOnce; now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * (kCompanies - org)));
-        --running;
         return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"depId":)" + std::to_string(100 + org) +
                                      R"(,"department":"部门)" + std::to_string(org) + "\"}]}");
     });
     theCurrentUser.orgId = 7;
     theCurrentUser.depId = 107;
-    theConfig.m_vecDepartment.clear();
+    theConfig.m_vecDepartment = {{DepartInfo{99, 1, QStringLiteral("旧部门"), {}}}};
 
     StartupDataLoad().run();
 
+    ASSERT_EQ(server.requestsFor("/users/getDepartments").size(), 1u);
+    EXPECT_EQ(server.requestsFor("/users/getDepartments").front().text("orgId").value_or(""), "7");
+    // One list per company, in its order; the others wait until a page shows their departments.
     ASSERT_EQ(theConfig.m_vecDepartment.size(), size_t(kCompanies));
-    for (int org = 1; org <= kCompanies; ++org) {
-        ASSERT_EQ(theConfig.m_vecDepartment[org - 1].size(), 1u);
-        EXPECT_EQ(theConfig.m_vecDepartment[org - 1][0].depId, 100 + org);
-    }
+    for (int org = 1; org <= kCompanies; ++org)
+        ASSERT_EQ(theConfig.m_vecDepartment[org - 1].size(), org == 7 ? 1u : 0u) << org;
+    EXPECT_EQ(theConfig.m_vecDepartment[6][0].depId, 107);
     EXPECT_EQ(theCurrentUser.department, QStringLiteral("部门7"));
-    EXPECT_GT(mostAtOnce.load(), 1);
-    EXPECT_LE(mostAtOnce.load(), 8);
-    // The steps one after another share one connection; the side-by-side requests add at most
-    // one for each request running beside the first.
-    EXPECT_LE(server.connectionCount(), 8);
     theConfig.m_vecDepartment.clear();
 }
 

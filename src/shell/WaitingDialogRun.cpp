@@ -6,7 +6,6 @@
 #include "uikit/CDlgWaitingImg.h"
 #include "webservice/CurlExchange.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -57,18 +56,15 @@ bool WaitingDialogRun::RunErased(std::function<void(const std::stop_token&)> wor
     // A worker that could not tell the dialog it is done is found done by this look; a stopped
     // one that does not end soon is held in a system call that may never return, and the wait
     // ends all the same.
-    QElapsedTimer stoppedFor;
+    platform::StoppedWorkerWatch stopped;
     QTimer endLook;
     endLook.callOnTimeout(&workerEnded, [&] {
         if (outcome->finished) {
             if (m_dialog.isVisible())
                 m_dialog.accept();
             workerEnded.quit();
-        } else if (stop.stop_requested()) {
-            if (!stoppedFor.isValid())
-                stoppedFor.start();
-            else if (stoppedFor.elapsed() >= platform::BoundedThread::kStoppedWorkerBound.count())
-                workerEnded.quit();
+        } else if (stopped.BoundPassed(stop.stop_requested())) {
+            workerEnded.quit();
         }
     });
     endLook.start(kEndLookMs);

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -94,17 +93,11 @@ void ProgressJobRunner::WaitForWorker()
         connect(this, &ProgressJobRunner::workerFinished, &loop, &QEventLoop::quit);
         // A work that could not post its end (memory run out) is found ended by this look; one
         // that holds what it reaches is not waited for longer than a bound after its stop.
-        QElapsedTimer stoppedFor;
+        platform::StoppedWorkerWatch stopped;
         QTimer look;
         look.callOnTimeout(&loop, [&] {
-            if (m_worker.Ended()) {
+            if (m_worker.Ended() || stopped.BoundPassed(m_reach == WorkReach::OwnCopies && m_stop.stop_requested()))
                 loop.quit();
-            } else if (m_reach == WorkReach::OwnCopies && m_stop.stop_requested()) {
-                if (!stoppedFor.isValid())
-                    stoppedFor.start();
-                else if (stoppedFor.elapsed() >= platform::BoundedThread::kStoppedWorkerBound.count())
-                    loop.quit();
-            }
         });
         look.start(kEndLookMs);
         loop.exec();

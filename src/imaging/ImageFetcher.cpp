@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -54,7 +55,12 @@ ImageFetcher::ImageFetcher(QObject* parent) : QObject(parent)
 ImageFetcher::~ImageFetcher()
 {
     Cancel();
-    m_workers.clear();  // joins
+    // One bound for them all: each heard the stop at the same moment.
+    const auto deadline = std::chrono::steady_clock::now() + platform::BoundedThread::kStoppedWorkerBound;
+    for (Worker& worker : m_workers) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        worker.thread.JoinWithin(std::max(left, std::chrono::milliseconds(0)));
+    }
 }
 
 QString ImageFetcher::RequestedName(const QString& serverPath, NameRule rule)
@@ -169,12 +175,14 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
     ReapEndedWorkers();
     // The page's helper starts while the document downloads, unless a spare is ready.
     if (IsPdfName(RequestedName(serverPath, rule)))
-        m_spareHelper.Prepare();
+        m_spareHelper->Prepare();
     const quint64 generation = ++m_generation;
     auto ended = std::make_shared<std::atomic<bool>>(false);
     auto pausing = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, serverPath, rule, generation, ended, pausing, firstPause = m_firstRetryPauseMs,
-                         longestPause = m_longestRetryPauseMs, draw = std::move(drawWithoutPath)](std::stop_token stop) {
+    std::stop_source stopSource;
+    platform::BoundedThread thread([fetcher = this, spares = m_spareHelper, serverPath, rule, generation, ended, pausing,
+                                    firstPause = m_firstRetryPauseMs, longestPause = m_longestRetryPauseMs,
+                                    draw = std::move(drawWithoutPath), stop = stopSource.get_token()] {
         // Nothing thrown leaves the thread: a fetch that fails by an exception (no memory, a drawer
         // that throws) gives the failure picture, as any failed fetch does.
         try {
@@ -185,7 +193,7 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
                 Result result;
                 try {
                     result = Result{FailurePicture(), false};
-                    result = FetchDrawnBy(serverPath, rule, stop, draw, {&m_spareHelper, nullptr});
+                    result = FetchDrawnBy(serverPath, rule, stop, draw, {spares.get(), nullptr});
                 } catch (const std::exception& e) {
                     // The words need memory too, which may be what ran out: the failure stands without them.
                     try {
@@ -194,7 +202,7 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
                     }
                 } catch (...) {
                 }
-                Deliver(generation, result, serverPath);
+                Deliver(fetcher, generation, result, serverPath);
                 if (result.ok || !result.unanswered || stop.stop_requested())
                     break;
                 // The failure is shown meanwhile; the service is asked again once the pause is over.
@@ -213,23 +221,26 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
         }
         ended->store(true);
     });
-    m_workers.push_back({std::move(ended), std::move(pausing), std::move(thread)});
+    m_workers.push_back({std::move(ended), std::move(pausing), std::move(stopSource), std::move(thread)});
     return generation;
 }
 
-void ImageFetcher::Deliver(quint64 generation, const Result& result, const QString& serverPath)
+void ImageFetcher::Deliver(ImageFetcher* fetcher, quint64 generation, const Result& result, const QString& serverPath)
 {
     // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
-    // destructor waits for this worker first), and the dropped call removes the fetched file.
+    // destructor waits for this worker first, or gives it up), and the dropped call removes the
+    // fetched file.
     try {
         auto pending = std::make_shared<UndeliveredResult>(result);
-        platform::PostQueued(this, [this, generation, pending] {
-            const Result delivered = pending->Take();
-            if (generation != m_generation) {
-                Discard(delivered);
-                return;
-            }
-            emit fetched(generation, delivered);
+        platform::BoundedThread::WhileWaitedFor([&] {
+            platform::PostQueued(fetcher, [fetcher, generation, pending] {
+                const Result delivered = pending->Take();
+                if (generation != fetcher->m_generation) {
+                    Discard(delivered);
+                    return;
+                }
+                emit fetcher->fetched(generation, delivered);
+            });
         });
     } catch (...) {
         try {
@@ -249,7 +260,7 @@ void ImageFetcher::SetRetryPauses(int firstMs, int longestMs)
 void ImageFetcher::Cancel()
 {
     ++m_generation;
-    for (Worker& worker : m_workers) worker.thread.request_stop();
+    for (Worker& worker : m_workers) worker.stop.request_stop();
 }
 
 int ImageFetcher::RunningWorkers() const

@@ -10,8 +10,12 @@
 // request's picture, on the thread that owns the fetcher: each request stops the one before it.
 // Its requests draw a PDF's page in a page helper kept ready for them (SparePageHelper), one
 // helper per picture, killed when the picture is stopped or drawn; the spare goes with the fetcher.
+// A stopped worker held in a system call (a drawer whose file stalls, a page helper that does not
+// answer) is waited for a bound when the fetcher goes, then given up: it keeps only what it holds
+// itself (the spares among them) and delivers nothing.
 
 #include "imaging/SparePageHelper.h"
+#include "platform/BoundedThread.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -21,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 class ImageFetcher : public QObject {
@@ -63,7 +66,7 @@ public:
     void SetRetryPauses(int firstMs, int longestMs);
 
     explicit ImageFetcher(QObject* parent = nullptr);
-    // Stops the running workers and waits for them.
+    // Stops the running workers and waits for them, a bound at most.
     ~ImageFetcher() override;
     Q_DISABLE_COPY(ImageFetcher)
 
@@ -107,7 +110,8 @@ private:
     struct Worker {
         std::shared_ptr<std::atomic<bool>> ended;
         std::shared_ptr<std::atomic<bool>> pausing;
-        std::jthread thread;
+        std::stop_source stop;
+        platform::BoundedThread thread;
     };
     void ReapEndedWorkers();
     // Where a PDF's page is drawn: by a helper of the spares, by the job's helper, or (neither
@@ -119,10 +123,13 @@ private:
     static Result FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop, const Drawer& drawWithoutPath,
                                PageHelperSource helpers);
 
-    // Delivers a result to fetched() on the fetcher's thread when its request is still the newest.
-    void Deliver(quint64 generation, const Result& result, const QString& serverPath);
+    // On a worker: delivers a result to fetched() on the fetcher's thread when its request is still
+    // the newest, unless the worker was given up on; the result's file is removed where it is not
+    // delivered.
+    static void Deliver(ImageFetcher* fetcher, quint64 generation, const Result& result, const QString& serverPath);
 
-    SparePageHelper m_spareHelper;
+    // Shared with the workers: one given up on may still take a spare.
+    std::shared_ptr<SparePageHelper> m_spareHelper = std::make_shared<SparePageHelper>();
     std::vector<Worker> m_workers;
     quint64 m_generation = 0;
     int m_firstRetryPauseMs = kFirstRetryPauseMs;

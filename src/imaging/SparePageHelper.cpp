@@ -9,37 +9,39 @@ namespace {
 constexpr int kLostSparesAtMost = 2;
 }  // namespace
 
-SparePageHelper::SparePageHelper() = default;
+SparePageHelper::Shared::Shared() = default;
+SparePageHelper::Shared::~Shared() = default;
+
+SparePageHelper::SparePageHelper() : m_shared(std::make_shared<Shared>()) {}
 
 SparePageHelper::~SparePageHelper()
 {
-    if (m_starter.joinable()) {
-        m_starter.request_stop();
-        m_starter.join();
-    }
-    // The thread killed and reaped the spare it kept as it ended.
+    m_stop.request_stop();
+    // The thread kills and reaps the spare it kept as it ends.
+    m_starter.JoinWithin();
 }
 
 void SparePageHelper::Prepare()
 {
-    const std::lock_guard lock(m_mutex);
-    m_wanted = true;
-    if (!m_starter.joinable())
-        m_starter = std::jthread([this](std::stop_token stop) { StartSpares(stop); });
-    m_changed.notify_all();
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->wanted = true;
+    if (!m_starter.Joinable())
+        m_starter = platform::BoundedThread([shared = m_shared, stop = m_stop.get_token()] { StartSpares(*shared, stop); });
+    m_shared->changed.notify_all();
 }
 
 std::unique_ptr<PdfPageChild> SparePageHelper::Take(const std::stop_token& stop)
 {
     Prepare();
-    std::unique_lock lock(m_mutex);
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
     for (int lost = 0;; ++lost) {
-        if (!m_changed.wait(lock, stop, [this] { return m_spare != nullptr || m_starterFailed; }))
+        if (!shared.changed.wait(lock, stop, [&shared] { return shared.spare != nullptr || shared.starterFailed; }))
             return nullptr;
-        if (!m_spare)
+        if (!shared.spare)
             return std::make_unique<PdfPageChild>();
-        std::unique_ptr<PdfPageChild> taken = std::move(m_spare);
-        m_changed.notify_all();  // the next spare
+        std::unique_ptr<PdfPageChild> taken = std::move(shared.spare);
+        shared.changed.notify_all();  // the next spare
         if (!taken->HelperLost() || lost + 1 >= kLostSparesAtMost)
             return taken;
     }
@@ -47,17 +49,17 @@ std::unique_ptr<PdfPageChild> SparePageHelper::Take(const std::stop_token& stop)
 
 bool SparePageHelper::SpareReady()
 {
-    const std::lock_guard lock(m_mutex);
-    return m_spare != nullptr;
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->spare != nullptr;
 }
 
-void SparePageHelper::StartSpares(const std::stop_token& stop)
+void SparePageHelper::StartSpares(Shared& shared, const std::stop_token& stop)
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(shared.mutex);
     const bool keptStarting = CatchWorkerFailure(
         QStringLiteral("page helper start"),
         [&] {
-            while (m_changed.wait(lock, stop, [this] { return m_wanted && m_spare == nullptr; })) {
+            while (shared.changed.wait(lock, stop, [&shared] { return shared.wanted && shared.spare == nullptr; })) {
                 lock.unlock();
                 auto helper = std::make_unique<PdfPageChild>();
                 // A first request that asks next to nothing: the spare is handed out only once it
@@ -65,8 +67,8 @@ void SparePageHelper::StartSpares(const std::stop_token& stop)
                 if (helper->StartHelper())
                     helper->OpensWithPages(QString(), stop);
                 lock.lock();
-                m_spare = std::move(helper);
-                m_changed.notify_all();
+                shared.spare = std::move(helper);
+                shared.changed.notify_all();
             }
             return true;
         },
@@ -74,8 +76,8 @@ void SparePageHelper::StartSpares(const std::stop_token& stop)
     if (!lock.owns_lock())
         lock.lock();
     // A picture waiting for a spare is not left waiting: it starts a helper of its own.
-    m_starterFailed = !keptStarting;
-    m_changed.notify_all();
+    shared.starterFailed = !keptStarting;
+    shared.changed.notify_all();
     // The spare's helper ends with this thread: killed and reaped here, not left to the kernel.
-    m_spare.reset();
+    shared.spare.reset();
 }

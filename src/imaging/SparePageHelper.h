@@ -10,20 +10,23 @@
 // short-lived worker would die with that worker. A spare found ended (killed from outside) or
 // stopped (it would never draw) is replaced rather than handed out. A spare is held to the
 // address space of PdfPageChild's bounds when it started, and each of its requests to the
-// deadline current when it is asked.
+// deadline current when it is asked. A starting thread held in a system call when this object goes
+// is waited for a bound, then given up: it keeps only the state it shares, and kills the spare it
+// started once it ends.
+
+#include "platform/BoundedThread.h"
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 
 class PdfPageChild;
 
 class SparePageHelper {
 public:
     SparePageHelper();
-    // Kills the spare, if one is kept, and ends the starting thread.
+    // Kills the spare, if one is kept, and ends the starting thread (a bound at most).
     ~SparePageHelper();
     SparePageHelper(const SparePageHelper&) = delete;
     SparePageHelper& operator=(const SparePageHelper&) = delete;
@@ -39,12 +42,19 @@ public:
     bool SpareReady();
 
 private:
-    void StartSpares(const std::stop_token& stop);
+    // What the starting thread reaches: shared with it, as a thread given up on outlives this.
+    struct Shared {
+        Shared();
+        ~Shared();
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        std::unique_ptr<PdfPageChild> spare;  // started, and answered a first request
+        bool wanted = false;                  // keep a spare from now on
+        bool starterFailed = false;           // the starting thread gave up (its work threw)
+    };
+    static void StartSpares(Shared& shared, const std::stop_token& stop);
 
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    std::unique_ptr<PdfPageChild> m_spare;  // started, and answered a first request
-    bool m_wanted = false;                  // keep a spare from now on
-    bool m_starterFailed = false;           // the starting thread gave up (its work threw)
-    std::jthread m_starter;                 // last: stopped and joined before the rest goes
+    std::shared_ptr<Shared> m_shared;
+    std::stop_source m_stop;
+    platform::BoundedThread m_starter;  // last: stopped and waited for before the rest goes
 };

@@ -31,7 +31,6 @@ class AcceleratorKeyFilter;
 class BarCodeEdit;
 class CaptureController;
 class CDlgProgress;
-class CDlgWaitingImg;
 class CGdipButton;
 class CheckResultPanel;
 class CListCtrlCl;
@@ -144,7 +143,7 @@ public:
     // The worker of 所有页全选: every page of the query read in pages of 150, the dialog's wait
     // result looked at between pages and between records; a page count the first answer named
     // beyond reason is handed back refused, with nothing gathered.
-    static uikit::AllPagesFetch SelectAllPagesThreadProc(PurchasePageRead::Query query, const CDlgWaitingImg& waiting);
+    static uikit::AllPagesFetch SelectAllPagesThreadProc(PurchasePageRead::Query query, const std::stop_token& stop);
     // The invoice types 重审 sends for verification.
     static bool IsReverifiedType(int invoiceTypeCode);
     // The ids the service takes: each invoice's id, joined by ",".

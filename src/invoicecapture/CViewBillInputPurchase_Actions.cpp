@@ -11,7 +11,6 @@
 #include "invoicecapture/CorrectedInvoiceSave.h"
 #include "platform/MessageBox.h"
 #include "uikit/AllPagesSelection.h"
-#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/KeyboardReturn.h"
 #include "webservice/CWebServiceClient.h"
@@ -255,11 +254,11 @@ void CViewBillInputPurchase::OnBnClickedDelete()
 void CViewBillInputPurchase::OnBnClickedAllPages()
 {
     SelectAllPages(
-        [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
+        [query = CurrentQuery()](const std::stop_token& stop) { return SelectAllPagesThreadProc(query, stop); });
 }
 
 uikit::AllPagesFetch CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                      const CDlgWaitingImg& waiting)
+                                                                      const std::stop_token& stop)
 {
     query.page = 1;
     query.length = kSelectAllPageLength;
@@ -270,7 +269,7 @@ uikit::AllPagesFetch CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePa
             query.page = page;
             return PurchasePageRead::Read(query).invoices;
         },
-        waiting);
+        stop);
 }
 
 // ---- the correction dialog ----

@@ -33,7 +33,6 @@ class AcceleratorKeyFilter;
 class CCheckCombox;
 class CDateTimeCtrlEX;
 class CDlgProgress;
-class CDlgWaitingImg;
 class CGdipButton;
 class CListCtrlCl;
 class CParvaneSysAgentDoc;
@@ -185,7 +184,7 @@ public:
     void OnBnClickedSelectAllPages();
     // The worker: pages of 200 from page 1 while the waiting dialog waits; returns what it got,
     // or nothing with the page count the first answer named when that count is beyond reason.
-    static uikit::AllPagesFetch SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting);
+    static uikit::AllPagesFetch SelectAllPagesThreadProc(InvoiceQueryFields fields, const std::stop_token& stop);
 
     // ---- deletion ----
     // Shift+Delete: deletes the selection on the service under the deletion right.

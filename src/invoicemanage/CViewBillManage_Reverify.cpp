@@ -12,7 +12,6 @@
 #include "shell/ReverifyCount.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/AllPagesSelection.h"
-#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ProgressJobRunner.h"
 #include "webservice/CWebServiceClient.h"
@@ -159,12 +158,12 @@ void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
 
 void CViewBillManage::OnBnClickedSelectAllPages()
 {
-    SelectAllPages([fields = CurrentQueryFields(QStringLiteral("1"))](const CDlgWaitingImg& waiting) {
-        return SelectAllPagesThreadProc(fields, waiting);
+    SelectAllPages([fields = CurrentQueryFields(QStringLiteral("1"))](const std::stop_token& stop) {
+        return SelectAllPagesThreadProc(fields, stop);
     });
 }
 
-uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting)
+uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const std::stop_token& stop)
 {
     fields.page = QStringLiteral("1");
     fields.length = kSelectAllPageSize;
@@ -179,7 +178,7 @@ uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryField
             fields.page = QString::number(page);
             return RequestInvoicePage(fields, InvoicePageAnswer()).invoices;
         },
-        waiting);
+        stop);
 }
 
 // ---- the page's jobs ----

@@ -108,4 +108,14 @@ int BoundedThread::GivenUpStillRunning()
     return g_givenUpRunning.load();
 }
 
+bool StoppedWorkerWatch::BoundPassed(bool stopped)
+{
+    if (!stopped)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_stoppedSince)
+        m_stoppedSince = now;
+    return now - *m_stoppedSince >= BoundedThread::kStoppedWorkerBound;
+}
+
 }  // namespace platform

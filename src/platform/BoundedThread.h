@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -54,6 +55,17 @@ public:
 private:
     std::shared_ptr<State> m_state;
     std::thread m_thread;
+};
+
+// For a wait that looks at its worker now and then (a window's event loop): whether the worker
+// was stopped for longer than BoundedThread::kStoppedWorkerBound, counted from the first look
+// that found it stopped. Such a worker is given up.
+class StoppedWorkerWatch {
+public:
+    bool BoundPassed(bool stopped);
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_stoppedSince;
 };
 
 }  // namespace platform

@@ -73,9 +73,8 @@ CCUpdateDlg::CCUpdateDlg(UpdateFinishing finishing, QWidget* parent)
 
 CCUpdateDlg::~CCUpdateDlg()
 {
-    m_worker.request_stop();
-    if (m_worker.joinable())
-        m_worker.join();
+    m_stop.request_stop();
+    m_worker.JoinWithin();
 }
 
 QString CCUpdateDlg::setupFilePath() const
@@ -112,8 +111,10 @@ bool CCUpdateDlg::IsSafeVersionText(const QString& versionText)
 
 void CCUpdateDlg::startDownload()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    // The last download ended (it told the dialog so); its thread at most signs out and ends the
+    // run.
+    m_worker.JoinWithin();
+    m_stop = std::stop_source();
     m_progress->setValue(0);
     m_progressText->setText(ProgressText(0));
     m_downloading = true;
@@ -124,10 +125,10 @@ void CCUpdateDlg::startDownload()
     const QString setupPath = setupFilePath();
     const QString folder = m_downloadFolder;
     const UpdateFinishing finishing = m_finishing;
-    // The dialog outlives this thread (its destructor stops and joins it); widgets are reached
-    // only through queued calls. Each download has a stop of its own, so a stop that ended an
-    // earlier one never touches the next.
-    m_worker = std::jthread([this, safeName, announcedMegabytes, setupPath, folder, finishing](std::stop_token stop) {
+    // The dialog outlives this thread unless it gives it up (its destructor stops it and waits a
+    // bound); widgets are reached only through queued calls, never once given up. Each download
+    // has a stop of its own, so a stop that ended an earlier one never touches the next.
+    m_worker = platform::BoundedThread([this, safeName, announcedMegabytes, setupPath, folder, finishing, stop = m_stop.get_token()] {
         CWebServiceClient::WrittenFile written;
         const auto outcome = CatchWorkerFailure(
             QStringLiteral("update download"),
@@ -140,8 +141,10 @@ void CCUpdateDlg::startDownload()
             return;  // the dialog has closed; its caller decides what follows
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
         // The update ends the run whether or not the dialog heard of the download's end.
-        ReportCaught(QStringLiteral("update download's report"),
-                     [&] { platform::PostQueued(this, [this, complete] { onDownloadEnded(complete); }); });
+        ReportCaught(QStringLiteral("update download's report"), [&] {
+            platform::BoundedThread::WhileWaitedFor(
+                [&] { platform::PostQueued(this, [this, complete] { onDownloadEnded(complete); }); });
+        });
         // A broken or partial file is never started, but the update ends the run all the same.
         try {
             if (complete && SetupFileCheck::MayStart(setupPath, folder, written))
@@ -149,6 +152,10 @@ void CCUpdateDlg::startDownload()
         } catch (...) {
             LogWorkerFailure(QStringLiteral("update installer's start"));
         }
+        // Given up on while held there (the dialog closed meanwhile): its caller decided what
+        // follows.
+        if (!platform::BoundedThread::WhileWaitedFor([] {}))
+            return;
         try {
             finishing.signOut();
         } catch (...) {
@@ -210,7 +217,7 @@ void CCUpdateDlg::OnChooseFolder()
 
 void CCUpdateDlg::reject()
 {
-    m_worker.request_stop();
+    m_stop.request_stop();
     m_progressTimer.stop();
     QDialog::reject();
 }

@@ -2,13 +2,17 @@
 // "更新": shows the release notes, downloads the setup program into the private temporary
 // folder on a worker thread while a timer shows the progress, then starts it, signs the user
 // out and ends the process. Closing the dialog stops the download through the download's own
-// stop token; the caller then ends the program or goes on.
+// stop token; the caller then ends the program or goes on. A stopped worker held in a system call
+// (a file on a share that stalled, an installer's start) is given up a bound after the stop: it
+// reaches nothing of the dialog and ends the run no more.
 
+#include "platform/BoundedThread.h"
 #include "shell/UpdateFinishing.h"
 
 #include <QDialog>
 #include <QTimer>
-#include <thread>
+
+#include <stop_token>
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +25,7 @@ class CCUpdateDlg : public QDialog
 public:
     // Reads the update version and size from theCommonTool and starts the download at once.
     explicit CCUpdateDlg(UpdateFinishing finishing = UpdateFinishing::ForProgram(), QWidget* parent = nullptr);
-    // Stops a running download at once and waits for its thread.
+    // Stops a running download at once and waits for its thread, a bound at most.
     ~CCUpdateDlg() override;
 
     // Brings bar and text up to date with the size of the setup file; the timer calls it.
@@ -64,5 +68,6 @@ private:
     QTimer m_progressTimer;
     bool m_downloading = false;
     // The download; its stop token is the one the transfer watches.
-    std::jthread m_worker;
+    std::stop_source m_stop;
+    platform::BoundedThread m_worker;
 };

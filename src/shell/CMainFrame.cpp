@@ -86,7 +86,7 @@ CMainFrame::~CMainFrame()
     OnClose();
     if (m_presenterBeforeSessionEnd)
         platform::SetMessagePresenter(*m_presenterBeforeSessionEnd);
-    if (m_sessionEnded)
+    if (m_sessionEnded || m_jobsStoppedForClose)
         ForegroundJobs::Resume();
 }
 
@@ -199,8 +199,14 @@ void CMainFrame::OnCloseRequestedWhileBlocked()
     if (m_closed || m_closeAfterWait)
         return;
     auto* progress = qobject_cast<CDlgProgress*>(QApplication::activeModalWidget());
-    if (!progress)
+    if (!progress) {
+        // A dialog whose code waits for a job the user may stop (关联附件's files being read):
+        // the job stops as the dialog's 取消 stops it, the dialog is answered as closed, and the
+        // window closes once that code unwound. A dialog that waits for nothing stays for the user.
+        if (ForegroundJobs::RunningCount() > 0)
+            CloseOnceJobsStopped(true);
         return;
+    }
     // As the user's cancel where the wait offers one: the work stops (its helpers killed, its
     // copies removed). A wait that offers none (files being uploaded) runs to its end. Either
     // way the code that waited unwinds before the pages go.
@@ -208,6 +214,14 @@ void CMainFrame::OnCloseRequestedWhileBlocked()
     if (progress->OffersCancel())
         progress->CloseProgress();
     CloseWhenUnwound(false);
+}
+
+void CMainFrame::CloseOnceJobsStopped(bool answerDialogs)
+{
+    m_closeAfterWait = true;
+    m_jobsStoppedForClose = true;
+    ForegroundJobs::StopAll();
+    CloseWhenUnwound(answerDialogs);
 }
 
 void CMainFrame::OnRestart()
@@ -226,6 +240,15 @@ void CMainFrame::OnUpdateExit()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // Code of a page still waits below (a check the user may stop keeps the window taking
+    // input, so the tool bar's close reaches it): its work stops as its 取消 stops it, and the
+    // window closes once that code unwound, never under it.
+    if (!m_closed && ForegroundJobs::RunningCount() > 0) {
+        event->ignore();
+        if (!m_closeAfterWait)
+            CloseOnceJobsStopped(false);
+        return;
+    }
     OnClose();
     event->accept();
 }

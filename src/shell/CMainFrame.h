@@ -88,8 +88,12 @@ private:
     // The window system, or a click on the tool bar's own close button, asked the window to
     // close while a modal dialog blocked it: a wait the user may stop (a progress offering its
     // cancel) is stopped as its 取消 stops it, and the window then closes as any close does;
-    // behind any other dialog the request goes unheard, as it always has.
+    // behind a dialog whose code waits for a job, the job stops and the dialog is answered as
+    // closed; behind any other dialog the request goes unheard, as it always has.
     void OnCloseRequestedWhileBlocked();
+    // A close asked while code waits for jobs: they stop as their 取消 stops them (and every job
+    // started until the window goes), and the window closes once that code unwound.
+    void CloseOnceJobsStopped(bool answerDialogs);
 
     ShellServices& m_services;
     std::unique_ptr<CParvaneSysAgentDoc> m_document;
@@ -110,4 +114,5 @@ private:
     std::optional<platform::MessagePresenter> m_presenterBeforeSessionEnd;
     std::unique_ptr<ModalCloseRequestWatch> m_blockedCloseWatch;
     bool m_closeAfterWait = false;  // a close request stopped a wait: the window closes once it unwound
+    bool m_jobsStoppedForClose = false;  // the close stopped the jobs of waiting code
 };

@@ -6,7 +6,6 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
-#include "webservice/CurlExchange.h"
 
 #include <QWidget>
 
@@ -148,11 +147,11 @@ void InvoiceListPageBase::SelectAllPages(const AllPagesReader& readAllPages)
     if (!uikit::BeginAllPagesSelection(*m_controls.allPagesBox, *m_controls.list, m_nTotal, m_vecChecked))
         return;
     std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(
-        [&readAllPages](const CDlgWaitingImg& waiting) -> std::optional<uikit::AllPagesFetch> {
+        [readAllPages](const std::stop_token& stop) -> std::optional<uikit::AllPagesFetch> {
             // Stopped before it began: nothing was asked for, so nothing replaces the selection.
-            if (waiting.GetWaitResult() == 0 || webservice::TransferStopScope::Current().stop_requested())
+            if (stop.stop_requested())
                 return std::nullopt;
-            return readAllPages(waiting);
+            return readAllPages(stop);
         });
     if (!fetched) {
         // The box follows the selection it left alone.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class AcceleratorKeyFilter;
@@ -65,8 +66,9 @@ protected:
         CGdipButton* lastPage = nullptr;
     };
     // How 所有页全选 reads every page of the query on a worker under the waiting dialog, looking at
-    // the dialog's wait result between pages.
-    using AllPagesReader = std::function<uikit::AllPagesFetch(const CDlgWaitingImg&)>;
+    // its stop (the dialog's ESC) between pages. It takes its inputs by value: a reader held in a
+    // system call after the stop is given up.
+    using AllPagesReader = std::function<uikit::AllPagesFetch(const std::stop_token&)>;
 
     // page is the page widget that owns the controls and the dialogs.
     InvoiceListPageBase(QWidget& page, ColumnChooser::Options columns);

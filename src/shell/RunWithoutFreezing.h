@@ -42,7 +42,6 @@
 #include "uikit/SlowReadSign.h"
 #include "webservice/CurlExchange.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -78,17 +77,11 @@ Result Run(std::function<Result(std::stop_token)> work, const std::stop_token& c
     const std::stop_callback callerStops(callerStop, [&stop] { stop.request_stop(); });
     // A stopped worker that does not end soon is held in a system call that may never return:
     // the wait ends all the same.
-    QElapsedTimer stoppedFor;
+    platform::StoppedWorkerWatch stopped;
     QTimer endLook;
     endLook.callOnTimeout(&loop, [&] {
-        if (outcome->ended.load()) {
+        if (outcome->ended.load() || stopped.BoundPassed(stop.stop_requested()))
             loop.quit();
-        } else if (stop.stop_requested()) {
-            if (!stoppedFor.isValid())
-                stoppedFor.start();
-            else if (stoppedFor.elapsed() >= platform::BoundedThread::kStoppedWorkerBound.count())
-                loop.quit();
-        }
     });
     endLook.start(kEndLookMs);
     platform::BoundedThread worker([outcome, work = std::move(work), token = stop.get_token(), &loop] {

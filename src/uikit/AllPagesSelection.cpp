@@ -3,7 +3,6 @@
 #include "foundation/PageWalk.h"
 #include "platform/MessageBox.h"
 #include "uikit/AcceleratorKeyFilter.h"
-#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QCheckBox>
@@ -14,7 +13,7 @@ namespace uikit {
 
 AllPagesFetch GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
                              const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
-                             const CDlgWaitingImg& waiting)
+                             const std::stop_token& stop)
 {
     PageWalk walk(pageCount);
     AllPagesFetch fetched;
@@ -24,12 +23,12 @@ AllPagesFetch GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
     }
     walk.TakePage(PageWalk::IdsOf(firstPage, &InvoiceInfo::invId));
     fetched.invoices = std::move(firstPage);
-    for (int page = 2; page <= walk.LastPage() && waiting.GetWaitResult() != 0; ++page) {
+    for (int page = 2; page <= walk.LastPage() && !stop.stop_requested(); ++page) {
         std::vector<InvoiceInfo> invoices = readPage(page);
         if (!walk.TakePage(PageWalk::IdsOf(invoices, &InvoiceInfo::invId)))
             break;
         for (InvoiceInfo& invoice : invoices) {
-            if (waiting.GetWaitResult() == 0)
+            if (stop.stop_requested())
                 break;
             fetched.invoices.push_back(std::move(invoice));
         }

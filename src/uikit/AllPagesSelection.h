@@ -5,10 +5,10 @@
 #include "foundation/InvoiceInfo.h"
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 class AcceleratorKeyFilter;
-class CDlgWaitingImg;
 class CListCtrlCl;
 class QCheckBox;
 
@@ -46,12 +46,12 @@ void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>
 
 // The worker's walk through every page of the query, page 1 read already: as far as its page
 // count goes (an absurd count reads no further, an empty or repeated page ends the walk), each
-// further page read by readPage, every invoice kept until the dialog's wait ended (looked at
-// between pages and between invoices). Returns what was read by then, or, when the first answer
+// further page read by readPage, every invoice kept until the stop (the waiting dialog's ESC,
+// looked at between pages and between invoices). Returns what was read by then, or, when the first answer
 // named a page count beyond reason, that count refused and nothing gathered.
 AllPagesFetch GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
                              const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
-                             const CDlgWaitingImg& waiting);
+                             const std::stop_token& stop);
 
 // Ctrl+A flips the box as a click would, then the list takes the focus.
 void InstallAllPagesKey(AcceleratorKeyFilter& keys, QCheckBox& box, CListCtrlCl& list);

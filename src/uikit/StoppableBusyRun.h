@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -22,7 +23,9 @@ struct StoppableBusyOutcome {
     QString failure;               // why it failed otherwise (the memory ran out ...)
 };
 
-// Shows title (and detail under the bar) while work runs; returns once the work returned.
+// Shows title (and detail under the bar) while work runs; returns once the work returned, or, for
+// a work stopped and held in a system call, a bound after its stop (stopped then). The work is
+// copied: a work given up on reaches nothing of its caller.
 template <class Result>
 StoppableBusyOutcome<Result> RunStoppableBusy(QWidget* parent, const QString& title, const QString& detail,
                                               const std::function<Result(std::stop_token)>& work)
@@ -36,28 +39,32 @@ StoppableBusyOutcome<Result> RunStoppableBusy(QWidget* parent, const QString& ti
     box.SetRange(0, 0);
     box.SetKeepOpen(true);
     ProgressJobRunner runner(box);
-    StoppableBusyOutcome<Result> outcome;
-    const JobOutcome ended = runner.Run([&](std::stop_token stop, CDlgProgress& progress) {
-        const JobOutcome done = CatchWorkerFailure(
-            QStringLiteral("stoppable busy run"),
-            [&] {
-                Result result = work(stop);
-                if (stop.stop_requested())
-                    return JobOutcome::Stopped;
-                outcome.result.emplace(std::move(result));
-                return JobOutcome::Completed;
-            },
-            [&outcome](const QString& why) {
-                outcome.failure = why;
-                return JobOutcome::Failed;
-            });
-        progress.SetKeepOpen(false);
-        return done;
-    });
+    // The work holds what it reaches, so a work held in a system call (a workbook on a share that
+    // stalled) is given up a bound after the stop, and the window goes on.
+    auto outcome = std::make_shared<StoppableBusyOutcome<Result>>();
+    const JobOutcome ended = runner.Run(
+        [outcome, work](std::stop_token stop, CDlgProgress& progress) {
+            const JobOutcome done = CatchWorkerFailure(
+                QStringLiteral("stoppable busy run"),
+                [&] {
+                    Result result = work(stop);
+                    if (stop.stop_requested())
+                        return JobOutcome::Stopped;
+                    outcome->result.emplace(std::move(result));
+                    return JobOutcome::Completed;
+                },
+                [&outcome](const QString& why) {
+                    outcome->failure = why;
+                    return JobOutcome::Failed;
+                });
+            platform::BoundedThread::WhileWaitedFor([&progress] { progress.SetKeepOpen(false); });
+            return done;
+        },
+        WorkReach::OwnCopies);
     // A 取消 that lands just as the work returned still wins: the user was told nothing of a
-    // result and asked for none.
-    outcome.stopped = ended == JobOutcome::Stopped || (ended == JobOutcome::Completed && runner.DialogRejected());
-    if (outcome.stopped)
-        outcome.result.reset();
-    return outcome;
+    // result and asked for none. The outcome of a stopped work is not read: one given up on may
+    // still write it.
+    if (ended == JobOutcome::Stopped || (ended == JobOutcome::Completed && runner.DialogRejected()))
+        return {std::nullopt, true, QString()};
+    return std::move(*outcome);
 }

@@ -15,6 +15,7 @@
 #include "webservice/WebServiceFixture.h"
 #include "uikit/GuiThreadCall.h"
 #include "support/Waits.h"
+#include "support/WindowCloseRequest.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -82,6 +83,34 @@ public:
                           .arg(objectName()));
         // The page reports the failure; the program is closing, so nobody sees it.
         platform::ShowMessage(QStringLiteral("网络异常"));
+    }
+
+    // A check the user may stop (the window keeps taking input meanwhile): it runs until stopped.
+    // The check gives up by itself after the suite's bound.
+    void runStoppableCheck()
+    {
+        const QPointer<QWidget> self(this);
+        Journal& journal = m_journal;
+        const bool stopped = RunStoppable<bool>(
+            [](std::stop_token stop) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatientMs);
+                while (!stop.stop_requested() && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(10ms);
+                return stop.stop_requested();
+            },
+            {});
+        journal.add(QStringLiteral("check returned %1 on %2")
+                        .arg(stopped ? QStringLiteral("stopped") : QStringLiteral("unstopped"),
+                             self ? self->objectName() : QStringLiteral("a deleted page")));
+    }
+
+    // A dialog of the page whose code runs a check the user may stop, as 关联附件 reads its files.
+    void openDialogWithStoppableCheck()
+    {
+        QDialog dialog(this);
+        QTimer::singleShot(0, &dialog, [this] { runStoppableCheck(); });
+        const int result = dialog.exec();
+        m_journal.add(QStringLiteral("dialog returned %1 on %2").arg(result).arg(objectName()));
     }
 
 private:
@@ -201,6 +230,30 @@ TEST_F(SessionEndTest, WhileAPageWaitsForASlowRequestTheRequestStopsAndTheBoxSho
     EXPECT_EQ(RunWithoutFreezing<int>([] { return 7; }), 7);
 }
 
+// The tool bar's close while a page's check runs that keeps the window taking input: the check
+// stops as its 取消 would stop it, its code returns on a living page, and only then does the
+// window close (the program had ended at once, under the check's code).
+TEST_F(SessionEndTest, TheToolbarsCloseDuringAStoppableCheckStopsItAndClosesOnceItUnwound)
+{
+    FakeShellServices services;
+    auto frame = makeFrame(services);
+    ASSERT_TRUE(busyPage);
+    QTimer::singleShot(0, busyPage, [page = busyPage, &frame] {
+        // Clicked while the check runs.
+        QTimer::singleShot(0, frame.get(), [&frame] { emit frame->toolbar()->closeRequested(); });
+        page->runStoppableCheck();
+    });
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return busyPage.isNull(); }));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("check returned stopped on busy page"),
+                                          QStringLiteral("page stops its jobs"), QStringLiteral("page deleted")}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // Jobs run again for whoever comes next.
+    frame.reset();
+    EXPECT_EQ(RunWithoutFreezing<int>([] { return 7; }), 7);
+}
+
 TEST_F(SessionEndTest, AToolbarPollRunningWhileTheWindowClosesEndsPromptly)
 {
     PollingServices services;
@@ -215,6 +268,46 @@ TEST_F(SessionEndTest, AToolbarPollRunningWhileTheWindowClosesEndsPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     QCoreApplication::processEvents();  // a session end posted meanwhile finds no window and shows nothing
     EXPECT_LE(messages.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// On an X server, where the window system's close of a window blocked by a modal dialog is heard.
+class SessionEndOnX : public SessionEndTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        SessionEndTest::SetUp();
+    }
+};
+
+// The window system's close while a page's dialog runs a check the user may stop: the check stops
+// as the dialog's 取消 would stop it, the dialog is answered as closed, and the window closes once
+// that code unwound. The request went unheard: the window stayed until the check ended.
+TEST_F(SessionEndOnX, ClosingTheWindowWhileADialogsCheckRunsStopsTheCheckAndCloses)
+{
+    FakeShellServices services;
+    auto frame = makeFrame(services);
+    ASSERT_TRUE(busyPage);
+    const QByteArray display = qgetenv("DISPLAY");
+    QTimer::singleShot(0, busyPage, [page = busyPage, &frame, display] {
+        QTimer::singleShot(0, frame.get(), [&frame, display] {
+            EXPECT_TRUE(testsupport::RequestWindowClose(QString::fromLocal8Bit(display), quint32(frame->winId())));
+        });
+        page->openDialogWithStoppableCheck();
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return busyPage.isNull(); }));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("check returned stopped on busy page"),
+                                          QStringLiteral("dialog returned 0 on busy page"), QStringLiteral("page stops its jobs"),
+                                          QStringLiteral("page deleted")}));
+    frame.reset();
+    EXPECT_EQ(RunWithoutFreezing<int>([] { return 7; }), 7);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(WorkerFailure, AWaitingRunWhoseEndCannotBeToldStillReturns)
 {
     CDlgWaitingImg dialog;
     WaitingDialogRun run(dialog);
-    const int got = run.Run<int>([](const CDlgWaitingImg&) {
+    const int got = run.Run<int>([](const std::stop_token&) {
         testsupport::RefuseNextAllocationOnThisThread();
         return 11;
     });

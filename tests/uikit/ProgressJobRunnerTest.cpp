@@ -5,8 +5,12 @@
 #include "uikit/StoppableBusyRun.h"
 
 #include "ModalDriver.h"
+#include "support/ReleaseAfterPatience.h"
+#include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -14,6 +18,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +193,49 @@ TEST(StoppableBusyRun, ACancelLandingJustAsTheWorkReturnedWins)
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(outcome.result.has_value());
     EXPECT_TRUE(outcome.failure.isEmpty());
+}
+
+namespace {
+
+// A job whose work reaches its caller's objects, held in the opening of a pipe no one writes to
+// after the user's 取消, while the program ends (its event loops are all left). Returns only where
+// the program did not end there.
+void EndTheProgramWhileAJobIsHeld()
+{
+    const QString pipe = testsupport::FreshFolder(QStringLiteral("job-held")) + QStringLiteral("/x.pdf");
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        return;
+    // Lets the work go once the suite's bound passed, so a run that waits for it returns.
+    testsupport::ReleaseAfterPatience release([&] { return testsupport::PipesWrittenTo({pipe}); });
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    std::atomic<bool> entered{false};
+    modaldriver::WhenShown<CDlgProgress>(
+        [&entered](CDlgProgress* box) {
+            if (!testsupport::WaitUntil([&] { return entered.load(); }))
+                return;
+            box->CloseProgress();  // as the user's 取消
+            // The main window closes next: the program's event loops are left.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        },
+        testsupport::kPatientMs);
+    int savedRows = 0;
+    runner.Run([&](std::stop_token, CDlgProgress&) {
+        entered = true;
+        const int end = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_CLOEXEC);
+        if (end >= 0)
+            ::close(end);
+        ++savedRows;
+        return JobOutcome::Stopped;
+    });
+}
+
+}  // namespace
+
+// The program ends at once, without returning to the caller whose objects the work still reaches:
+// it waited for the held work for good.
+TEST(ProgressJobRunner, AHeldJobThatReachesItsCallersObjectsDoesNotHoldTheProgramsEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EndTheProgramWhileAJobIsHeld(), testing::ExitedWithCode(0), "held in a system call");
 }

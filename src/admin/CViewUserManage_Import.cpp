@@ -15,6 +15,7 @@
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
+#include "shell/SessionEndHold.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ProgressJobRunner.h"
@@ -316,8 +317,10 @@ int CViewUserManage::ImportCompanies(const QString& path)
         return -1;
     }
     std::optional<ImportRows<CompanyInfo>>& rows = read->rows;
+    // Until its failed rows are offered and written, the end of the session waits.
+    const SessionEndHold unsavedRows;
     RowsGivenBack givenBack;
-    bool serviceAnswered = true;
+    int reloadCode = 0;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<CompanyInfo> outcome = SendInParts<CompanyInfo>(
             this, QStringLiteral("正在导入公司:"), rows->toSend, [uid = theCurrentUser.uid](std::vector<CompanyInfo> part) {
@@ -329,7 +332,7 @@ int CViewUserManage::ImportCompanies(const QString& path)
         // import changed companies alone: those it added have no departments yet, and the others
         // keep theirs, so the reload asks for the company list only.
         if (outcome.taken > 0 || outcome.unknown > 0)
-            serviceAnswered = ConfiguredCompanies::ReloadCompanyList(this, ConfiguredCompanies::NewCompanies::HaveNoDepartments);
+            reloadCode = ConfiguredCompanies::ReloadCompanyList(this, ConfiguredCompanies::NewCompanies::HaveNoDepartments);
         givenBack = TakeOutcome(*rows, outcome, QStringLiteral("公司"));
     }
     if (rows->failed.empty() && !rows->toSend.empty())
@@ -340,10 +343,10 @@ int CViewUserManage::ImportCompanies(const QString& path)
         WriteFailedCompanies(rows->failed, rows->reasons, target, rows->failedCells, rows->failedSheetRows);
     // A service that did not answer the company list would hold the page for every list again:
     // the lists keep what they show, and say so.
-    if (serviceAnswered)
+    if (reloadCode == 0)
         RefreshLists();
     else
-        TellReadFailure(QStringLiteral("公司列表"), AnswerFailureText(-1, QString()), m_companyList->GetItemCount() > 0);
+        TellReadFailure(QStringLiteral("公司列表"), AnswerFailureText(reloadCode, QString()), m_companyList->GetItemCount() > 0);
     return 0;
 }
 
@@ -362,6 +365,7 @@ int CViewUserManage::ImportUsers(const QString& path)
         return -1;
     }
     std::optional<ImportRows<UserInfo>>& rows = read->rows;
+    const SessionEndHold unsavedRows;
     RowsGivenBack givenBack;
     if (!rows->toSend.empty()) {
         ImportInParts::Outcome<UserInfo> outcome = SendInParts<UserInfo>(

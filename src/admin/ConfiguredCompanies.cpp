@@ -18,6 +18,7 @@ using DepartmentLists = std::vector<std::vector<DepartInfo>>;
 
 struct CompaniesAndDepartments
 {
+    int failureCode = -1;  // of the company list, when it came empty
     std::vector<CompanyInfo> companies;
     DepartmentLists departments;
 };
@@ -127,7 +128,7 @@ int RefreshDepartmentsOf(QWidget* busy, int orgId)
     return 0;
 }
 
-bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies)
+int ReloadCompanyList(QWidget* busy, NewCompanies newCompanies)
 {
     const int orgId = theCurrentUser.orgId;
     const int uid = theCurrentUser.uid;
@@ -140,7 +141,7 @@ bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies)
     CompaniesAndDepartments loaded = AccountDialogKit::CallService<CompaniesAndDepartments>(
         busy, [orgId, uid, newCompanies, known = std::move(known)]() mutable {
             CompaniesAndDepartments result;
-            result.companies = theWebClient.SelOrgSetups(orgId, uid);
+            result.companies = theWebClient.SelOrgSetups(orgId, uid, &result.failureCode);
             result.departments.resize(result.companies.size());
             std::vector<CompanyInfo> unknown;
             std::vector<std::size_t> unknownAt;
@@ -161,10 +162,10 @@ bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies)
     // The service answers the same empty list for a failure as for no company at all; an agency
     // always has its own company, so an empty answer keeps what the lists held.
     if (loaded.companies.empty())
-        return false;
+        return loaded.failureCode != 0 ? loaded.failureCode : -1;
     theConfig.m_vecCompany = std::move(loaded.companies);
     theConfig.m_vecDepartment = std::move(loaded.departments);
-    return true;
+    return 0;
 }
 
 }  // namespace ConfiguredCompanies

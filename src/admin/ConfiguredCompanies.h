@@ -40,8 +40,9 @@ enum class NewCompanies {
     HaveNoDepartments,     // just added by this program: the service holds none for them yet
 };
 // Reads the configuration's company list again for the signed-in user. The companies it held
-// keep their department lists; those of new companies are as newCompanies says. A failed read
-// keeps the lists as they were, and gives false.
-bool ReloadCompanyList(QWidget* busy, NewCompanies newCompanies = NewCompanies::ReadTheirDepartments);
+// keep their department lists; those of new companies are as newCompanies says. 0 when read; a
+// failed read keeps the lists as they were and gives the request's code (AnswerFailureText tells
+// it).
+int ReloadCompanyList(QWidget* busy, NewCompanies newCompanies = NewCompanies::ReadTheirDepartments);
 
 }  // namespace ConfiguredCompanies

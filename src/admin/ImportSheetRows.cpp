@@ -104,6 +104,11 @@ QString ImportSheetRow::dateReason(std::initializer_list<int> columns, const QSt
     return QString();
 }
 
+namespace {
+// Between the serial numbers of a date in a workbook counting from 1904 and in one counting from 1900.
+constexpr double kDays1900To1904 = 1462;
+}  // namespace
+
 std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error,
                                                            std::stop_token stop)
 {
@@ -169,9 +174,17 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
             // A number goes back as the number in its format: its shown text would lose what the
             // user saw ("13701.00万" its digits), and one so shown is refused again for the same
             // reason. A formula goes back as the formula.
+            // A date goes back as that date in its format, as the sheet held it.
             if (taken) {
-                if (std::optional<platform::CellAsWritten> number = platform::TakenCellAsWritten(cell, row, columns))
-                    read.written.emplace(column, std::move(*number));
+                std::optional<platform::CellAsWritten> back = platform::TakenCellAsWritten(cell, row, columns);
+                if (!back && cell.kind == platform::CellKind::Number && cell.isDate) {
+                    back = platform::NumberAsWritten(cell);
+                    // The workbook given back counts its dates from 1900.
+                    if (sheet.date1904)
+                        back->number += kDays1900To1904;
+                }
+                if (back)
+                    read.written.emplace(column, std::move(*back));
             }
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && taken;
             if (!taken && read.problemColumn < 0) {

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -26,6 +27,7 @@ enum RecordType : quint16 {
     kNumber = 0x0203,
     kBoolErr = 0x0205,
     kFormula = 0x0006,
+    kString = 0x0207,
     kExtSst = 0x00FF,
     kDimensions = 0x0200,
     kWindow2 = 0x023E,
@@ -34,6 +36,8 @@ enum RecordType : quint16 {
     kBof = 0x0809,
 };
 constexpr quint16 kDefaultCellXf = 15;
+// The longest text result a formula's STRING record holds whole (its count, flags and UTF-16).
+constexpr qsizetype kMaxFormulaText = (8224 - 3) / 2;
 constexpr quint8 kUsesOwnNumberFormat = 0x04;
 
 // Little-endian record data.
@@ -251,7 +255,7 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
 }
 
 bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
-                                        const QString& errorResult, QString& error)
+                                        const FormulaResult& result, QString& error)
 {
     const std::optional<quint16> xf = codeXf(formatCode, error);
     if (!xf)
@@ -268,9 +272,19 @@ bool BiffWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFor
     cell.kind = CellKind::Formula;
     cell.xf = *xf;
     cell.stringIndex = quint32(m_formulas.size());
-    if (const std::optional<quint8> code = SpreadsheetFormula::ErrorCodeOf(errorResult))
-        cell.errorResult = short(*code);
+    cell.result = result.kind;
+    cell.number = result.number;
+    if (result.kind == FormulaResult::Kind::Error) {
+        const std::optional<quint8> code = SpreadsheetFormula::ErrorCodeOf(result.text);
+        cell.result = code ? result.kind : FormulaResult::Kind::None;
+        cell.errorCode = code.value_or(0);
+    } else if (result.kind == FormulaResult::Kind::Text && result.text.size() > kMaxFormulaText) {
+        cell.result = FormulaResult::Kind::None;  // longer than the one record its result may take
+    } else if (result.kind == FormulaResult::Kind::Number && !std::isfinite(result.number)) {
+        cell.result = FormulaResult::Kind::None;
+    }
     m_formulas.push_back(*tokens);
+    m_formulaTexts.append(cell.result == FormulaResult::Kind::Text ? result.text : QString());
     m_sheets.back().cells.push_back(cell);
     return true;
 }
@@ -394,16 +408,38 @@ QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, c
         } else if (cell.kind == CellKind::Boolean) {
             AppendRecord(sheet, kBoolErr, data.u8(cell.number != 0 ? 1 : 0).u8(0).bytes());
         } else if (cell.kind == CellKind::Formula) {
-            // No result: an empty text, as writers that leave results to the opening program
-            // store it, and computed whenever the workbook is; or the error value it gave.
-            if (cell.errorResult >= 0)
-                data.u8(2).u8(0).u8(quint8(cell.errorResult)).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
-            else
-                data.u8(3).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0x0001).u32(0);
+            // Its stored result; without one an empty text, as writers that leave results to the
+            // opening program store it, and computed whenever the workbook is.
+            const QString& text = m_formulaTexts[cell.stringIndex];
+            switch (cell.result) {
+            case FormulaResult::Kind::Number: {
+                char bytes[8];
+                qToLittleEndian(cell.number, bytes);
+                for (const char byte : bytes)
+                    data.u8(quint8(byte));
+                break;
+            }
+            case FormulaResult::Kind::Text:
+                data.u8(text.isEmpty() ? 3 : 0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF);
+                break;
+            case FormulaResult::Kind::Boolean:
+                data.u8(1).u8(0).u8(cell.number != 0 ? 1 : 0).u8(0).u8(0).u8(0).u16(0xFFFF);
+                break;
+            case FormulaResult::Kind::Error:
+                data.u8(2).u8(0).u8(cell.errorCode).u8(0).u8(0).u8(0).u16(0xFFFF);
+                break;
+            case FormulaResult::Kind::None:
+                data.u8(3).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF);
+                break;
+            }
+            data.u16(0x0001).u32(0);
             const QByteArray& tokens = m_formulas[cell.stringIndex];
             QByteArray record = data.u16(quint16(tokens.size())).bytes();
             record.append(tokens);
             AppendRecord(sheet, kFormula, record);
+            // A text result follows its formula in a record of its own.
+            if (cell.result == FormulaResult::Kind::Text && !text.isEmpty())
+                AppendRecord(sheet, kString, RecordData().u16(quint16(text.size())).u8(1).utf16(text).bytes());
         } else {
             QByteArray number = data.bytes();
             char bytes[8];
@@ -433,11 +469,14 @@ QByteArray BiffWorkbookBackend::buildWorkbookStream() const
     }
     // Readers tell a workbook whose formula results a spreadsheet program computed from one
     // that leaves them to the program opening it (as a writer without a calculation engine
-    // does) by the records only such a program writes, the strings' index among them.
-    const bool formulas = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& sheet) {
-        return std::any_of(sheet.cells.begin(), sheet.cells.end(), [](const Cell& c) { return c.kind == CellKind::Formula; });
+    // does) by the records only such a program writes, the strings' index among them: it is
+    // written once every formula carries its result.
+    const bool uncomputed = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& sheet) {
+        return std::any_of(sheet.cells.begin(), sheet.cells.end(), [](const Cell& c) {
+            return c.kind == CellKind::Formula && c.result == FormulaResult::Kind::None;
+        });
     });
-    SharedStringsBuilder(m_strings, references).appendTo(stream, !formulas);
+    SharedStringsBuilder(m_strings, references).appendTo(stream, !uncomputed);
     AppendRecord(stream, kEof, {});
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         // BOUNDSHEET8 points at the sheet's BOF within the stream.

@@ -3,6 +3,7 @@
 // substream per sheet) inside a compound file. Cells are kept until the file is built,
 // which the format's 65,536 rows keep small.
 
+#include "platform/CellAsWritten.h"
 #include "platform/WorkbookBackend.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ public:
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
     bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
-                              const QString& errorResult, QString& error) override;
+                              const FormulaResult& result, QString& error) override;
     bool setColumnWidth(int column, double width, QString& error) override;
     bool writeBoolean(int row, int column, bool value, QString& error) override;
     // A number record holds the double's own eight bytes.
@@ -52,8 +53,10 @@ private:
         quint16 xf = 15;          // the default cell format, or one of m_cellFormats'
         quint32 stringIndex = 0;  // a Text's into m_strings, a Formula's into m_formulas
         double number = 0;
-        // A Formula's stored result: the BIFF8 code of its error value, or none (-1).
-        short errorResult = -1;
+        // A Formula's stored result: a number or Boolean in number, an error value's BIFF8 code
+        // in errorCode, a text in m_formulaTexts at stringIndex.
+        FormulaResult::Kind result = FormulaResult::Kind::None;
+        quint8 errorCode = 0;
     };
     struct Sheet {
         QString name;
@@ -73,6 +76,7 @@ private:
     QHash<QString, quint32> m_stringIndex;
     std::vector<QByteArray> m_formulas;  // BIFF8 tokens
     std::vector<CellFormat> m_cellFormats;  // of the cell XF 16 + i
+    QStringList m_formulaTexts;          // by formula: its text result, empty for any other
     QStringList m_formatCodes;
 };
 

@@ -7,6 +7,29 @@
 
 namespace platform {
 
+namespace {
+
+// The result a formula cell's workbook stored, as the reader gave it.
+FormulaResult StoredResultOf(const SpreadsheetCell& cell)
+{
+    switch (cell.kind) {
+    case CellKind::Number:
+        return {FormulaResult::Kind::Number, cell.number, {}};
+    case CellKind::Text:
+        return {FormulaResult::Kind::Text, 0, cell.text};
+    case CellKind::Boolean:
+        return {FormulaResult::Kind::Boolean, cell.number != 0 ? 1.0 : 0.0, {}};
+    case CellKind::Error:
+        if (IsErrorCode(cell.text.trimmed()))
+            return {FormulaResult::Kind::Error, 0, cell.text.trimmed()};
+        return {};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 QString NumberFormatCodeOf(const SpreadsheetCell& cell)
 {
     if (!cell.formatCode.isEmpty())
@@ -61,8 +84,7 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
                 written.text = cell.formula;
                 written.row = row;
                 written.formatCode = NumberFormatCodeOf(cell);
-                if (cell.kind == CellKind::Error && IsErrorCode(cell.text.trimmed()))
-                    written.errorResult = cell.text.trimmed();
+                written.result = StoredResultOf(cell);
                 return written;
             }
             written.text = QLatin1Char('=') + cell.formula;
@@ -77,7 +99,7 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
         if (cell.kind == CellKind::Error && IsErrorCode(shown.text)) {
             written.kind = CellAsWritten::Kind::Formula;
             written.row = row;
-            written.errorResult = shown.text;
+            written.result = {FormulaResult::Kind::Error, 0, shown.text};
         } else if (cell.kind == CellKind::Boolean) {
             written.kind = CellAsWritten::Kind::Boolean;
             written.number = cell.number != 0 ? 1 : 0;
@@ -97,7 +119,7 @@ CellAsWritten CellAsWrittenOf(const SpreadsheetCell& cell, bool date1904, int ro
         if (IsErrorCode(cell.text.trimmed())) {
             written.kind = CellAsWritten::Kind::Formula;
             written.text = cell.text.trimmed();
-            written.errorResult = written.text;
+            written.result = {FormulaResult::Kind::Error, 0, written.text};
             written.row = row;
             return written;
         }

@@ -12,6 +12,15 @@
 
 namespace platform {
 
+// A formula's result as its user's workbook stored it, written beside the formula so that a
+// reader that does not compute (ours among them) reads the value the user saw.
+struct FormulaResult {
+    enum class Kind : std::uint8_t { None, Number, Text, Boolean, Error };
+    Kind kind = Kind::None;
+    double number = 0;  // Number; Boolean 1 or 0
+    QString text{};     // Text; Error: its code ("#DIV/0!")
+};
+
 struct CellAsWritten {
     enum class Kind : std::uint8_t { Text, Formula, Boolean, Number };
     Kind kind = Kind::Text;
@@ -20,9 +29,10 @@ struct CellAsWritten {
     QString formatCode{};  // Number, Formula: the code of the number format it is shown in; empty for General
     int row = 0;        // Formula: the row (from 0) it was written in; it reads only that row's cells
     bool formulaAsText = false;  // Text: a formula's text with "=", as it could not go back as a formula
-    // Formula: the error value it gave where its user's workbook kept one ("#DIV/0!"), written as
-    // its stored result so that it reads back as that error; empty when not known.
-    QString errorResult{};
+    // Formula: the result its user's workbook kept (a number, a text, a Boolean or an error value
+    // such as "#DIV/0!"), written as its stored result so that it reads back as that value; None
+    // when not known.
+    FormulaResult result{};
 };
 
 // The cells of a row that go back as something other than their text, by column.

@@ -144,7 +144,7 @@ bool SpreadsheetWriter::writeCell(int row, int column, const CellAsWritten& cell
         return writeText(row, column, (QLatin1Char('=') + cell.text).left(kMaxTextLength));
     if (!checkPlace(row, column))
         return false;
-    return m_backend->writeFormula(row, column, *moved, cell.formatCode, cell.errorResult, m_error) || fail(m_error);
+    return m_backend->writeFormula(row, column, *moved, cell.formatCode, cell.result, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::writeTextRowWrappingLast(int row, const QStringList& texts, const CellsAsWritten& cells)

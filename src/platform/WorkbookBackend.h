@@ -9,6 +9,7 @@ class QIODevice;
 namespace platform {
 
 class SpreadsheetFormula;
+struct FormulaResult;
 
 class WorkbookBackend {
 public:
@@ -21,10 +22,10 @@ public:
     // A number shown through a number format the workbook states by its code ("0.00,,\"万元\"").
     virtual bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) = 0;
     // A formula for the program that opens the file to compute, its result shown through the
-    // number format of that code (General when empty); stored without a result, or with the error
-    // value errorResult ("#DIV/0!") where one is given.
+    // number format of that code (General when empty); stored with the result given (a number, a
+    // text, a Boolean or an error value), or without one for None.
     virtual bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
-                              const QString& errorResult, QString& error) = 0;
+                              const FormulaResult& result, QString& error) = 0;
     // A column's width in characters of the default font's digits.
     virtual bool setColumnWidth(int column, double width, QString& error) = 0;
     virtual bool writeBoolean(int row, int column, bool value, QString& error) = 0;

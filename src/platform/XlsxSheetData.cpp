@@ -163,7 +163,8 @@ bool XlsxSheetData::add(int row, int column, Kind kind, std::string_view utf8, d
     cell.kind = kind;
     cell.number = number;
     cell.text.assign(utf8);
-    cell.errorResult.clear();
+    cell.result = FormulaResult::Kind::None;
+    cell.resultText.clear();
     takeIn(row, column);
     return true;
 }
@@ -178,13 +179,14 @@ bool XlsxSheetData::addNumber(int row, int column, double value, lxw_format* for
     return add(row, column, Kind::Number, {}, value, format, error);
 }
 
-bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, lxw_format* format,
-                               std::string_view errorResult, QString& error)
+bool XlsxSheetData::addFormula(int row, int column, std::string_view utf8, lxw_format* format, FormulaResult::Kind resultKind,
+                               double resultNumber, std::string_view resultText, QString& error)
 {
-    if (!add(row, column, Kind::Formula, utf8, 0, format, error))
+    if (!add(row, column, Kind::Formula, utf8, resultNumber, format, error))
         return false;
-    Row* const cells = this->row(row, error);
-    cells->at(column).errorResult.assign(errorResult);
+    Cell& cell = this->row(row, error)->at(column);
+    cell.result = resultKind;
+    cell.resultText.assign(resultText);
     return true;
 }
 
@@ -250,16 +252,25 @@ void XlsxSheetData::render(int index, Row& row)
             out.append(keepSpaces ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
             AppendEscaped(out, cell.text);
             out.append("</t></is></c>");
-        } else if (cell.kind == Kind::Formula && !cell.errorResult.empty()) {
-            out.append(" t=\"e\"><f>");
-            AppendEscaped(out, cell.text);
-            out.append("</f><v>");
-            AppendEscaped(out, cell.errorResult);
-            out.append("</v></c>");
         } else if (cell.kind == Kind::Formula) {
-            out.append("><f>");
+            // The stored result beside the formula, its type on the cell.
+            static constexpr std::string_view kTypes[] = {">", ">", " t=\"str\">", " t=\"b\">", " t=\"e\">"};
+            out.append(kTypes[std::size_t(cell.result)]);
+            out.append("<f>");
             AppendEscaped(out, cell.text);
-            out.append("</f></c>");
+            out.append("</f>");
+            if (cell.result == FormulaResult::Kind::Number) {
+                out.append("<v>");
+                AppendXlsxNumberText(cell.number, out);
+                out.append("</v>");
+            } else if (cell.result == FormulaResult::Kind::Boolean) {
+                out.append(cell.number != 0 ? "<v>1</v>" : "<v>0</v>");
+            } else if (cell.result != FormulaResult::Kind::None) {
+                out.append("<v>");
+                AppendEscaped(out, cell.resultText);
+                out.append("</v>");
+            }
+            out.append("</c>");
         } else if (cell.kind == Kind::Boolean) {
             out.append(cell.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
         } else {

@@ -7,6 +7,8 @@
 // Rows given in order (constant memory) go to the body file once a later row begins, so one
 // row is held at a time; rows given in any order are held until close() and written sorted.
 
+#include "platform/CellAsWritten.h"
+
 #include <QFile>
 #include <QString>
 
@@ -33,10 +35,11 @@ public:
     bool addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
     bool addNumber(int row, int column, double value, lxw_format* format, QString& error);
     // A formula (utf8 without its "="), for the program that opens the workbook to compute, its
-    // result shown in format; stored without a result, or with the error value errorResult
-    // ("#DIV/0!") where one is given. The library marks every workbook to be computed when opened.
-    bool addFormula(int row, int column, std::string_view utf8, lxw_format* format, std::string_view errorResult,
-                    QString& error);
+    // result shown in format; stored with its result of resultKind (resultNumber for a Number or
+    // a Boolean, resultText, XML-safe UTF-8, for a Text or an error value such as "#DIV/0!"), or
+    // without one for None.
+    bool addFormula(int row, int column, std::string_view utf8, lxw_format* format, FormulaResult::Kind resultKind,
+                    double resultNumber, std::string_view resultText, QString& error);
     bool addBoolean(int row, int column, bool value, QString& error);
     // Height in points; 0 hides the row.
     bool setRowHeight(int row, double height, QString& error);
@@ -63,9 +66,10 @@ private:
         int column = 0;
         lxw_format* format = nullptr;
         Kind kind = Kind::Number;
-        double number = 0;  // a Number's; a Boolean's 1 or 0
+        double number = 0;  // a Number's; a Boolean's 1 or 0; a Formula's number or Boolean result
         std::string text;   // a Text's or a Formula's
-        std::string errorResult;  // a Formula's stored error value ("#DIV/0!"); empty for none
+        FormulaResult::Kind result = FormulaResult::Kind::None;  // a Formula's stored result
+        std::string resultText;  // a Formula's text or error result
     };
     bool add(int row, int column, Kind kind, std::string_view utf8, double number, lxw_format* format, QString& error);
     // A row's cells, their texts' buffers kept from row to row.

@@ -212,6 +212,21 @@ bool WriteSheet(const ZipMember& member, const ZipPackageReader& package, XlsxSh
     }
     return add(tail, error) && writer.endDeflated(error);
 }
+// Writes the library's workbook part without its request to compute every formula on opening
+// (it asks so for every workbook): once every formula carries its result, the results are what a
+// reader reads, a stored 0 among them.
+bool WriteWorkbookComputed(const ZipMember& member, const ZipPackageReader& package, ZipPackageWriter& writer, QString& error)
+{
+    QByteArray xml;
+    if (!package.readWhole(member, kLargestEmptySheet, xml, error)) {
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
+        return false;
+    }
+    xml.replace(" fullCalcOnLoad=\"1\"", "");
+    return writer.beginDeflated(member, quint64(xml.size()), error) && writer.add(xml.constData(), xml.size(), error)
+           && writer.endDeflated(error);
+}
+
 }  // namespace
 
 XlsxWorkbookBackend::XlsxWorkbookBackend(bool constantMemory) : m_rowsInOrder(constantMemory)
@@ -345,15 +360,22 @@ lxw_format* XlsxWorkbookBackend::codeFormat(const QString& formatCode)
 }
 
 bool XlsxWorkbookBackend::writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
-                                        const QString& errorResult, QString& error)
+                                        const FormulaResult& result, QString& error)
 {
     if (!writable(error))
         return false;
     XmlSafeText(formula.text(), m_utf8);
-    // Only an error value's code is stored as its result.
-    const QByteArray result = SpreadsheetFormula::ErrorCodeOf(errorResult) ? errorResult.toLatin1() : QByteArray();
-    return m_sheets.back()->addFormula(row, column, m_utf8, codeFormat(formatCode),
-                                       std::string_view(result.constData(), std::size_t(result.size())), error);
+    FormulaResult::Kind kind = result.kind;
+    m_resultUtf8.clear();
+    if (kind == FormulaResult::Kind::Text)
+        XmlSafeText(result.text, m_resultUtf8);
+    else if (kind == FormulaResult::Kind::Error && SpreadsheetFormula::ErrorCodeOf(result.text))
+        m_resultUtf8 = result.text.toStdString();
+    else if (kind == FormulaResult::Kind::Error || (kind == FormulaResult::Kind::Number && !holdsNumber(result.number)))
+        kind = FormulaResult::Kind::None;
+    m_formulaWritten = true;
+    m_formulaWithoutResult = m_formulaWithoutResult || kind == FormulaResult::Kind::None;
+    return m_sheets.back()->addFormula(row, column, m_utf8, codeFormat(formatCode), kind, result.number, m_resultUtf8, error);
 }
 
 bool XlsxWorkbookBackend::setColumnWidth(int column, double width, QString& error)
@@ -413,6 +435,11 @@ bool XlsxWorkbookBackend::writePackage(QIODevice& out, QString& error)
     ZipPackageWriter writer(out, kSheetLevel);
     std::vector<bool> written(m_sheets.size(), false);
     for (const ZipMember& member : package.members()) {
+        if (m_formulaWritten && !m_formulaWithoutResult && member.name == "xl/workbook.xml") {
+            if (!WriteWorkbookComputed(member, package, writer, error))
+                return false;
+            continue;
+        }
         const int index = SheetIndex(member.name);
         if (index < 0 || std::size_t(index) >= m_sheets.size()) {
             if (!writer.copyMember(member, package, error))

@@ -39,7 +39,7 @@ public:
     bool holdsNumber(double value) const override;
     bool writeNumberInFormat(int row, int column, double value, const QString& formatCode, QString& error) override;
     bool writeFormula(int row, int column, const SpreadsheetFormula& formula, const QString& formatCode,
-                              const QString& errorResult, QString& error) override;
+                              const FormulaResult& result, QString& error) override;
     bool setColumnWidth(int column, double width, QString& error) override;
     bool writeBoolean(int row, int column, bool value, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;
@@ -63,6 +63,9 @@ private:
     QHash<QString, lxw_format*> m_codeFormats;    // by their code; owned by the workbook
     lxw_format* m_wrapFormat = nullptr;           // owned by the workbook
     std::string m_utf8;  // the cell text under way, its buffer kept from cell to cell
+    std::string m_resultUtf8;  // the formula result under way, the same way
+    bool m_formulaWritten = false;
+    bool m_formulaWithoutResult = false;  // a formula was written whose result is left to compute
     bool m_closed = false;
     QString m_closeError;
 };

@@ -6,6 +6,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "shell/ForegroundJobs.h"
+#include "shell/SessionEndHold.h"
 #include "shell/ModalCloseRequestWatch.h"
 #include "shell/QuietFaultExit.h"
 #include "shell/ShellServices.h"
@@ -171,8 +172,24 @@ void CMainFrame::OnSessionEnded(const QString& boxText)
     if (m_sessionEnded)
         return;
     m_sessionEnded = true;
-    ForegroundJobs::StopAll();
+    // Work holding rows the user has not saved runs on: its requests are not stopped.
+    if (!SessionEndHold::Held())
+        ForegroundJobs::StopAll();
     webservice::ShowSessionEndBox(boxText);
+    CloseOnceNothingUnsaved();
+}
+
+void CMainFrame::CloseOnceNothingUnsaved()
+{
+    constexpr int kRetryMs = 20;
+    if (m_closed)
+        return;
+    // An import's failed rows are offered and written first, its boxes shown.
+    if (SessionEndHold::Held()) {
+        QTimer::singleShot(kRetryMs, this, [this] { CloseOnceNothingUnsaved(); });
+        return;
+    }
+    ForegroundJobs::StopAll();
     // Code that was waiting for a stopped job goes on with a failure; the program is closing,
     // so its boxes only reach the log, answered as if closed.
     m_presenterBeforeSessionEnd = platform::SetMessagePresenter({});

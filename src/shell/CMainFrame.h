@@ -85,6 +85,9 @@ private:
     // Closes once no job runs and no modal window is open, answering those still open (rejected)
     // when answerDialogs, else waiting for them to end.
     void CloseWhenUnwound(bool answerDialogs = true);
+    // After the session's end: closes as CloseWhenUnwound once no work holds rows the user has
+    // not saved (SessionEndHold).
+    void CloseOnceNothingUnsaved();
     // The window system, or a click on the tool bar's own close button, asked the window to
     // close while a modal dialog blocked it: a wait the user may stop (a progress offering its
     // cancel) is stopped as its 取消 stops it, and the window then closes as any close does;

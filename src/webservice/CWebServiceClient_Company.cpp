@@ -135,13 +135,16 @@ int CWebServiceClient::AssignOrg(QString treasurerId, QString addOrgIds, QString
     return answer.code();
 }
 
-std::vector<CompanyInfo> CWebServiceClient::SelOrgSetups(int orgId, int uid)
+std::vector<CompanyInfo> CWebServiceClient::SelOrgSetups(int orgId, int uid, int* failureCode)
 {
     std::vector<CompanyInfo> companies;
     const EndpointAnswer answer(
         PostForm("/setups/selOrgSetups", FormBody({{"orgId", CodedValue(orgId)}, {"uid", CodedValue(uid)}})));
     const Json::Value& data = answer.data();
-    if (!answer.succeeded() || !data.isArray()) return companies;
+    if (!answer.succeeded() || !data.isArray()) {
+        if (failureCode) *failureCode = answer.succeeded() ? -1 : answer.result();
+        return companies;
+    }
     for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
         const Json::Value& item = data[i];
         CompanyInfo company;

@@ -8,21 +8,29 @@
 #include "SignedInFixture.h"
 
 #include "admin/CViewUserManage.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "foundation/AnswerFailureText.h"
 #include "platform/Clock.h"
+#include "support/HandMadeXlsx.h"
 #include "support/OpenpyxlCells.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/CListCtrlCl.h"
+#include "webservice/SessionEnding.h"
 #include "webservice/TransferLimits.h"
 #include "standin/model/ServiceModel.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +193,123 @@ TEST_F(ImportOutcomeTest, ARowTheServiceRefusesComesBackWithEveryCellItsUserWrot
                                          QStringLiteral("手机号已存在")}}));
 }
 
+// A row given back holds its formulas with the results its user's workbook stored, so that a
+// program that does not compute (openpyxl's stored values, ours) reads what the user saw, though
+// the workbook asks to be computed when opened; imported again, the row is taken as the first
+// import would have taken it.
+TEST_F(ImportOutcomeTest, FormulasGoBackWithTheirStoredResultsAndImportAgain)
+{
+    using testsupport::InlineCell;
+    // As a spreadsheet program saves it: 备注 ="第"&5&"家" showing 第5家, the account a formula
+    // giving a number.
+    const QByteArray sheetData = "<row r=\"1\">" + InlineCell("A1", QStringLiteral("说明：")) + "</row><row r=\"2\">"
+                                 + InlineCell("A2", QStringLiteral("标题")) + "</row><row r=\"3\">"
+                                 + InlineCell("A3", QStringLiteral("公式公司")) + InlineCell("B3", QStringLiteral("91330100MF00000001"))
+                                 + "<c r=\"F3\"><f>6225*1000</f><v>6225000</v></c>"
+                                 + QStringLiteral("<c r=\"G3\" t=\"str\"><f>\"第\"&amp;5&amp;\"家\"</f><v>第5家</v></c></row>").toUtf8();
+    const QString path = folder + QStringLiteral("formulas.xlsx");
+    ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sheetData).write(path));
+    server.queueAnswer("/agent/org/addOrg", ScriptedAnswer::Json(R"({"code":1010,"msg":"数据格式错误"})"));
+    const QString failedPath = folder + QStringLiteral("formulas-failed.xlsx");
+    messages.queueAnswer(platform::AnswerOk);
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+
+    EXPECT_EQ(page->ImportCompanies(path), 0);
+
+    QString error;
+    const auto stored = testsupport::OpenpyxlCells(failedPath, &error, testsupport::FormulaCells::AsStoredResults);
+    ASSERT_EQ(stored.size(), 3u) << error.toStdString();
+    EXPECT_EQ(stored[2][5].value, QStringLiteral("6225000"));
+    EXPECT_EQ(stored[2][6].value, QStringLiteral("第5家"));
+    const auto written = testsupport::OpenpyxlCells(failedPath, &error);
+    ASSERT_EQ(written.size(), 3u) << error.toStdString();
+    EXPECT_EQ(written[2][5].value, QStringLiteral("=6225*1000"));
+    EXPECT_EQ(written[2][6].value, QStringLiteral("=\"第\"&5&\"家\""));
+
+    const qsizetype before = messages.texts().size();
+    messages.queueAnswer(platform::AnswerOk);
+    EXPECT_EQ(page->ImportCompanies(failedPath), 0);
+    EXPECT_FALSE(messages.texts().mid(before).join(u'\n').contains(QStringLiteral("公式"))) << messages.texts().mid(before).join(u'\n').toStdString();
+    const std::vector<std::string> objects = sent("/agent/org/addOrg", "obj");
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_NE(objects.back().find(R"("accountNo":"6225000","mome":"第5家")"), std::string::npos) << objects.back();
+}
+
+// A date in the telephone column is refused and comes back as the date it was, in its format,
+// so that it is refused again rather than sent as the text it was turned into.
+TEST_F(ImportOutcomeTest, ADateRefusedInTheTelephoneColumnComesBackADate)
+{
+    const QString path = fixture(QStringLiteral("telephones.xlsx"),
+                                 {{QStringLiteral("日期电话公司"), QStringLiteral("91330100MT00000001"), QString(), QDate(2026, 10, 5)},
+                                  {QStringLiteral("区号电话公司"), QStringLiteral("91330100MT00000003"), QString(), QStringLiteral("0571-88880001")}});
+    const QString failedPath = folder + QStringLiteral("telephones-failed.xlsx");
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(failedPath);
+
+    EXPECT_EQ(page->ImportCompanies(path), 0);
+
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")});
+    const std::vector<std::string> objects = sent("/agent/org/addOrg", "obj");
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_NE(objects[0].find(R"("orgName":"区号电话公司")"), std::string::npos) << objects[0];
+    EXPECT_EQ(objects[0].find(R"(日期)"), std::string::npos) << objects[0];
+
+    QString error;
+    const auto cells = testsupport::OpenpyxlCells(failedPath, &error);
+    ASSERT_EQ(cells.size(), 3u) << error.toStdString();
+    const testsupport::OpenpyxlCell& date = cells[2][3];
+    EXPECT_EQ(date.type, QStringLiteral("d"));
+    EXPECT_EQ(date.value, QStringLiteral("2026-10-05 00:00:00"));
+    EXPECT_EQ(date.format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_TRUE(cells[2][7].value.startsWith(QStringLiteral("电话（单元格D3）是日期"))) << cells[2][7].value.toStdString();
+}
+
+// The end of the session met during an import (the service restarted and forgot the sign-in)
+// loses none of its rows: its box shows, the import's words and question still show, the rows it
+// gives back are written where the user chose, and only then does the program close.
+TEST_F(ImportOutcomeTest, TheSessionsEndDuringAnImportLetsItsFailedRowsBeSavedBeforeTheProgramCloses)
+{
+    g_bSessionEndShown = false;
+    // As a modal box does, each box lets what was posted run while it stands; the question whether
+    // to export the failed rows is answered yes.
+    QStringList shown;
+    const platform::MessagePresenter before = platform::SetMessagePresenter([&shown](const platform::MessageRequest& request) {
+        shown << request.text;
+        QCoreApplication::processEvents();
+        return request.text.endsWith(QStringLiteral("失败数据是否导出Excel?")) ? int(platform::AnswerYes)
+                                                                                : platform::DefaultAnswer(request.flags);
+    });
+    constexpr qint64 kFirstMobile = 13740000000;
+    const QString path = fixture(QStringLiteral("session-end.xlsx"), StaffRows(1001, kFirstMobile));
+    const QString failedPath = folder + QStringLiteral("session-end-failed.xlsx");
+    answerTheNth("/users/addUser", 2, ScriptedAnswer::Json(R"({"code":-90017,"msg":"账号已登录过期"})"));
+    picker.queueSave(failedPath);
+    {
+        FakeShellServices services;
+        auto frame = std::make_unique<CMainFrame>(services, std::make_unique<CParvaneSysAgentDoc>(services));
+        frame->setGeometry(0, 0, 800, 800);
+        frame->show();
+        const webservice::SessionEndAnnouncer announcer = webservice::SetSessionEndAnnouncer(services.sessionEndHandler);
+        page->setParent(frame.get());
+
+        EXPECT_EQ(page->ImportUsers(path), 0);
+
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return !frame->isVisible(); }));
+        page->setParent(nullptr);
+        webservice::SetSessionEndAnnouncer(announcer);
+        frame.reset();
+    }
+    platform::SetMessagePresenter(before);
+
+    EXPECT_EQ(shown.count(QStringLiteral("账号已登录过期，请重新登录")), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("员工录入失败500条、未发送1条,失败数据是否导出Excel?"))) << shown.join(u'\n').toStdString();
+    const std::vector<QStringList> failed = FailedRowsByOpenpyxl(failedPath);
+    ASSERT_EQ(failed.size(), 501u);
+    EXPECT_EQ(failed[0].mid(0, 5), StaffRowBack(500, kFirstMobile, {}).mid(0, 5));
+    EXPECT_EQ(failed[500].mid(0, 5), StaffRowBack(1000, kFirstMobile, {}).mid(0, 5));
+}
+
 // 取消 while a part waits for its answer ends the sending at once: no later part is sent, the
 // part under way is not waited for, and the words say the user stopped it, not that the service
 // was slow; the rows after it come back as not sent with "导入已取消".
@@ -279,9 +404,14 @@ TEST_F(ImportOutcomeTest, AConnectionLostIsToldApartFromAServiceThatStayedSilent
 
 // An import that met a hung service empties nothing: the configuration's department lists keep
 // what they held, and the user list, read again once the service answers, still names every
-// user's department.
+// user's department. The status line tells the list not read as a service that did not answer
+// in time, as it is.
 TEST_F(ImportOutcomeTest, AnImportAgainstAHungServiceKeepsTheDepartmentsAndLists)
 {
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    page->setParent(&frame);
+    const QScopeGuard unparent([this] { page->setParent(nullptr); });
     // Each user's department as the list shows it, by his mobile number.
     const auto shownDepartments = [this] {
         QMap<QString, QString> shown;
@@ -309,6 +439,8 @@ TEST_F(ImportOutcomeTest, AnImportAgainstAHungServiceKeepsTheDepartmentsAndLists
         EXPECT_EQ(page->ImportCompanies(fixture(QStringLiteral("hung-companies.xlsx"),
                                                 {{QStringLiteral("悬置公司"), QStringLiteral("91330100MH00000001")}})),
                   0);
+        EXPECT_EQ(frame.statusText(), QStringLiteral("公司列表未能读取：%1 仍显示此前读取的内容。")
+                                          .arg(AnswerFailureText(kNoTimelyAnswerCode, QString())));
     }
     for (const char* path : {"/users/addUser", "/users/getDepartments", "/users/getUsers", "/agent/org/getOrgs",
                              "/setups/selOrgSetups", "/agent/org/addOrg"})

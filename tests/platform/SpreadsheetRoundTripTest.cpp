@@ -4,6 +4,7 @@
 #include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
+#include "support/OpenpyxlCells.h"
 #include "support/TestEnvironment.h"
 #include "support/XlsxSheetLayout.h"
 #include "support/WorkbookFile.h"
@@ -153,6 +154,77 @@ TEST_P(RoundTrip, LentTextIsSavedAsItWasWhenWritten)
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
     EXPECT_EQ(reader.sheet().cell(0, 0).text, QString(8, QChar(u'甲')));
     EXPECT_EQ(reader.sheet().cell(1, 0).text, QString(8, QChar(u'乙')));
+}
+
+// A formula goes back with the result its user's workbook stored, of that result's own type: a
+// reader that does not compute (ours, openpyxl's stored values, xls2csv) reads the value the user
+// saw, a 0 and an empty text among them, and the formula stays a formula.
+TEST_P(RoundTrip, FormulasKeepTheResultsTheirWorkbookStored)
+{
+    using Kind = platform::FormulaResult::Kind;
+    const SpreadsheetFormat format = GetParam();
+    const auto formula = [](const QString& text, platform::FormulaResult result, const QString& formatCode = {}) {
+        platform::CellAsWritten cell;
+        cell.kind = platform::CellAsWritten::Kind::Formula;
+        cell.text = text;
+        cell.row = 2;
+        cell.result = std::move(result);
+        cell.formatCode = formatCode;
+        return cell;
+    };
+    const std::vector<platform::CellAsWritten> cells = {
+        formula(u"\"第\"&5&\"家\""_s, {Kind::Text, 0, u"第5家"_s}),
+        formula(u"1395.06/1.13"_s, {Kind::Number, 1395.06 / 1.13, {}}, u"0.00"_s),
+        formula(u"1-1"_s, {Kind::Number, 0, {}}),
+        formula(u"1>0"_s, {Kind::Boolean, 1, {}}),
+        formula(u"1/0"_s, {Kind::Error, 0, u"#DIV/0!"_s}),
+        formula(u"\"\""_s, {Kind::Text, 0, {}}),
+    };
+    SpreadsheetWriter writer(format);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("错误数据")));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        ASSERT_TRUE(writer.writeCell(2, int(i), cells[i])) << i << writer.errorString().toStdString();
+    const QString path = PathFor(format, QStringLiteral("stored-results"));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    const auto& sheet = reader.sheet();
+    for (int column = 0; column < int(cells.size()); ++column)
+        EXPECT_TRUE(sheet.cell(2, column).isFormula) << column;
+    EXPECT_EQ(sheet.cell(2, 0).kind, CellKind::Text);
+    EXPECT_EQ(sheet.cell(2, 0).text, u"第5家");
+    EXPECT_EQ(sheet.cell(2, 1).kind, CellKind::Number);
+    EXPECT_EQ(sheet.cell(2, 1).number, 1395.06 / 1.13);
+    EXPECT_EQ(sheet.cell(2, 1).formatCode, u"0.00");
+    EXPECT_EQ(sheet.cell(2, 2).kind, CellKind::Number);
+    EXPECT_EQ(sheet.cell(2, 2).number, 0);
+    EXPECT_EQ(sheet.cell(2, 3).kind, CellKind::Boolean);
+    EXPECT_EQ(sheet.cell(2, 3).number, 1);
+    EXPECT_EQ(sheet.cell(2, 4).kind, CellKind::Error);
+    EXPECT_EQ(sheet.cell(2, 4).text, u"#DIV/0!");
+    EXPECT_EQ(sheet.cell(2, 5).kind, CellKind::Text);
+    EXPECT_EQ(sheet.cell(2, 5).text, u"");
+
+    if (format == SpreadsheetFormat::Xlsx) {
+        QString error;
+        const auto stored = testsupport::OpenpyxlCells(path, &error, testsupport::FormulaCells::AsStoredResults);
+        ASSERT_EQ(stored.size(), 3u) << error.toStdString();
+        QStringList values;
+        for (const testsupport::OpenpyxlCell& cell : stored[2])
+            values << cell.value;
+        EXPECT_EQ(values.value(1).toDouble(), 1395.06 / 1.13);
+        values[1] = QStringLiteral("number");
+        EXPECT_EQ(values, (QStringList{u"第5家"_s, u"number"_s, u"0"_s, u"True"_s, u"#DIV/0!"_s, QString()}));
+        const auto written = testsupport::OpenpyxlCells(path, &error);
+        ASSERT_EQ(written.size(), 3u) << error.toStdString();
+        EXPECT_EQ(written[2][0].value, u"=\"第\"&5&\"家\"");
+    } else {
+        const QString shown = Xls2Csv(path);
+        // xls2csv lists the rows from the first holding a cell, and shows neither Booleans nor
+        // errors by their value: the text and the numbers are what it tells.
+        EXPECT_TRUE(shown.startsWith(u"\"第5家\",\"1234.56637168142\",\"0\","_s)) << shown.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(SpreadsheetFormat::Xlsx, SpreadsheetFormat::Xls),

@@ -21,19 +21,25 @@ struct OpenpyxlCell {
     QString format;
 };
 
+// What a formula cell gives: its formula ("=A1*2"), or the result the workbook stored (as
+// openpyxl's data_only reading, a program that does not compute, sees it).
+enum class FormulaCells { AsFormulas, AsStoredResults };
+
 // The rows from the first (row 0 at [0]), or nothing with why in error.
-inline std::vector<std::vector<OpenpyxlCell>> OpenpyxlCells(const QString& path, QString* error = nullptr)
+inline std::vector<std::vector<OpenpyxlCell>> OpenpyxlCells(const QString& path, QString* error = nullptr,
+                                                            FormulaCells formulas = FormulaCells::AsFormulas)
 {
     static const char* const kScript =
         "import json,sys,openpyxl\n"
-        "s=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "s=openpyxl.load_workbook(sys.argv[1],data_only=sys.argv[2]=='1').worksheets[0]\n"
         "def text(v):\n"
         "    if v is None: return ''\n"
         "    if isinstance(v,float) and v.is_integer(): return str(int(v))\n"
         "    return str(v)\n"
         "print(json.dumps([[[c.data_type,text(c.value),c.number_format] for c in row] for row in s.iter_rows()]))\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kScript), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kScript), path,
+                                                   formulas == FormulaCells::AsStoredResults ? QStringLiteral("1") : QStringLiteral("0")});
     std::vector<std::vector<OpenpyxlCell>> rows;
     if (!python.waitForFinished(kPatientMs) || python.exitCode() != 0) {
         if (error)

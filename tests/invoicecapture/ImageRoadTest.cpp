@@ -414,13 +414,14 @@ QByteArray SmallPagesPdf(int count)
 // square each) is refused once its first pages foretell it, named as one of too many pages, not
 // as a page too complex, and the files after it are still sent. The check is held to the tests'
 // short budgets: 5 s a document holds 0.05 ms a page for these, where an A4 page's walk and its
-// drawing at 72 dpi take a few tenths of a millisecond on any machine, while the 600 small pages
-// take well under a second.
+// drawing at 72 dpi take a few tenths of a millisecond on any machine, while the 6,000 small pages
+// take about a second: long enough for the look, every few milliseconds, to see their count move
+// on however fast the machine checks a page.
 TEST_F(ImageRoad, AManyPageDocumentShowsItsPagesCheckedAndOneOfTooManyPagesIsNamedSo)
 {
     const testsupport::ScopedPageBounds bounds(testsupport::ShortPageBudgets());
     imageHost(CaptureFamily::PurchasePage);
-    constexpr int kPages = 600;
+    constexpr int kPages = 6000;
     const QString longPdf = file(QStringLiteral("long.pdf"), SmallPagesPdf(kPages));
     const QString many = testsupport::TooManyPagesPdf(testsupport::FreshFolder(QStringLiteral("too-many-pages")));
     ASSERT_FALSE(many.isEmpty());

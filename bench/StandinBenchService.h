@@ -6,6 +6,7 @@
 #include "standin/DemoData.h"
 #include "standin/DemoTestSetup.h"
 #include "standin/StandinServer.h"
+#include "standin/model/ServiceModel.h"
 
 #include <QTemporaryDir>
 
@@ -14,6 +15,18 @@
 #include <string>
 
 namespace bench {
+
+// The i-th of a batch of client companies of the agency, as a large company import leaves them;
+// gives its id.
+inline int AddBatchCompany(standin::model::ModelData& data, int agency, int i)
+{
+    standin::model::Company c;
+    c.parentId = agency;
+    c.orgName = "批量A公司" + std::to_string(i);
+    c.dutyNo = "91420100" + std::to_string(10000000 + i);
+    c.createTime = "2026-12-18 09:00:00";
+    return data.companies.add(c);
+}
 
 class StandinBenchService {
     QTemporaryDir m_folder;  // first: the server is made with its path

@@ -44,14 +44,8 @@ struct Grown {
         context.model.write([this](standin::model::ModelData& data) {
             const int agency = data.users.findByMobile(kAdmin)->orgId;
             std::vector<int> companies;
-            for (int i = 0; i < kCompanies; ++i) {
-                standin::model::Company c;
-                c.parentId = agency;
-                c.orgName = "批量A公司" + std::to_string(i);
-                c.dutyNo = "91420100" + std::to_string(10000000 + i);
-                c.createTime = "2026-12-18 09:00:00";
-                companies.push_back(data.companies.add(c));
-            }
+            for (int i = 0; i < kCompanies; ++i)
+                companies.push_back(bench::AddBatchCompany(data, agency, i));
             company = companies.back();
             for (int i = 0; i < kStaff; ++i) {
                 standin::model::User u;

@@ -40,12 +40,7 @@ void Grow(standin::ServiceContext& context)
     context.model.write([](standin::model::ModelData& data) {
         const int agency = data.users.findByMobile(kAdmin)->orgId;
         for (int i = 0; i < kCompanies; ++i) {
-            standin::model::Company c;
-            c.parentId = agency;
-            c.orgName = "批量A公司" + std::to_string(i);
-            c.dutyNo = "91420100" + std::to_string(10000000 + i);
-            c.createTime = "2026-12-18 09:00:00";
-            const int orgId = data.companies.add(c);
+            const int orgId = bench::AddBatchCompany(data, agency, i);
             standin::model::User u;
             u.name = "批量员工" + std::to_string(i);
             u.mobile = "1360" + std::to_string(1000000 + i);

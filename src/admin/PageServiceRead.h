@@ -28,6 +28,6 @@ std::optional<Result> ReadForPage(QWidget* page, bool isLong, const QString& tit
             return read();
         });
     if (why)
-        *why = outcome.stopped ? QStringLiteral("读取已取消") : outcome.failure;
+        *why = outcome.stopped ? QStringLiteral("读取已取消。") : outcome.failure;
     return std::move(outcome.result);
 }

@@ -1,11 +1,11 @@
 #include "platform/SpreadsheetReader.h"
 
+#include "platform/ReadOnlyFile.h"
 #include "platform/XlsSheetReader.h"
 #include "platform/XlsxSheetReader.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -16,12 +16,12 @@ enum class Container { Unopenable, NotOrdinary, Zip, OpenDocument, Compound, Oth
 
 Container ContainerOf(const QString& path)
 {
-    QFile file(path);
-    const QFileInfo info(file);
     // A pipe or device is never opened: its opening or reading could wait for ever.
-    if (info.exists() && !info.isFile())
+    const ReadOnlyFile opened(path);
+    if (opened.NotOrdinary())
         return Container::NotOrdinary;
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!opened.IsOpen() || !file.open(opened.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return Container::Unopenable;
     const QByteArray head = file.read(128);
     // An OpenDocument package (.ods) starts with its uncompressed "mimetype" member.
